@@ -1,0 +1,35 @@
+// Modbus RTU frame pieces: checksum, slave address, value encodings and the
+// conversion of entry-field texts into the values a request carries.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t kRequestFrameCapacity = 256;
+constexpr std::size_t kReplyBufferCapacity = 255;
+
+// CRC-16/MODBUS by the two published 256-entry tables. The high half of the
+// result is the first checksum byte on the wire, the low half the second.
+std::uint16_t FrameCrc(const std::uint8_t* bytes, std::size_t count);
+
+// True when the last two bytes of a frame of `length` bytes carry the checksum
+// of the bytes before them. Frames shorter than 2 bytes are never valid.
+bool ReplyChecksumValid(const std::uint8_t* frame, std::size_t length);
+
+// The controller address text read like strtol(text, nullptr, 16), low 8 bits.
+// Reads at most `capacity` characters, stopping at the first zero byte.
+std::uint8_t SlaveAddressByte(const char* text, std::size_t capacity = 8);
+
+// Single precision in the register-swapped order: bits 15..8, 7..0, 31..24, 23..16.
+void EncodeFloat(float value, std::uint8_t out[4]);
+float DecodeFloat(const std::uint8_t in[4]);
+
+// One register, high byte first; only the low 16 bits of `value` are sent.
+void EncodeInt16(std::int32_t value, std::uint8_t out[2]);
+std::uint16_t DecodeInt16(const std::uint8_t in[2]);
+
+// Field texts to values, like atof/atoi but always with the point as the
+// decimal separator, whatever the locale. A text without a number gives 0.
+// Both stop at the first zero byte or after `capacity` characters.
+double FieldTextToDouble(const char* text, std::size_t capacity);
+float FieldTextToFloat(const char* text, std::size_t capacity);  // rounded to nearest, ties to even
+std::int32_t FieldTextToInt(const char* text, std::size_t capacity);

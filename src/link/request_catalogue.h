@@ -1,0 +1,15 @@
+// The request catalogue: each kind's fixed Modbus request, built into its
+// exact frame from the address text and the stored field texts.
+#pragma once
+#include <cstdint>
+
+#include "link/request_kind.h"
+#include "link/request_queue.h"
+#include "link/request_sources.h"
+
+// Fills frame, frame length, reply length and kind of `slot` for `kind`.
+void BuildRequest(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
+                  const RequestSources& sources, RequestSlot& slot);
+
+// The exact length of the reply expected for a kind.
+std::uint32_t ExpectedReplyLength(RequestKind kind);

@@ -1,0 +1,66 @@
+// The request queue: 22 fixed slots in two rings of 11. MainRing (slots 11 to
+// 21) takes every kind but WriteFilterSettings and is always served first;
+// DeferredRing (slots 0 to 10) takes WriteFilterSettings only.
+#pragma once
+#include <cstdint>
+
+#include "link/frame_codec.h"
+#include "link/queue_lock.h"
+#include "link/request_kind.h"
+#include "link/request_sources.h"
+
+struct RequestSlot {
+  std::uint8_t frame[kRequestFrameCapacity];
+  std::uint32_t frameLength;
+  std::uint32_t replyLength;
+  RequestKind kind;
+};
+
+enum class RingId : std::uint8_t { Deferred = 0, Main = 1 };
+
+constexpr int kRingPositions = 11;
+constexpr int kQueueSlots = 2 * kRingPositions;
+
+struct RingIndices {
+  std::int32_t write = 0;
+  std::int32_t read = 0;
+};
+
+struct RequestQueue {
+  explicit RequestQueue(QueueLock& queueLock) : lock(queueLock) {}
+  QueueLock& lock;
+  RequestSlot slots[kQueueSlots] = {};
+  RingIndices deferred;
+  RingIndices main;
+  // Counts flushes, so that a request taken before a flush is not completed.
+  std::uint32_t flushCount = 0;
+};
+
+// A request copied out of its slot for serving.
+struct TakenRequest {
+  RequestSlot request;
+  RingId ring;
+  std::uint32_t slot;
+  std::uint32_t flushCountWhenTaken;
+};
+
+// Builds the request of `kind` from `sources` and queues it; a full ring drops
+// it silently. Kinds outside 1..16 are a programming error (asserted).
+void EnqueueRequest(RequestQueue& queue, const RequestSources& sources, RequestKind kind,
+                    std::uint8_t firstArgument, std::uint8_t secondArgument);
+
+// With queue.lock held by the caller: copies the next request to serve
+// (MainRing first) into `out`; false when both rings are empty.
+bool TakeNextRequest(const RequestQueue& queue, TakenRequest& out);
+
+// Takes the lock: moves the ring's read index past the served slot, unless a
+// flush has run since the request was taken.
+void CompleteRequest(RequestQueue& queue, const TakenRequest& served);
+
+// Takes the lock: discards every waiting request of both rings.
+void FlushRequests(RequestQueue& queue);
+// The same, with queue.lock already held by the caller.
+void FlushRequestsLocked(RequestQueue& queue);
+
+// Number of requests waiting in a ring (for tests and diagnostics; takes no lock).
+int WaitingRequests(const RequestQueue& queue, RingId ring);

@@ -1,0 +1,38 @@
+// The serial link seam: one serial device (a COM port, a tty or pty, a modem's
+// data channel). Win32: serial_port_win32.cpp; POSIX: serial_port_posix.cpp.
+#pragma once
+#include <cstdint>
+
+// Link time-outs in milliseconds, in the order of the system's record.
+struct LinkTimeouts {
+  std::uint32_t readInterval = 200;
+  std::uint32_t readTotalMultiplier = 100;
+  std::uint32_t readTotalConstant = 200;
+  std::uint32_t writeTotalMultiplier = 500;
+  std::uint32_t writeTotalConstant = 500;
+};
+
+class SerialDevice {
+ public:
+  virtual ~SerialDevice() = default;
+  // Opens an existing device for exclusive use; false if missing or in use.
+  virtual bool Open(const char* name) = 0;
+  // Reads the current settings and changes only 9600 baud, 8 data bits,
+  // no parity, two stop bits. False if reading or writing them fails.
+  virtual bool ApplyLineSettings() = 0;
+  // SetLinkTimeouts: false when the system refuses them.
+  virtual bool ApplyTimeouts(const LinkTimeouts& timeouts) = 0;
+  // Flushes and discards everything pending or buffered in both directions.
+  virtual void FlushAndPurge() = 0;
+  // One synchronous write of the whole frame; the outcome is not examined.
+  virtual void Write(const std::uint8_t* bytes, std::uint32_t count) = 0;
+  // One synchronous read asking for `count` bytes under the time-outs:
+  // ends with the count, after `readInterval` of silence between two bytes,
+  // or after readTotalMultiplier * count + readTotalConstant in all.
+  // False on a read failure; *got is the number of bytes read.
+  virtual bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) = 0;
+  // May be called from another thread: ends a blocked read or write soon.
+  virtual void AbortPending() = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+};
