@@ -1,0 +1,60 @@
+// Host implementations of the small seams for tests: a std::mutex queue lock,
+// atomic signals, a fixed set of request sources.
+#pragma once
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "link/queue_lock.h"
+#include "link/request_sources.h"
+#include "link/signal_flag.h"
+
+class StdQueueLock final : public QueueLock {
+ public:
+  void Lock() override { mutex_.lock(); }
+  void Unlock() override { mutex_.unlock(); }
+
+ private:
+  std::mutex mutex_;
+};
+
+class AtomicSignal final : public SignalFlag {
+ public:
+  void Set() override { value_.store(true); }
+  void Reset() override { value_.store(false); }
+  bool IsSet() const override { return value_.load(); }
+
+ private:
+  std::atomic<bool> value_{false};
+};
+
+struct TestSignals {
+  AtomicSignal connect, remConn, paRefCh, qaRefCh, qmRefCh, regimeCh, valveCh, errF, batF;
+  SharedSignals shared{connect, remConn, paRefCh, qaRefCh, qmRefCh, regimeCh, valveCh, errF, batF};
+};
+
+// Address text and stored field texts set directly by a test.
+class TestSources final : public RequestSources {
+ public:
+  void CopyAddressText(char out[kAddressTextCapacity]) const override {
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::strncpy(out, address_.c_str(), kAddressTextCapacity - 1);
+    out[kAddressTextCapacity - 1] = '\0';
+  }
+  const char* StoredText(int control) const override {
+    auto it = texts_.find(control);
+    return it == texts_.end() ? "" : it->second.c_str();
+  }
+  void SetAddress(const std::string& text) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    address_ = text;
+  }
+  void SetText(int control, const std::string& text) { texts_[control] = text; }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string address_ = "01";
+  std::map<int, std::string> texts_;
+};
