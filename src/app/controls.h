@@ -1,0 +1,40 @@
+// The controls seam: the 142 child controls of the main window by index, the
+// status bar, message boxes and repaints. Win32: controls_win32.cpp (window
+// handles; calls from the poll thread are carried out by the interface thread
+// while the poll thread waits). Host: tests/fakes/fake_controls.h.
+#pragma once
+#include <cstddef>
+
+constexpr int kControlCount = 142;
+
+enum class MessageBoxKind { Error, Information };
+
+class Controls {
+ public:
+  virtual ~Controls() = default;
+
+  virtual void SetText(int control, const char* text) = 0;
+  // Copies the control's text, zero-terminated and cut to capacity - 1
+  // characters; gives the length copied.
+  virtual std::size_t GetText(int control, char* buffer, std::size_t capacity) = 0;
+
+  // Ranges are inclusive and switched in increasing order.
+  virtual void ShowRange(int first, int last, bool show) = 0;
+  virtual void EnableRange(int first, int last, bool enable) = 0;
+  void Show(int control, bool show) { ShowRange(control, control, show); }
+  void Enable(int control, bool enable) { EnableRange(control, control, enable); }
+
+  virtual bool IsVisible(int control) = 0;
+  virtual bool IsEnabled(int control) = 0;
+
+  // The pushed-in (true) or normal look of a push button.
+  virtual void SetPushed(int control, bool pushed) = 0;
+  // Gives the keyboard focus. A caller on the poll thread attaches its input
+  // to the interface thread's around it (AttachInput).
+  virtual void SetFocus(int control) = 0;
+  virtual void AttachInput(bool attach) = 0;
+
+  virtual void SetStatusText(const char* text) = 0;
+  virtual void RepaintWindow() = 0;
+  virtual void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) = 0;
+};

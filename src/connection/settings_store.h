@@ -1,0 +1,21 @@
+// The settings seam: the program's registry key. Win32: registry_win32.cpp
+// (HKEY_LOCAL_MACHINE\SOFTWARE\Velmora\ORB, opened with RegCreateKeyA for
+// every read and write and closed right after). Host: in memory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // Opens (creating when missing) the key; false when that fails.
+  virtual bool OpenKey() = 0;
+  virtual void CloseKey() = 0;
+  // Reads value `name` into `buffer` of `capacity` bytes, whatever its type.
+  // True when the whole value fitted; *length is the byte count delivered.
+  // Never writes past capacity; the buffer is not zero-terminated for you.
+  virtual bool ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
+                         std::size_t* length) = 0;
+  // Writes `text` and its zero byte as a string value.
+  virtual bool WriteString(const char* name, const char* text) = 0;
+};
