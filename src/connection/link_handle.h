@@ -4,17 +4,27 @@
 // release during a read aborts the read and the last user closes the device.
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "link/serial_device.h"
 
 class LinkHandle {
  public:
+  // How long Open waits for a close that an aborted step still has to finish.
+  static constexpr std::uint32_t kCloseWaitMs = 500;
+
   explicit LinkHandle(SerialDevice& device) : device_(device) {}
 
-  // Interface thread: opens `name` and holds it. Waits at most a short,
-  // bounded time for a close that an aborted read still has to finish.
+  // Interface thread: opens `name` and holds it. Waits at most kCloseWaitMs
+  // for a close that an aborted read still has to finish. False when the
+  // device cannot be opened, when a link is held already, or when that close
+  // has not finished in time.
   bool Open(const char* name);
+  // Holds a device that the caller opened itself (a modem call's data
+  // channel), with the same wait as Open; false when it is not open.
+  bool HoldOpened();
   // The device, for the settings that follow a successful Open.
   SerialDevice& Device() { return device_; }
   bool IsHeld() const;
@@ -23,6 +33,9 @@ class LinkHandle {
   void Release();
 
   // The poll thread's pin on the device for one step of input or output.
+  // It pins nothing while the link is not held (the step is then skipped,
+  // and a read counts as failed). Never keep one across a pause or a call
+  // that waits for the interface thread.
   class Use {
    public:
     explicit Use(LinkHandle& link);
@@ -38,9 +51,16 @@ class LinkHandle {
   };
 
  private:
+  // With mutex_ held by `lock`: waits until no close is pending or running.
+  bool WaitForPendingClose(std::unique_lock<std::mutex>& lock);
+  // Closes the device outside the lock, then wakes a waiting Open.
+  void CloseUnlocked(std::unique_lock<std::mutex>& lock);
+
   SerialDevice& device_;
   mutable std::mutex mutex_;  // held for a few steps only, never across input or output
+  std::condition_variable closed_;
   bool held_ = false;
   int users_ = 0;
-  bool closePending_ = false;
+  bool closePending_ = false;  // released while in use: the last Use closes
+  bool closing_ = false;       // a close is running outside the lock
 };

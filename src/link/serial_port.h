@@ -1,0 +1,76 @@
+// The serial port of this platform: a COM port on Windows (CreateFileA and the
+// comm functions), a tty or pty through termios elsewhere. Both honour the
+// same read time-out contract (see SerialDevice::Read).
+#pragma once
+#include <cstdint>
+
+#include "link/serial_device.h"
+
+#ifdef _WIN32
+
+class Win32SerialPort final : public SerialDevice {
+ public:
+  Win32SerialPort() = default;
+  ~Win32SerialPort() override;
+  Win32SerialPort(const Win32SerialPort&) = delete;
+  Win32SerialPort& operator=(const Win32SerialPort&) = delete;
+
+  // "COM1" is opened as given; names of more than four characters without a
+  // device prefix ("COM10") get "\\.\" in front, which the system needs there.
+  bool Open(const char* name) override;
+  // Takes over a handle opened elsewhere (a modem call's data channel); the
+  // port closes it like its own. False for a null or invalid handle.
+  bool AdoptHandle(void* handle);
+  bool ApplyLineSettings() override;
+  bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
+  void FlushAndPurge() override;
+  void Write(const std::uint8_t* bytes, std::uint32_t count) override;
+  bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
+  void AbortPending() override;
+  void Close() override;
+  bool IsOpen() const override;
+
+ private:
+  void* handle_ = nullptr;  // HANDLE; null when closed
+};
+
+using PlatformSerialPort = Win32SerialPort;
+
+#else
+
+class PosixSerialPort final : public SerialDevice {
+ public:
+  PosixSerialPort();
+  ~PosixSerialPort() override;
+  PosixSerialPort(const PosixSerialPort&) = delete;
+  PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+  // Opens an existing tty for exclusive use: a second open of the same device,
+  // from this process or another, fails while the first is open.
+  bool Open(const char* name) override;
+  // Raw 9600 baud 8N2; hardware flow control and the modem-line setting keep
+  // the values the driver reported.
+  bool ApplyLineSettings() override;
+  bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
+  void FlushAndPurge() override;
+  void Write(const std::uint8_t* bytes, std::uint32_t count) override;
+  bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
+  // Wakes a blocked Read or Write; every later one returns at once until Close.
+  void AbortPending() override;
+  void Close() override;
+  bool IsOpen() const override;
+
+ private:
+  enum class WaitResult { Ready, TimedOut, Aborted, Failed };
+  WaitResult WaitFor(short events, std::int64_t deadlineMs);
+  void DrainWakePipe();
+
+  int fd_ = -1;
+  int wakeRead_ = -1;  // self-pipe that AbortPending writes to
+  int wakeWrite_ = -1;
+  LinkTimeouts timeouts_;
+};
+
+using PlatformSerialPort = PosixSerialPort;
+
+#endif

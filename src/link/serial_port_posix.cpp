@@ -1,0 +1,204 @@
+// The POSIX serial port: termios on a tty or pty, non-blocking I/O driven by
+// poll() with the time-outs of the link, and a self-pipe that AbortPending
+// writes to so that a blocked step ends at once.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+
+#include "link/serial_port.h"
+
+namespace {
+
+constexpr std::int64_t kNoDeadline = INT64_MAX;
+
+std::int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The deadline of `multiplier` per byte plus `constant`; none when both are 0,
+// as the system treats a zero total time-out.
+std::int64_t TotalDeadline(std::int64_t start, std::uint32_t multiplier, std::uint32_t constant,
+                           std::uint32_t count) {
+  if (multiplier == 0 && constant == 0) return kNoDeadline;
+  return start + static_cast<std::int64_t>(multiplier) * count + constant;
+}
+
+void CloseQuietly(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+PosixSerialPort::PosixSerialPort() {
+  int fds[2];
+  if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    wakeRead_ = fds[0];
+    wakeWrite_ = fds[1];
+  }
+}
+
+PosixSerialPort::~PosixSerialPort() {
+  Close();
+  CloseQuietly(wakeRead_);
+  CloseQuietly(wakeWrite_);
+}
+
+bool PosixSerialPort::Open(const char* name) {
+  if (fd_ >= 0 || name == nullptr || wakeRead_ < 0) return false;
+  // No O_CREAT: an existing device only. Non-blocking, so that poll() and
+  // the time-outs, not the driver, decide how long a step waits.
+  int fd = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  // flock keeps a second opener out even when it runs as root, which the
+  // terminal's exclusive mode (TIOCEXCL) lets through.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  ::ioctl(fd, TIOCEXCL);
+  DrainWakePipe();
+  fd_ = fd;
+  return true;
+}
+
+bool PosixSerialPort::ApplyLineSettings() {
+  if (fd_ < 0) return false;
+  termios settings{};
+  if (::tcgetattr(fd_, &settings) != 0) return false;
+  // Raw bytes: no line editing, echo, signals, translation or software flow
+  // control, which would alter or swallow binary frames.
+  settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                             ICRNL | IXON | IXOFF | IXANY | INPCK);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // 8 data bits, no parity, two stop bits; CRTSCTS keeps its value.
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD);
+  settings.c_cflag |= static_cast<tcflag_t>(CS8 | CSTOPB | CREAD | CLOCAL);
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  if (::cfsetispeed(&settings, B9600) != 0 || ::cfsetospeed(&settings, B9600) != 0) return false;
+  return ::tcsetattr(fd_, TCSANOW, &settings) == 0;
+}
+
+bool PosixSerialPort::ApplyTimeouts(const LinkTimeouts& timeouts) {
+  if (fd_ < 0) return false;
+  timeouts_ = timeouts;
+  return true;
+}
+
+void PosixSerialPort::FlushAndPurge() {
+  // Everything written has gone to the driver in one synchronous write
+  // already, so discarding both directions is the whole step here.
+  if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+}
+
+void PosixSerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
+  if (fd_ < 0 || bytes == nullptr) return;
+  const std::int64_t deadline =
+      TotalDeadline(NowMs(), timeouts_.writeTotalMultiplier, timeouts_.writeTotalConstant, count);
+  std::uint32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(fd_, bytes + done, count - done);
+    if (n > 0) {
+      done += static_cast<std::uint32_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return;
+    if (WaitFor(POLLOUT, deadline) != WaitResult::Ready) return;
+  }
+}
+
+bool PosixSerialPort::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) {
+  std::uint32_t received = 0;
+  if (got != nullptr) *got = 0;
+  if (fd_ < 0 || buffer == nullptr || got == nullptr) return false;
+  const std::int64_t totalDeadline =
+      TotalDeadline(NowMs(), timeouts_.readTotalMultiplier, timeouts_.readTotalConstant, count);
+  std::int64_t lastByteAt = 0;
+  while (received < count) {
+    ssize_t n = ::read(fd_, buffer + received, count - received);
+    if (n > 0) {
+      received += static_cast<std::uint32_t>(n);
+      *got = received;
+      lastByteAt = NowMs();
+      continue;
+    }
+    if (n == 0) return false;  // end of file: the far end is gone
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return false;  // EIO after a hang-up, among others
+    std::int64_t deadline = totalDeadline;
+    if (received > 0 && timeouts_.readInterval != 0) {
+      std::int64_t intervalDeadline = lastByteAt + timeouts_.readInterval;
+      if (intervalDeadline < deadline) deadline = intervalDeadline;
+    }
+    switch (WaitFor(POLLIN, deadline)) {
+      case WaitResult::Ready:
+        break;
+      case WaitResult::TimedOut:
+        return true;  // a time-out ends the read with what it has, as on the system
+      case WaitResult::Aborted:
+      case WaitResult::Failed:
+        return false;
+    }
+  }
+  return true;
+}
+
+void PosixSerialPort::AbortPending() {
+  if (wakeWrite_ < 0) return;
+  const std::uint8_t byte = 1;
+  // A full pipe already wakes every waiter, so a failed write loses nothing.
+  [[maybe_unused]] ssize_t ignored = ::write(wakeWrite_, &byte, 1);
+}
+
+void PosixSerialPort::Close() {
+  if (fd_ < 0) return;
+  // The exclusive mode belongs to the tty, not to this descriptor: clear it so
+  // that the next opener is not refused.
+  ::ioctl(fd_, TIOCNXCL);
+  ::flock(fd_, LOCK_UN);
+  CloseQuietly(fd_);
+  DrainWakePipe();
+}
+
+bool PosixSerialPort::IsOpen() const {
+  return fd_ >= 0;
+}
+
+PosixSerialPort::WaitResult PosixSerialPort::WaitFor(short events, std::int64_t deadlineMs) {
+  for (;;) {
+    int timeout = -1;
+    if (deadlineMs != kNoDeadline) {
+      std::int64_t left = deadlineMs - NowMs();
+      if (left <= 0) return WaitResult::TimedOut;
+      timeout = left > INT_MAX ? INT_MAX : static_cast<int>(left);
+    }
+    pollfd fds[2] = {{fd_, events, 0}, {wakeRead_, POLLIN, 0}};
+    int ready = ::poll(fds, 2, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return WaitResult::Failed;
+    }
+    if (ready == 0) continue;  // the loop head decides whether time is up
+    if (fds[1].revents != 0) return WaitResult::Aborted;
+    if ((fds[0].revents & events) != 0) return WaitResult::Ready;
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return WaitResult::Failed;
+  }
+}
+
+void PosixSerialPort::DrainWakePipe() {
+  std::uint8_t bytes[64];
+  while (::read(wakeRead_, bytes, sizeof bytes) > 0) {
+  }
+}
