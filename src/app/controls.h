@@ -24,6 +24,15 @@ class Controls {
   void Show(int control, bool show) { ShowRange(control, control, show); }
   void Enable(int control, bool enable) { EnableRange(control, control, enable); }
 
+  // The device list (a combo box that does not sort): appends an entry; the
+  // selected position, -1 for none; the text of entry `position`, cut to
+  // capacity - 1 characters and zero-terminated, giving the length copied (0
+  // for a position that does not exist).
+  virtual void AddListEntry(int control, const char* text) = 0;
+  virtual int SelectedListPosition(int control) = 0;
+  virtual std::size_t GetListEntryText(int control, int position, char* buffer,
+                                       std::size_t capacity) = 0;
+
   virtual bool IsVisible(int control) = 0;
   virtual bool IsEnabled(int control) = 0;
 

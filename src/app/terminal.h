@@ -1,0 +1,79 @@
+// The terminal's portable state and its handling of the main window's
+// messages. The Win32 shell maps window handles to control indices and calls
+// these; the poll thread reports to it through PollEvents. Created once by
+// the program and afresh by each test.
+#pragma once
+#include <cstdint>
+
+#include "app/controls.h"
+#include "connection/lifecycle.h"
+#include "connection/link_handle.h"
+#include "connection/settings_store.h"
+#include "connection/telephony.h"
+#include "link/poll_events.h"
+#include "link/poll_thread.h"
+#include "link/request_queue.h"
+#include "link/signal_flag.h"
+#include "panels/address_text.h"
+#include "panels/entry_fields.h"
+
+// The platform seams the terminal works through; all outlive the Terminal.
+struct TerminalSeams {
+  Controls& controls;
+  SettingsStore& settings;
+  Telephony& telephony;
+  SharedSignals& signals;
+  RequestQueue& queue;
+  LinkHandle& link;
+};
+
+class Terminal final : public PollEvents {
+ public:
+  explicit Terminal(const TerminalSeams& seams);
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Steps of the main window's creation, run by the shell in its order.
+  void ResetPanelsAtStart();   // after the signals and the queue lock exist
+  void LoadSettingsAtStart();  // the phone book, the address, "COM1" and "COM2"
+  void AddModemEntries();      // after telephony is initialised
+  // Steps of its destruction.
+  void CloseLinkAtEnd();     // the serial link, if held
+  void SaveSettingsAtEnd();  // AddressText to the store
+
+  // Window messages, by control index (0..141; others are ignored).
+  void OnButtonClicked(int control);   // BN_CLICKED
+  void OnDeviceListChanged();          // CBN_SELCHANGE of the device list (127)
+  void OnFieldUpdate(int control);     // EN_UPDATE
+  void OnFieldKillFocus(int control);  // EN_KILLFOCUS
+  void OnTimerTick();                  // WM_TIMER: the periodic poll
+  // A right double-click seen by the mouse hook; -1 when over no control.
+  void OnRightDoubleClick(int control);
+
+  // PollEvents, on the poll thread.
+  void HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) override;
+  void RemoteConnectFailed() override;
+  void LinkFailed() override;
+
+  // State for the colour rules, the request frames and the later panels.
+  AddressLabelState AddressLabel() const { return shared_.addressLabel.load(); }
+  ConnectionShared& Shared() { return shared_; }
+  const RequestSources& Sources() const { return sources_; }
+  AddressText& Address() { return address_; }
+  StoredTexts& Stored() { return stored_; }
+  ConnectionContext& Connection() { return connection_; }
+  const TerminalSeams& Seams() const { return seams_; }
+
+ private:
+  // The operator's commands of the main view and the parameters panel.
+  void OnPanelCommand(int control);
+
+  TerminalSeams seams_;
+  AddressText address_;
+  StoredTexts stored_;
+  FieldTextSources sources_{address_, stored_};
+  PeriodicPollState periodicPoll_;
+  ConnectionShared shared_;
+  ConnectionContext connection_;
+  EntryFieldContext fields_;
+};

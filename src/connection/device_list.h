@@ -1,0 +1,37 @@
+// The device list (control 127), the number field (126), the phone book
+// (buttons 118..122) and the persistence of the phone book and of the
+// address text in the settings store. Interface thread only.
+#pragma once
+#include <cstddef>
+
+#include "app/controls.h"
+#include "connection/settings_store.h"
+#include "connection/telephony.h"
+#include "panels/address_text.h"
+
+constexpr std::size_t kPhoneNumberLength = 16;    // characters of a phone-book entry
+constexpr std::size_t kDeviceEntryCapacity = 80;  // a device-list entry as read back
+constexpr int kDeviceListCapacity = 11;           // COM1, COM2 and up to 9 modems
+
+// Start-up: the phone buttons, AddressText and the address field from the store.
+void LoadSettings(Controls& controls, SettingsStore& settings, AddressText& address);
+// Start-up: "COM1", then "COM2".
+void AddSerialPortEntries(Controls& controls);
+// Start-up: one entry per line device of the telephony, as long as the list
+// holds fewer than 11 entries; names cut to 79 characters.
+void AddModemEntries(Controls& controls, Telephony& telephony);
+
+// CBN_SELCHANGE of the device list: a serial port fills and disables the
+// number field; a modem empties and enables it.
+void DeviceSelected(Controls& controls);
+// BN_CLICKED of a phone button: its number into the number field, if enabled.
+void PhoneButtonClicked(Controls& controls, int control);
+// The portable part of PhoneButtonHook: a right double-click on `control`
+// (-1 when the mouse is over no control) stores the number field's text on
+// that phone button, if the number field is enabled.
+void PhoneButtonRightDoubleClick(Controls& controls, SettingsStore& settings, int control);
+
+// Writes phone-book entry k (0..4), the text of button 118 + k, to "Phone" k.
+void SavePhone(Controls& controls, SettingsStore& settings, int k);
+// Writes AddressText to "Address".
+void SaveAddress(SettingsStore& settings, const AddressText& address);
