@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "link/frame_codec.h"
+
+namespace {
+
+// CRC-16/MODBUS the plain way: reflected polynomial A001h, bit by bit.
+std::uint16_t BitwiseCrc16Modbus(const std::uint8_t* bytes, std::size_t count) {
+  std::uint16_t crc = 0xFFFF;
+  for (std::size_t i = 0; i < count; ++i) {
+    crc = static_cast<std::uint16_t>(crc ^ bytes[i]);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc & 1u) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001u)
+                       : static_cast<std::uint16_t>(crc >> 1);
+    }
+  }
+  return crc;
+}
+
+// FrameCrc gives the wire order: the low byte of the CRC value in its high half.
+std::uint16_t WireOrder(std::uint16_t crcValue) {
+  return static_cast<std::uint16_t>((crcValue << 8) | (crcValue >> 8));
+}
+
+TEST(FrameCrc, KnownValues) {
+  const std::uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(FrameCrc(check, sizeof check), WireOrder(0x4B37));  // the CRC-16/MODBUS check value
+
+  const std::uint8_t remoteConnect[] = {0x01, 0x04, 0x00, 0x20, 0x00, 0x01};
+  EXPECT_EQ(FrameCrc(remoteConnect, sizeof remoteConnect), 0x3000);  // on the wire: 30 00
+
+  EXPECT_EQ(FrameCrc(nullptr, 0), 0xFFFF);
+}
+
+TEST(FrameCrc, MatchesBitwiseCrcOverRandomRanges) {
+  std::mt19937 random(20240611u);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::vector<std::uint8_t> bytes(255);
+  for (int round = 0; round < 2000; ++round) {
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(byte(random));
+    const auto count = static_cast<std::size_t>(round % 256);
+    ASSERT_EQ(FrameCrc(bytes.data(), count), WireOrder(BitwiseCrc16Modbus(bytes.data(), count)))
+        << "range of " << count << " bytes";
+  }
+}
+
+TEST(ReplyChecksumValid, AcceptsOnlyTheChecksumInWireOrder) {
+  std::uint8_t reply[] = {0x01, 0x04, 0x02, 0x12, 0x34, 0x00, 0x00};
+  const std::uint16_t crc = FrameCrc(reply, 5);
+  reply[5] = static_cast<std::uint8_t>(crc >> 8);
+  reply[6] = static_cast<std::uint8_t>(crc);
+  ASSERT_NE(reply[5], reply[6]);
+  EXPECT_TRUE(ReplyChecksumValid(reply, sizeof reply));
+
+  std::uint8_t swapped[sizeof reply];
+  std::copy(reply, reply + sizeof reply, swapped);
+  std::swap(swapped[5], swapped[6]);
+  EXPECT_FALSE(ReplyChecksumValid(swapped, sizeof swapped));
+
+  reply[3] ^= 0x01;  // one data bit changed
+  EXPECT_FALSE(ReplyChecksumValid(reply, sizeof reply));
+}
+
+TEST(ReplyChecksumValid, IgnoresAddressAndFunctionCode) {
+  // Another slave and another function, but a right checksum: accepted.
+  std::uint8_t reply[] = {0x7E, 0x83, 0x02, 0x00, 0x00};
+  const std::uint16_t crc = FrameCrc(reply, 3);
+  reply[3] = static_cast<std::uint8_t>(crc >> 8);
+  reply[4] = static_cast<std::uint8_t>(crc);
+  EXPECT_TRUE(ReplyChecksumValid(reply, sizeof reply));
+}
+
+TEST(ReplyChecksumValid, FramesShorterThanTwoBytesAreNeverValid) {
+  const std::uint8_t bytes[] = {0xFF, 0xFF};
+  EXPECT_FALSE(ReplyChecksumValid(bytes, 0));
+  EXPECT_FALSE(ReplyChecksumValid(bytes, 1));
+  EXPECT_FALSE(ReplyChecksumValid(nullptr, 7));
+  EXPECT_TRUE(ReplyChecksumValid(bytes, 2));  // FFFF is the checksum of nothing
+}
+
+}  // namespace
