@@ -34,6 +34,7 @@ constexpr char kSettingsKey[] = "SOFTWARE\\Velmora\\ORB";
 constexpr char kPhoneValueFormat[] = "Phone%d";
 constexpr char kAddressValue[] = "Address";
 constexpr char kDefaultAddress[] = "00";
+constexpr char kNoName[] = "NoName";  // a modem whose line has no usable name
 constexpr char kApplicationName[] = "ORB";
 
 // The shared signals in the order of their creation, then the queue lock.

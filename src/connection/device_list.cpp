@@ -1,0 +1,137 @@
+#include "connection/device_list.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "app/control_indices.h"
+#include "app/texts.h"
+
+namespace {
+
+constexpr std::size_t kPhoneBufferCapacity = kPhoneNumberLength + 1;
+constexpr int kSerialPortEntries = 2;
+
+// "Phone0" .. "Phone4".
+struct PhoneValueName {
+  explicit PhoneValueName(int k) { std::snprintf(text, sizeof text, texts::kPhoneValueFormat, k); }
+  char text[16];
+};
+
+// Phone-book entry k: whatever the value's type, length or ending, the bytes
+// delivered up to the first zero byte, cut to 16 characters. A value that
+// cannot be read gives an empty number.
+void ReadPhoneNumber(SettingsStore& settings, int k, char (&out)[kPhoneBufferCapacity]) {
+  std::uint8_t bytes[kPhoneBufferCapacity] = {};
+  std::size_t delivered = 0;
+  settings.ReadValue(PhoneValueName(k).text, bytes, sizeof bytes, &delivered);
+  if (delivered > sizeof bytes) delivered = sizeof bytes;
+  std::size_t length = 0;
+  while (length < delivered && length < kPhoneNumberLength && bytes[length] != 0) {
+    out[length] = static_cast<char>(bytes[length]);
+    ++length;
+  }
+  out[length] = '\0';
+}
+
+bool IsHexDigit(std::uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// "Address": two characters and the zero byte (3 bytes), or one hexadecimal
+// digit and the zero byte (2 bytes); anything else gives the default "00".
+void ReadAddress(SettingsStore& settings, AddressText& address) {
+  std::uint8_t bytes[3] = {};
+  std::size_t delivered = 0;
+  const bool read = settings.ReadValue(texts::kAddressValue, bytes, sizeof bytes, &delivered);
+  const bool twoCharacters = read && delivered == 3 && bytes[2] == 0;
+  const bool oneDigit = read && delivered == 2 && IsHexDigit(bytes[0]) && bytes[1] == 0;
+  if (twoCharacters || oneDigit) {
+    address.Set(reinterpret_cast<const char*>(bytes));
+  } else {
+    address.Set(texts::kDefaultAddress);
+  }
+}
+
+bool IsSerialPortEntry(const char* entry) {
+  return entry[0] == 'C' && entry[1] != '\0' && entry[2] != '\0' &&
+         (entry[3] == '1' || entry[3] == '2');
+}
+
+}  // namespace
+
+void LoadSettings(Controls& controls, SettingsStore& settings, AddressText& address) {
+  if (!settings.OpenKey()) return;
+  for (int k = 0; k < ctl::kPhoneButtonCount; ++k) {
+    char number[kPhoneBufferCapacity];
+    ReadPhoneNumber(settings, k, number);
+    controls.SetText(ctl::kFirstPhoneButton + k, number);
+  }
+  ReadAddress(settings, address);
+  char text[kAddressTextCapacity];
+  address.Copy(text);
+  controls.SetText(ctl::kAddressField, text);
+  settings.CloseKey();
+}
+
+void AddSerialPortEntries(Controls& controls) {
+  controls.AddListEntry(ctl::kDeviceList, texts::kSerialPort1);
+  controls.AddListEntry(ctl::kDeviceList, texts::kSerialPort2);
+}
+
+void AddModemEntries(Controls& controls, Telephony& telephony) {
+  const int count = telephony.LineDeviceCount();
+  for (int index = 0; index < count && index < kDeviceListCapacity - kSerialPortEntries; ++index) {
+    // Every line device gets its entry, so that position 2 + index stays its own.
+    char name[kDeviceEntryCapacity] = {};
+    if (!telephony.LineDeviceName(index, name, sizeof name) || name[0] == '\0') {
+      std::snprintf(name, sizeof name, "%s", texts::kNoName);
+    }
+    name[sizeof name - 1] = '\0';
+    controls.AddListEntry(ctl::kDeviceList, name);
+  }
+}
+
+void DeviceSelected(Controls& controls) {
+  const int position = controls.SelectedListPosition(ctl::kDeviceList);
+  if (position < 0) return;
+  char entry[kDeviceEntryCapacity] = {};
+  controls.GetListEntryText(ctl::kDeviceList, position, entry, sizeof entry);
+  if (IsSerialPortEntry(entry)) {
+    controls.SetText(ctl::kNumberField, entry);
+    controls.Enable(ctl::kNumberField, false);
+  } else {
+    controls.Enable(ctl::kNumberField, true);
+    controls.SetText(ctl::kNumberField, "");
+  }
+}
+
+void PhoneButtonClicked(Controls& controls, int control) {
+  if (!ctl::IsPhoneButton(control) || !controls.IsEnabled(ctl::kNumberField)) return;
+  char number[kPhoneBufferCapacity];
+  controls.GetText(control, number, sizeof number);
+  controls.SetText(ctl::kNumberField, number);
+}
+
+void PhoneButtonRightDoubleClick(Controls& controls, SettingsStore& settings, int control) {
+  if (!ctl::IsPhoneButton(control) || !controls.IsEnabled(ctl::kNumberField)) return;
+  char number[kPhoneBufferCapacity];
+  controls.GetText(ctl::kNumberField, number, sizeof number);
+  controls.SetText(control, number);
+  SavePhone(controls, settings, control - ctl::kFirstPhoneButton);
+}
+
+void SavePhone(Controls& controls, SettingsStore& settings, int k) {
+  if (k < 0 || k >= ctl::kPhoneButtonCount || !settings.OpenKey()) return;
+  char number[kPhoneBufferCapacity];
+  controls.GetText(ctl::kFirstPhoneButton + k, number, sizeof number);
+  settings.WriteString(PhoneValueName(k).text, number);
+  settings.CloseKey();
+}
+
+void SaveAddress(SettingsStore& settings, const AddressText& address) {
+  if (!settings.OpenKey()) return;
+  char text[kAddressTextCapacity];
+  address.Copy(text);
+  settings.WriteString(texts::kAddressValue, text);
+  settings.CloseKey();
+}

@@ -1,0 +1,24 @@
+#include "connection/direct_link.h"
+
+#include "app/control_indices.h"
+#include "app/texts.h"
+
+void OpenDirectLink(ConnectionContext& context) {
+  Controls& controls = context.controls;
+  char portName[kPortNameCapacity];
+  controls.GetText(ctl::kNumberField, portName, sizeof portName);
+  const bool opened = context.link.Open(portName) && context.link.Device().ApplyLineSettings() &&
+                      SetLinkTimeouts(context.link);
+  if (opened) {
+    controls.Show(ctl::kParametersButton, true);
+    controls.SetStatusText(texts::kDirectLinkOpened);
+    ConnectedSetup(context);
+  } else {
+    controls.SetStatusText(texts::kDirectLinkFailed);
+    DisconnectedReset(context);
+  }
+}
+
+bool SetLinkTimeouts(LinkHandle& link) {
+  return link.Device().ApplyTimeouts(LinkTimeouts{});
+}

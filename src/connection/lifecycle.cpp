@@ -1,0 +1,173 @@
+#include "connection/lifecycle.h"
+
+#include <cstdio>
+
+#include "app/control_indices.h"
+#include "app/texts.h"
+#include "connection/direct_link.h"
+
+namespace {
+
+constexpr int kFirstModemPosition = 2;
+
+// "Адрес: " and the address text, with " -> N/A" when it did not answer.
+void SetAddressLabel(ConnectionContext& context, bool notAvailable) {
+  char address[kAddressTextCapacity];
+  context.address.Copy(address);
+  char label[sizeof texts::kAddressLabel + kAddressTextCapacity +
+             sizeof texts::kAddressNotAvailable];
+  std::snprintf(label, sizeof label, "%s%s%s", texts::kAddressLabel, address,
+                notAvailable ? texts::kAddressNotAvailable : "");
+  context.controls.SetText(ctl::kAddressLabel, label);
+}
+
+void Enqueue(ConnectionContext& context, RequestKind kind) {
+  EnqueueRequest(context.queue, context.sources, kind, 0, 0);
+}
+
+}  // namespace
+
+void ConnectedSetup(ConnectionContext& context) {
+  Controls& controls = context.controls;
+  controls.ShowRange(ctl::kFirstDevicePanel, ctl::kLastDevicePanel, false);
+  context.signals.connect.Set();
+  controls.SetText(ctl::kConnectButton, texts::kDisconnectButton);
+  controls.SetPushed(ctl::kConnectButton, true);
+  controls.Enable(ctl::kSelectDeviceButton, true);
+  controls.RepaintWindow();
+}
+
+// Every step sets an absolute state, so two runs on the two threads at once
+// end in the same no-link state; it takes no lock of its own.
+void DisconnectedReset(ConnectionContext& context) {
+  Controls& controls = context.controls;
+  context.signals.connect.Reset();
+  context.signals.remConn.Reset();
+  context.shared.addressLabel.store(AddressLabelState::AtRest);
+  FlushRequests(context.queue);
+  controls.SetText(ctl::kConnectButton, texts::kConnectButton);
+  controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
+  controls.EnableRange(ctl::kParametersButton, ctl::kSelectDeviceButton, false);
+
+  // The main view complete again, as the parameters panel found it.
+  for (int control = ctl::kFirstQaButton; control <= ctl::kLastSetpointButton; ++control) {
+    controls.Show(control, true);
+  }
+  controls.Show(ctl::kFailureIndicator, true);
+  controls.Show(ctl::kMainsIndicator, true);
+  controls.Show(ctl::kCalculatedSvrl, true);
+  controls.Show(ctl::kActualSvrl, true);
+  controls.Show(ctl::kParametersButton, false);
+  controls.ShowRange(ctl::kFirstStepButton, ctl::kLastModeButton, true);
+  controls.ShowRange(ctl::kRemoteButton, ctl::kConnectButton, true);
+  controls.ShowRange(ctl::kFirstQaField, ctl::kLastSetpointField, true);
+
+  controls.ShowRange(ctl::kFirstParametersPanel, ctl::kLastControl, false);
+  controls.SetPushed(ctl::kRemoteButton, false);
+  controls.SetPushed(ctl::kConnectButton, false);
+  controls.SetFocus(ctl::kConnectButton);
+  for (int k = 0; k < ctl::kValveLabelCount; ++k) {
+    char number[4];  // a buffer of its own: this runs on either thread
+    std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(k + 1));
+    controls.SetText(ctl::kFirstValveLabel + k, number);
+  }
+  controls.RepaintWindow();
+}
+
+// The link handle releases once by itself; the guard makes the call and the
+// line drop once as well when both threads get here together. No control is
+// touched while it is held.
+void ReleaseLink(ConnectionContext& context) {
+  std::lock_guard<std::mutex> guard(context.shared.releaseGuard);
+  context.link.Release();
+  context.telephony.DropCallAndCloseLine();
+}
+
+void ConnectButtonClicked(ConnectionContext& context) {
+  Controls& controls = context.controls;
+  if (!context.signals.connect.IsSet()) {
+    controls.ShowRange(ctl::kFirstDevicePanel, ctl::kLastDevicePanel, true);
+    controls.SetStatusText("");
+    controls.RepaintWindow();
+    return;
+  }
+  ReleaseLink(context);
+  DisconnectedReset(context);
+  controls.SetStatusText("");
+}
+
+void OkButtonClicked(ConnectionContext& context) {
+  Controls& controls = context.controls;
+  ReleaseLink(context);
+  controls.SetStatusText("");
+  if (!controls.IsEnabled(ctl::kNumberField)) {
+    OpenDirectLink(context);
+    return;
+  }
+  const int position = controls.SelectedListPosition(ctl::kDeviceList);
+  if (position < kFirstModemPosition) return;
+  context.telephony.OpenLineAndDial(position - kFirstModemPosition);
+}
+
+void CancelButtonClicked(ConnectionContext& context) {
+  Controls& controls = context.controls;
+  ReleaseLink(context);
+  controls.ShowRange(ctl::kFirstDevicePanel, ctl::kLastDevicePanel, false);
+  controls.SetStatusText("");
+  controls.RepaintWindow();
+}
+
+void SelectDeviceButtonClicked(ConnectionContext& context) {
+  Controls& controls = context.controls;
+  if (!controls.IsVisible(ctl::kFirstAddressPanel)) {
+    controls.EnableRange(ctl::kParametersButton, ctl::kRemoteButton, false);
+    controls.ShowRange(ctl::kFirstAddressPanel, ctl::kLastAddressPanel, true);
+  } else {
+    controls.ShowRange(ctl::kFirstAddressPanel, ctl::kLastAddressPanel, false);
+    Enqueue(context, RequestKind::RemoteConnect);
+  }
+  controls.SetStatusText("");
+}
+
+void RemoteControlButtonClicked(ConnectionContext& context) {
+  if (!context.signals.remConn.IsSet()) {
+    Enqueue(context, RequestKind::RemoteConnect);
+    return;
+  }
+  // Ends the session; the link stays open.
+  context.shared.addressLabel.store(AddressLabelState::AtRest);
+  context.signals.remConn.Reset();
+  context.controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
+  context.controls.Enable(ctl::kParametersButton, false);
+}
+
+void RemoteConnectSucceeded(ConnectionContext& context) {
+  Controls& controls = context.controls;
+  context.shared.addressLabel.store(AddressLabelState::Answered);
+  SetAddressLabel(context, false);
+  controls.SetStatusText("");
+  Enqueue(context, RequestKind::ReadMeasurements);
+  Enqueue(context, RequestKind::ReadRefs);
+  Enqueue(context, RequestKind::ReadPowerStatus);
+  context.shared.sessionStartRead.store(true);
+  Enqueue(context, RequestKind::ReadParameters);
+  Enqueue(context, RequestKind::ReadFilterSettings);
+  context.signals.remConn.Set();
+  controls.EnableRange(ctl::kParametersButton, ctl::kRemoteButton, true);
+  controls.AttachInput(true);
+  controls.SetFocus(ctl::kSelectDeviceButton);
+  controls.AttachInput(false);
+  controls.SetPushed(ctl::kRemoteButton, true);
+}
+
+void ShowAddressNotAvailable(ConnectionContext& context) {
+  context.shared.addressLabel.store(AddressLabelState::NotAvailable);
+  SetAddressLabel(context, true);
+}
+
+void TearDownLink(ConnectionContext& context) {
+  ReleaseLink(context);
+  context.controls.AttachInput(true);
+  DisconnectedReset(context);
+  context.controls.AttachInput(false);
+}
