@@ -1,0 +1,345 @@
+#include "driver_commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "latency.h"
+#include "message_box.h"
+#include "operator_input.h"
+#include "text_codec.h"
+#include "window_reads.h"
+
+namespace {
+
+constexpr DWORD kDefaultFindMs = 10000;
+constexpr DWORD kWaitStepMs = 20;
+
+// The first word of `text` (up to a single blank); `rest` gets what follows it.
+std::string SplitWord(const std::string& text, std::string& rest) {
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string::npos) {
+    rest.clear();
+    return text;
+  }
+  rest = text.substr(blank + 1);
+  return text.substr(0, blank);
+}
+
+bool ParseInt(const std::string& word, long& value) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  value = std::strtol(word.c_str(), &end, 10);
+  return end != nullptr && *end == '\0';
+}
+
+bool ParseIndex(const std::string& word, int& index) {
+  long value = 0;
+  if (!ParseInt(word, value) || value < 0 || value >= kControlCount) return false;
+  index = static_cast<int>(value);
+  return true;
+}
+
+std::string Failure(const char* error) {
+  std::string answer = "{\"ok\":false,\"error\":";
+  AppendJsonAscii(answer, error);
+  return answer + "}";
+}
+
+std::string Failure(const std::string& error) {
+  return Failure(error.c_str());
+}
+
+const char* Bool(bool value) {
+  return value ? "true" : "false";
+}
+
+std::string Number(long long value) {
+  return std::to_string(value);
+}
+
+std::string Milliseconds(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+void AppendControlState(std::string& out, HWND control) {
+  std::string text;
+  const bool answered = ReadWindowText(control, text);
+  out += "{\"text\":";
+  AppendJsonString(out, text);
+  out += ",\"visible\":";
+  out += Bool(IsWindowVisible(control) != 0);
+  out += ",\"enabled\":";
+  out += Bool(IsWindowEnabled(control) != 0);
+  if (!answered) out += ",\"answered\":false";
+  out += '}';
+}
+
+}  // namespace
+
+DriverCommands::~DriverCommands() {
+  Release();
+}
+
+std::string DriverCommands::Execute(const std::string& line, bool& quit) {
+  std::string args;
+  const std::string verb = SplitWord(line, args);
+  quit = false;
+  if (verb == "quit") {
+    quit = true;
+    return "{\"ok\":true}";
+  }
+  if (verb == "find") return Find(args);
+  if (verb == "table") return Table();
+  if (verb == "hold") return Hold(args);
+  if (verb == "release") return Release();
+  if (verb == "windows") return Windows();
+  if (verb == "wait") return Wait(args);
+
+  std::string answer;
+  if (!EnsureWindow(answer)) return answer;
+  if (verb == "get") return Get(args);
+  if (verb == "dump") return Dump();
+  if (verb == "focus") return Focus();
+  if (verb == "status") return Status();
+  if (verb == "msgbox") return MessageBoxAnswer();
+  if (verb == "msgbox-close") return CloseBox();
+  if (verb == "latency") return Latency(args);
+  if (verb == "minimize") {
+    ShowWindowAsync(orb_.Main(), SW_MINIMIZE);
+    return "{\"ok\":true}";
+  }
+  if (verb == "close") {
+    PostMessageA(orb_.Main(), WM_CLOSE, 0, 0);
+    return "{\"ok\":true}";
+  }
+  if (verb == "click" || verb == "mclick" || verb == "rdblclick" || verb == "type" ||
+      verb == "select") {
+    return Act(verb, args);
+  }
+  return Failure("unknown command");
+}
+
+bool DriverCommands::EnsureWindow(std::string& answer) {
+  if (orb_.Alive()) return true;
+  if (orb_.Find(0)) return true;
+  answer = Failure("no main window");
+  return false;
+}
+
+std::string DriverCommands::Find(const std::string& args) {
+  long timeout = kDefaultFindMs;
+  if (!args.empty() && !ParseInt(args, timeout)) return Failure("bad time-out");
+  if (!orb_.Find(static_cast<DWORD>(timeout))) return Failure("no main window");
+  return "{\"ok\":true,\"by_geometry\":" + Number(orb_.MappedByGeometry()) +
+         ",\"by_order\":" + Number(orb_.MappedByOrder()) +
+         ",\"status_bar\":" + Bool(orb_.StatusBar() != nullptr) + "}";
+}
+
+std::string DriverCommands::Table() {
+  std::string answer = "{\"ok\":true,\"rows\":[";
+  for (int index = 0; index < kControlCount; ++index) {
+    const ControlRow& row = ControlTableRow(index);
+    if (index > 0) answer += ',';
+    answer += "{\"class\":";
+    AppendJsonAscii(answer, ControlClassName(row.controlClass));
+    answer += ",\"text\":";
+    AppendJsonString(answer, row.text);
+    answer += ",\"style\":" + Number(static_cast<long long>(row.style));
+    answer += ",\"x\":" + Number(row.x) + ",\"y\":" + Number(row.y);
+    answer += ",\"width\":" + Number(row.width) + ",\"height\":" + Number(row.height) + "}";
+  }
+  return answer + "]}";
+}
+
+std::string DriverCommands::Get(const std::string& args) {
+  int index = 0;
+  if (!ParseIndex(args, index)) return Failure("bad control index");
+  std::string answer = "{\"ok\":true,\"control\":";
+  AppendControlState(answer, orb_.Control(index));
+  return answer + "}";
+}
+
+int DriverCommands::FocusedIndex() {
+  return orb_.IndexOf(FocusedWindow(orb_.ThreadId()));
+}
+
+std::string DriverCommands::Dump() {
+  std::string answer = "{\"ok\":true,\"controls\":[";
+  for (int index = 0; index < kControlCount; ++index) {
+    if (index > 0) answer += ',';
+    AppendControlState(answer, orb_.Control(index));
+  }
+  answer += "],\"focus\":" + Number(FocusedIndex());
+  std::string status;
+  ReadWindowText(orb_.StatusBar(), status);
+  answer += ",\"status\":";
+  AppendJsonString(answer, status);
+  return answer + "}";
+}
+
+std::string DriverCommands::Focus() {
+  return "{\"ok\":true,\"focus\":" + Number(FocusedIndex()) + "}";
+}
+
+std::string DriverCommands::Status() {
+  std::string status;
+  if (!ReadWindowText(orb_.StatusBar(), status)) return Failure("no answer");
+  std::string answer = "{\"ok\":true,\"status\":";
+  AppendJsonString(answer, status);
+  return answer + "}";
+}
+
+std::string DriverCommands::Act(const std::string& verb, const std::string& args) {
+  std::string rest;
+  int index = 0;
+  if (!ParseIndex(SplitWord(args, rest), index)) return Failure("bad control index");
+  std::string error;
+  bool done = false;
+  if (verb == "click") {
+    done = ClickButton(orb_, index, error);
+  } else if (verb == "mclick") {
+    done = MouseClick(orb_, index, error);
+  } else if (verb == "rdblclick") {
+    done = MouseRightDoubleClick(orb_, index, error);
+  } else if (verb == "type") {
+    done = TypeIntoField(orb_, index, Utf8ToWindowText(rest), error);
+  } else {
+    long position = 0;
+    if (!ParseInt(rest, position)) return Failure("bad list position");
+    done = SelectListEntry(orb_, index, static_cast<int>(position), error);
+  }
+  return done ? "{\"ok\":true}" : Failure(error);
+}
+
+bool DriverCommands::ConditionHolds(const std::string& condition, std::string& seen) {
+  std::string rest;
+  const std::string kind = SplitWord(condition, rest);
+  if (kind == "gone") return !orb_.Alive() && FindWindowA("OrbClass", nullptr) == nullptr;
+  if (kind == "windows") {
+    const int count = CountMainWindows();
+    seen = std::to_string(count);
+    return seen == rest;
+  }
+  std::string ignored;
+  if (!EnsureWindow(ignored)) {
+    seen = "no main window";
+    return false;
+  }
+  if (kind == "status") {
+    ReadWindowText(orb_.StatusBar(), seen);
+    return seen == Utf8ToWindowText(rest);
+  }
+  if (kind == "msgbox") return FindMessageBox(orb_.ProcessId()) != nullptr;
+
+  std::string expected;
+  int index = 0;
+  if (!ParseIndex(SplitWord(rest, expected), index)) {
+    seen = "bad control index";
+    return false;
+  }
+  const HWND control = orb_.Control(index);
+  if (kind == "text") {
+    ReadWindowText(control, seen);
+    return seen == Utf8ToWindowText(expected);
+  }
+  if (kind == "focus") {
+    seen = std::to_string(FocusedIndex());
+    return FocusedIndex() == index;
+  }
+  bool state = false;
+  if (kind == "visible") {
+    state = IsWindowVisible(control) != 0;
+  } else if (kind == "enabled") {
+    state = IsWindowEnabled(control) != 0;
+  } else {
+    seen = "unknown condition";
+    return false;
+  }
+  seen = state ? "1" : "0";
+  return seen == expected;
+}
+
+std::string DriverCommands::Wait(const std::string& args) {
+  std::string condition;
+  long timeout = 0;
+  if (!ParseInt(SplitWord(args, condition), timeout)) return Failure("bad time-out");
+  const DWORD start = GetTickCount();
+  std::string seen;
+  for (;;) {
+    if (ConditionHolds(condition, seen)) {
+      return "{\"ok\":true,\"waited_ms\":" + Number(GetTickCount() - start) + "}";
+    }
+    if (GetTickCount() - start >= static_cast<DWORD>(timeout)) break;
+    Sleep(kWaitStepMs);
+  }
+  std::string answer = "{\"ok\":false,\"error\":\"timeout\",\"seen\":";
+  AppendJsonString(answer, seen);
+  return answer + "}";
+}
+
+std::string DriverCommands::MessageBoxAnswer() {
+  const HWND box = FindMessageBox(orb_.ProcessId());
+  if (box == nullptr) return Failure("no message box");
+  std::string title;
+  std::string text;
+  if (!ReadMessageBox(box, title, text)) return Failure("no answer");
+  std::string answer = "{\"ok\":true,\"title\":";
+  AppendJsonString(answer, title);
+  answer += ",\"text\":";
+  AppendJsonString(answer, text);
+  return answer + "}";
+}
+
+std::string DriverCommands::CloseBox() {
+  const HWND box = FindMessageBox(orb_.ProcessId());
+  if (box == nullptr) return Failure("no message box");
+  return CloseMessageBox(box) ? "{\"ok\":true}" : Failure("no button");
+}
+
+std::string DriverCommands::Hold(const std::string& args) {
+  Release();
+  const std::string path = "\\\\.\\" + args;
+  heldPort_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (heldPort_ == INVALID_HANDLE_VALUE) {
+    return Failure("cannot open " + args + ": error " + std::to_string(GetLastError()));
+  }
+  return "{\"ok\":true}";
+}
+
+std::string DriverCommands::Release() {
+  if (heldPort_ != INVALID_HANDLE_VALUE) CloseHandle(heldPort_);
+  heldPort_ = INVALID_HANDLE_VALUE;
+  return "{\"ok\":true}";
+}
+
+std::string DriverCommands::Windows() {
+  std::string answer = "{\"ok\":true,\"count\":" + Number(CountMainWindows());
+  const HWND main = FindWindowA("OrbClass", nullptr);
+  if (main != nullptr) {
+    answer += ",\"minimized\":";
+    answer += Bool(IsIconic(main) != 0);
+    answer += ",\"foreground\":";
+    answer += Bool(GetForegroundWindow() == main);
+  }
+  return answer + "}";
+}
+
+std::string DriverCommands::Latency(const std::string& args) {
+  std::string rest;
+  long interval = 0;
+  long duration = 0;
+  if (!ParseInt(SplitWord(args, rest), interval) || !ParseInt(rest, duration) || interval < 0 ||
+      duration <= 0) {
+    return Failure("usage: latency INTERVAL_MS DURATION_MS");
+  }
+  const LatencyFigures figures =
+      MeasureLatency(orb_.Main(), static_cast<DWORD>(interval), static_cast<DWORD>(duration));
+  return "{\"ok\":true,\"samples\":" + Number(figures.samples) +
+         ",\"unanswered\":" + Number(figures.unanswered) +
+         ",\"median_ms\":" + Milliseconds(figures.medianMs) +
+         ",\"p99_ms\":" + Milliseconds(figures.p99Ms) +
+         ",\"max_ms\":" + Milliseconds(figures.maxMs) + "}";
+}

@@ -1,0 +1,61 @@
+// The driver's commands: one text line in (words separated by single
+// blanks; a trailing text argument runs to the end of the line, UTF-8), one
+// JSON line out: {"ok":true,...} or {"ok":false,"error":"..."}.
+//
+//   find [ms]                  wait for the main window and map its controls
+//   table                      the control table the mapping uses
+//   get N                      text, visibility, enabled state of control N
+//   dump                       the same for all 142 controls, focus, status bar
+//   focus | status             the focused control | the status bar text
+//   click N                    BM_CLICK on button N (visible and enabled)
+//   mclick N                   real left click at the centre of control N
+//   rdblclick N                real right double-click on control N
+//   type N TEXT                select the field's text and type TEXT over it
+//   select N POS               choose entry POS of drop-down list N
+//   wait MS COND               poll until COND holds: text N TEXT | status TEXT
+//                              | visible N 0/1 | enabled N 0/1 | focus N
+//                              | msgbox | gone | windows COUNT
+//   msgbox | msgbox-close      read | press OK on the program's message box
+//   hold PORT | release        open a COM port exclusively and keep it | close it
+//   windows                    main windows open, and whether the first is
+//                              minimised and in front
+//   minimize | close           minimise | close (WM_CLOSE) the main window
+//   latency INTERVAL_MS DURATION_MS   round trips of WM_NULL to the main window
+//   quit
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "orb_window.h"
+
+class DriverCommands {
+ public:
+  ~DriverCommands();
+  // The JSON answer to one command line; sets `quit` on "quit".
+  std::string Execute(const std::string& line, bool& quit);
+
+ private:
+  std::string Find(const std::string& args);
+  std::string Table();
+  std::string Get(const std::string& args);
+  std::string Dump();
+  std::string Focus();
+  std::string Status();
+  std::string Act(const std::string& verb, const std::string& args);
+  std::string Wait(const std::string& args);
+  std::string MessageBoxAnswer();
+  std::string CloseBox();
+  std::string Hold(const std::string& args);
+  std::string Release();
+  std::string Windows();
+  std::string Latency(const std::string& args);
+
+  // Whether the condition holds now; `seen` gets what was observed.
+  bool ConditionHolds(const std::string& condition, std::string& seen);
+  int FocusedIndex();
+  bool EnsureWindow(std::string& answer);
+
+  OrbWindow orb_;
+  HANDLE heldPort_ = INVALID_HANDLE_VALUE;
+};

@@ -1,0 +1,160 @@
+#include "operator_input.h"
+
+#include "window_reads.h"
+
+namespace {
+
+constexpr DWORD kClickPauseMs = 30;
+
+bool Usable(const OrbWindow& orb, int index, HWND& control, std::string& error) {
+  control = orb.Control(index);
+  if (control == nullptr) {
+    error = "no such control";
+    return false;
+  }
+  if (!IsWindowVisible(control)) {
+    error = "hidden";
+    return false;
+  }
+  if (!IsWindowEnabled(control)) {
+    error = "disabled";
+    return false;
+  }
+  return true;
+}
+
+void SendMouseButton(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+// Brings the main window to the front and puts the cursor on the control's centre.
+bool PointAtCentre(const OrbWindow& orb, HWND control, std::string& error) {
+  SetForegroundWindow(orb.Main());
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  const int x = (rect.left + rect.right) / 2;
+  const int y = (rect.top + rect.bottom) / 2;
+  if (!SetCursorPos(x, y)) {
+    error = "cannot move the cursor";
+    return false;
+  }
+  POINT where{x, y};
+  if (WindowFromPoint(where) != control) {
+    error = "covered by another window";
+    return false;
+  }
+  return true;
+}
+
+// Waits until the program has taken its queued input (or a short while).
+void LetTheProgramCatchUp(const OrbWindow& orb) {
+  SendWithTimeout(orb.Main(), WM_NULL, 0, 0);
+}
+
+class AttachedInput {
+ public:
+  explicit AttachedInput(DWORD targetThread)
+      : self_(GetCurrentThreadId()),
+        target_(targetThread),
+        attached_(AttachThreadInput(self_, target_, TRUE) != 0) {}
+  ~AttachedInput() {
+    if (attached_) AttachThreadInput(self_, target_, FALSE);
+  }
+  AttachedInput(const AttachedInput&) = delete;
+  AttachedInput& operator=(const AttachedInput&) = delete;
+  bool Attached() const { return attached_; }
+
+ private:
+  DWORD self_;
+  DWORD target_;
+  bool attached_;
+};
+
+}  // namespace
+
+bool ClickButton(const OrbWindow& orb, int index, std::string& error) {
+  HWND control = nullptr;
+  if (!Usable(orb, index, control, error)) return false;
+  if (!SendWithTimeout(control, BM_CLICK, 0, 0)) {
+    // A handler that opened a modal box is still inside the click.
+    error = "no answer (modal box?)";
+    return false;
+  }
+  return true;
+}
+
+bool MouseClick(const OrbWindow& orb, int index, std::string& error) {
+  HWND control = nullptr;
+  if (!Usable(orb, index, control, error)) return false;
+  if (!PointAtCentre(orb, control, error)) return false;
+  SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+  Sleep(kClickPauseMs);
+  SendMouseButton(MOUSEEVENTF_LEFTUP);
+  LetTheProgramCatchUp(orb);
+  return true;
+}
+
+bool MouseRightDoubleClick(const OrbWindow& orb, int index, std::string& error) {
+  HWND control = nullptr;
+  if (!Usable(orb, index, control, error)) return false;
+  if (!PointAtCentre(orb, control, error)) return false;
+  for (int click = 0; click < 2; ++click) {
+    SendMouseButton(MOUSEEVENTF_RIGHTDOWN);
+    Sleep(kClickPauseMs);
+    SendMouseButton(MOUSEEVENTF_RIGHTUP);
+    Sleep(kClickPauseMs);
+  }
+  LetTheProgramCatchUp(orb);
+  return true;
+}
+
+bool TypeIntoField(const OrbWindow& orb, int index, const std::string& text, std::string& error) {
+  HWND control = nullptr;
+  if (!Usable(orb, index, control, error)) return false;
+  AttachedInput input(orb.ThreadId());
+  if (!input.Attached()) {
+    error = "cannot attach to the program's input";
+    return false;
+  }
+  SetForegroundWindow(orb.Main());
+  SetFocus(control);
+  if (GetFocus() != control) {
+    error = "the field did not take the focus";
+    return false;
+  }
+  if (!SendWithTimeout(control, EM_SETSEL, 0, -1)) {
+    error = "no answer";
+    return false;
+  }
+  for (char c : text) {
+    if (!SendWithTimeout(control, WM_CHAR, static_cast<unsigned char>(c), 1)) {
+      error = "no answer";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SelectListEntry(const OrbWindow& orb, int index, int position, std::string& error) {
+  HWND control = nullptr;
+  if (!Usable(orb, index, control, error)) return false;
+  DWORD_PTR selected = 0;
+  if (!SendWithTimeout(control, CB_SETCURSEL, static_cast<WPARAM>(position), 0, &selected)) {
+    error = "no answer";
+    return false;
+  }
+  if (static_cast<LRESULT>(selected) != position) {
+    error = "no such entry";
+    return false;
+  }
+  const WPARAM notification = MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE);
+  if (!SendWithTimeout(GetParent(control), WM_COMMAND, notification,
+                       reinterpret_cast<LPARAM>(control))) {
+    error = "no answer";
+    return false;
+  }
+  return true;
+}
