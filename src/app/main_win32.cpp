@@ -1,0 +1,51 @@
+// The entry point of orb.exe: one copy at a time, the window class, the main
+// window and the message loop. The exit code is always 0.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/command_line.h"
+#include "app/texts.h"
+#include "app/win32/main_window_win32.h"
+#include "app/win32/single_instance_win32.h"
+
+namespace {
+
+// The message loop: no accelerators, no dialog-style keyboard navigation.
+void RunMessageLoop() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+int RunProgram(HINSTANCE instance, const char* /*commandLineRest*/, int showCommand) {
+  SingleInstanceLock singleInstance;
+  if (!singleInstance.Acquire(texts::kWindowClass)) return 0;
+
+  INITCOMMONCONTROLSEX commonControls = {sizeof commonControls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&commonControls);
+  if (!MainWindow::RegisterWindowClass(instance)) return 0;
+
+  // Large and shared with the poll thread: it must outlive the thread, so a
+  // thread that could not be stopped keeps it until the process ends.
+  auto* mainWindow = new MainWindow(instance);
+  if (mainWindow->Create()) {
+    ShowWindow(mainWindow->Handle(), showCommand);
+    UpdateWindow(mainWindow->Handle());
+    RunMessageLoop();
+  }
+  if (mainWindow->MayBeReleased()) delete mainWindow;
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
+                   int /*launchShowCommand*/) {
+  // The main routine gets the module instance, the rest of the command line
+  // (unused: the program takes no arguments) and always SW_SHOWNORMAL.
+  const char* rest = CommandLineRest(GetCommandLineA());
+  return RunProgram(GetModuleHandleA(nullptr), rest, SW_SHOWNORMAL);
+}

@@ -1,0 +1,65 @@
+#include "app/signals_win32.h"
+
+bool NamedEventSignal::Create(const char* name) {
+  Release();
+  handle_ = CreateEventA(nullptr, TRUE, FALSE, name);
+  return handle_ != nullptr;
+}
+
+void NamedEventSignal::Release() {
+  HANDLE handle = handle_;
+  handle_ = nullptr;
+  if (handle != nullptr) CloseHandle(handle);
+}
+
+void NamedEventSignal::Set() {
+  if (handle_ != nullptr) SetEvent(handle_);
+}
+
+void NamedEventSignal::Reset() {
+  if (handle_ != nullptr) ResetEvent(handle_);
+}
+
+bool NamedEventSignal::IsSet() const {
+  return handle_ != nullptr && WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0;
+}
+
+bool NamedMutexLock::Create(const char* name) {
+  Release();
+  handle_ = CreateMutexA(nullptr, FALSE, name);
+  return handle_ != nullptr;
+}
+
+void NamedMutexLock::Release() {
+  HANDLE handle = handle_;
+  handle_ = nullptr;
+  if (handle != nullptr) CloseHandle(handle);
+}
+
+void NamedMutexLock::Lock() {
+  if (handle_ == nullptr) return;
+  // A holder that ended without releasing leaves the mutex abandoned: the
+  // waiter owns it all the same.
+  WaitForSingleObject(handle_, INFINITE);
+}
+
+void NamedMutexLock::Unlock() {
+  if (handle_ != nullptr) ReleaseMutex(handle_);
+}
+
+Win32SharedObjects::Win32SharedObjects()
+    : signals_{events_[0], events_[1], events_[2], events_[3], events_[4],
+               events_[5], events_[6], events_[7], events_[8]} {}
+
+bool Win32SharedObjects::Create() {
+  bool created = true;
+  for (int i = 0; i < texts::kSignalCount; ++i) {
+    created = events_[i].Create(texts::kSignalNames[i]) && created;
+  }
+  return lock_.Create(texts::kQueueLockName) && created;
+}
+
+void Win32SharedObjects::Release() {
+  for (NamedEventSignal& event : events_) event.Release();
+  lock_.Release();
+}

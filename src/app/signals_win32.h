@@ -1,0 +1,57 @@
+// The shared signals as named manual-reset events and the queue lock as the
+// named mutex "syncMutex". Created in a fixed order, released in the same order.
+#pragma once
+#include <windows.h>
+
+#include "app/texts.h"
+#include "link/queue_lock.h"
+#include "link/signal_flag.h"
+
+// A named manual-reset event used as a boolean, tested without waiting.
+class NamedEventSignal final : public SignalFlag {
+ public:
+  bool Create(const char* name);
+  void Release();
+  bool IsCreated() const { return handle_ != nullptr; }
+
+  void Set() override;
+  void Reset() override;
+  bool IsSet() const override;
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// The queue lock: the named mutex, created not owned.
+class NamedMutexLock final : public QueueLock {
+ public:
+  bool Create(const char* name);
+  void Release();
+
+  void Lock() override;
+  void Unlock() override;
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// The nine shared signals and the queue lock of one run of the program.
+class Win32SharedObjects {
+ public:
+  Win32SharedObjects();
+  Win32SharedObjects(const Win32SharedObjects&) = delete;
+  Win32SharedObjects& operator=(const Win32SharedObjects&) = delete;
+
+  // The nine signals in their order, then the lock; false if any fails.
+  bool Create();
+  // Releases in the order of creation; what is not held is skipped.
+  void Release();
+
+  SharedSignals& Signals() { return signals_; }
+  QueueLock& Lock() { return lock_; }
+
+ private:
+  NamedEventSignal events_[texts::kSignalCount];
+  SharedSignals signals_;
+  NamedMutexLock lock_;
+};

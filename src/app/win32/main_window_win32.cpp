@@ -1,0 +1,253 @@
+#include "app/win32/main_window_win32.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+
+#include "app/control_indices.h"
+#include "app/control_table.h"
+#include "app/texts.h"
+
+namespace {
+
+// The window whose phone buttons the mouse hook watches. A hook procedure
+// gets no context of its own; this is set while the hook is installed.
+MainWindow* hookOwner = nullptr;
+HHOOK hookHandle = nullptr;
+
+constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int kMainWindowX = 50;
+constexpr int kMainWindowY = 10;
+constexpr int kMainWindowWidth = 592;
+constexpr int kMainWindowHeight = 524;
+
+// The colour requests of list boxes, buttons, dialogs and scroll bars.
+bool IsUnhandledColourRequest(UINT message) {
+  return message >= WM_CTLCOLORLISTBOX && message <= WM_CTLCOLORSCROLLBAR;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(HINSTANCE instance)
+    : instance_(instance),
+      queue_(sharedObjects_.Lock()),
+      link_(port_),
+      terminal_(TerminalSeams{controls_, settings_, telephony_, sharedObjects_.Signals(), queue_,
+                              link_}),
+      pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_} {}
+
+bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
+  WNDCLASSA windowClass = {};
+  windowClass.style = 0;
+  windowClass.lpfnWndProc = &MainWindow::WindowProc;
+  windowClass.cbClsExtra = 0;
+  windowClass.cbWndExtra = 0;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(instance, texts::kIconResource);
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  windowClass.lpszMenuName = nullptr;
+  windowClass.lpszClassName = texts::kWindowClass;
+  return RegisterClassA(&windowClass) != 0;
+}
+
+bool MainWindow::Create() {
+  HWND window = CreateWindowExA(0, texts::kWindowClass, texts::kWindowTitle, kMainWindowStyle,
+                                kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight,
+                                nullptr, nullptr, instance_, this);
+  return window != nullptr && !creationFailed_ && IsWindow(window);
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_CREATE) {
+    // A failed step has destroyed the window already; -1 tells the system
+    // that the creation failed.
+    return self->RunCreationSteps(window) ? 0 : -1;
+  }
+  if (self->window_ != window) return DefWindowProcA(window, message, wParam, lParam);
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY:
+      RunDestructionSteps();
+      return 0;
+    case WM_HELP:
+      WinHelpA(window_, texts::kHelpFile, HELP_CONTENTS, 0);
+      return 0;
+    case WM_COMMAND:
+      HandleCommand(wParam, lParam);
+      return 0;
+    case WM_TIMER:
+      // The periodic poll, whatever the timer's identifier.
+      terminal_.OnTimerTick();
+      return 0;
+    case Win32Controls::kInterfaceThreadCallMessage:
+      if (controls_.RunInterfaceThreadCall(message, lParam)) return 0;
+      break;
+    default:
+      if (IsUnhandledColourRequest(message)) return 0;
+      break;
+  }
+  // WM_CTLCOLOREDIT and WM_CTLCOLORSTATIC included: the controls keep the
+  // platform's default colours.
+  return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+void MainWindow::HandleCommand(WPARAM wParam, LPARAM lParam) {
+  const int control = controls_.ControlIndex(reinterpret_cast<HWND>(lParam));
+  if (control < 0) return;
+  switch (HIWORD(wParam)) {
+    case BN_CLICKED:  // also STN_CLICKED of the notify-style valve labels
+      terminal_.OnButtonClicked(control);
+      break;
+    case CBN_SELCHANGE:  // also STN_DBLCLK of a valve label, which does nothing
+      if (control == ctl::kDeviceList) terminal_.OnDeviceListChanged();
+      break;
+    case EN_KILLFOCUS:
+      terminal_.OnFieldKillFocus(control);
+      break;
+    case EN_UPDATE:
+      terminal_.OnFieldUpdate(control);
+      break;
+    default:
+      break;
+  }
+}
+
+bool MainWindow::RunCreationSteps(HWND window) {
+  window_ = window;
+  controls_.AttachMainWindow(window);
+  CreateChildControls();
+  CreateStatusBar();
+  sharedObjects_.Create();
+  terminal_.ResetPanelsAtStart();
+  // The indicator fills: none yet, the controls keep the default colours.
+  InstallPhoneButtonHook();
+  terminal_.LoadSettingsAtStart();  // the phone book, the address, "COM1" and "COM2"
+  if (SetTimer(window_, kPeekTimerId, kPeekTimerPeriodMs, nullptr) == 0) {
+    ShowFatalError(texts::kTimerFailed);
+    return false;
+  }
+  timerStarted_ = true;
+  if (!StartTelephony()) return false;
+  if (!pollThread_.Start(pollContext_)) {
+    ShowFatalError(texts::kThreadFailed);
+    return false;
+  }
+  pollThreadStopped_ = false;
+  SetTextLimits();
+  return true;
+}
+
+void MainWindow::CreateChildControls() {
+  // In index order, no identifiers: a sender is known by its handle. A
+  // control that cannot be created is left without a handle.
+  for (int i = 0; i < kControlCount; ++i) {
+    const ControlRow& row = ControlTableRow(i);
+    HWND handle = CreateWindowExA(0, ControlClassName(row.controlClass), row.text, row.style, row.x,
+                                  row.y, row.width, row.height, window_, nullptr, instance_,
+                                  nullptr);
+    controls_.SetControlHandle(i, handle);
+  }
+}
+
+void MainWindow::CreateStatusBar() {
+  HWND statusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, texts::kInitialStatus, window_, 0);
+  controls_.SetStatusBar(statusBar);
+}
+
+bool MainWindow::InstallPhoneButtonHook() {
+  hookOwner = this;
+  hook_ = SetWindowsHookExA(WH_MOUSE, &MainWindow::PhoneButtonHook, nullptr, GetCurrentThreadId());
+  hookHandle = hook_;
+  if (hook_ == nullptr) hookOwner = nullptr;
+  return hook_ != nullptr;
+}
+
+void MainWindow::RemovePhoneButtonHook() {
+  if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+  hook_ = nullptr;
+  hookHandle = nullptr;
+  hookOwner = nullptr;
+}
+
+LRESULT CALLBACK MainWindow::PhoneButtonHook(int code, WPARAM wParam, LPARAM lParam) {
+  // HC_ACTION only: a message that is merely peeked (HC_NOREMOVE) reaches the
+  // hook again when it is taken, and is acted on then.
+  if (code == HC_ACTION && wParam == WM_RBUTTONDBLCLK && hookOwner != nullptr) {
+    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    const int control = hookOwner->controls_.ControlIndex(mouse->hwnd);
+    if (ctl::IsPhoneButton(control)) hookOwner->terminal_.OnRightDoubleClick(control);
+  }
+  return CallNextHookEx(hookHandle, code, wParam, lParam);
+}
+
+bool MainWindow::StartTelephony() {
+  const char* failedStep = "";
+  const char* errorName = "";
+  if (!telephony_.Initialize(texts::kApplicationName, &failedStep, &errorName)) {
+    ShowTapiError(failedStep, errorName);
+    return false;
+  }
+  telephonyInitialised_ = true;
+  terminal_.AddModemEntries();
+  return true;
+}
+
+void MainWindow::SetTextLimits() {
+  const TextLimit* limits = TextLimits();
+  for (int i = 0; i < kTextLimitCount; ++i) {
+    HWND field = controls_.ControlHandle(limits[i].control);
+    // EM_LIMITTEXT with 0 would lift the limit: only real limits are set.
+    if (field != nullptr && limits[i].limit > 0) {
+      SendMessageA(field, EM_LIMITTEXT, static_cast<WPARAM>(limits[i].limit), 0);
+    }
+  }
+}
+
+void MainWindow::RunDestructionSteps() {
+  // The poll thread ends first, while everything it uses, and everything its
+  // control updates repaint, still exists.
+  pollThreadStopped_ = pollThread_.Stop(pauses_, link_);
+  // Step 1, the indicator fills: none are held.
+  RemovePhoneButtonHook();
+  if (timerStarted_) KillTimer(window_, kPeekTimerId);
+  timerStarted_ = false;
+  terminal_.CloseLinkAtEnd();
+  if (telephonyInitialised_) {
+    telephony_.DropCallAndCloseLine();
+    telephony_.Shutdown();
+    telephonyInitialised_ = false;
+  }
+  pollThread_.ReleaseHandle();
+  // A thread that did not stop in time may still use the signals and the
+  // lock: they are then left to the end of the process.
+  if (pollThreadStopped_) sharedObjects_.Release();
+  terminal_.SaveSettingsAtEnd();
+  controls_.DetachMainWindow();
+  PostQuitMessage(0);
+}
+
+void MainWindow::ShowFatalError(const char* text) {
+  creationFailed_ = true;
+  MessageBoxA(window_, text, texts::kApplicationErrorTitle, MB_OK | MB_ICONHAND);
+  DestroyWindow(window_);
+}
+
+void MainWindow::ShowTapiError(const char* prefix, const char* errorName) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%s%s", prefix != nullptr ? prefix : "",
+                errorName != nullptr ? errorName : "");
+  creationFailed_ = true;
+  MessageBoxA(window_, text, texts::kTapiErrorTitle, MB_OK | MB_ICONHAND);
+  DestroyWindow(window_);
+}

@@ -1,0 +1,80 @@
+// The main window of the program: everything it creates and releases, and
+// MainWindowProc, which hands each window message to the part that handles it.
+#pragma once
+#include <windows.h>
+
+#include "app/controls_win32.h"
+#include "app/signals_win32.h"
+#include "app/terminal.h"
+#include "app/win32/poll_thread_runner_win32.h"
+#include "connection/registry_win32.h"
+#include "connection/telephony_none.h"
+#include "link/poll_thread.h"
+#include "link/request_queue.h"
+#include "link/serial_port.h"
+#include "link/thread_pauses.h"
+
+class MainWindow {
+ public:
+  // The PeekTimer.
+  static constexpr UINT_PTR kPeekTimerId = 400;
+  static constexpr UINT kPeekTimerPeriodMs = 50;
+
+  explicit MainWindow(HINSTANCE instance);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // The window class "OrbClass" with MainWindowProc; false when it fails.
+  static bool RegisterWindowClass(HINSTANCE instance);
+  // Creates the main window (the creation steps run inside); false when the
+  // window could not be created or a creation step ended the program.
+  bool Create();
+  HWND Handle() const { return window_; }
+
+  // False when the poll thread could not be stopped in time: the objects it
+  // uses must then stay until the process ends.
+  bool MayBeReleased() const { return pollThreadStopped_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK PhoneButtonHook(int code, WPARAM wParam, LPARAM lParam);
+
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void HandleCommand(WPARAM wParam, LPARAM lParam);
+
+  // WM_CREATE: the creation steps in their order; false when one ended the program.
+  bool RunCreationSteps(HWND window);
+  void CreateChildControls();
+  void CreateStatusBar();
+  bool InstallPhoneButtonHook();
+  bool StartTelephony();
+  void SetTextLimits();
+  // WM_DESTROY: the destruction steps in their order.
+  void RunDestructionSteps();
+  void RemovePhoneButtonHook();
+
+  // A modal error box owned by the main window, then the window is destroyed.
+  void ShowFatalError(const char* text);
+  void ShowTapiError(const char* prefix, const char* errorName);
+
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+
+  Win32Controls controls_;
+  RegistrySettingsStore settings_;
+  NoTelephony telephony_;
+  Win32SharedObjects sharedObjects_;
+  RequestQueue queue_;
+  PlatformSerialPort port_;
+  LinkHandle link_;
+  ThreadPauses pauses_;
+  Terminal terminal_;
+  PollThreadContext pollContext_;
+  PollThreadRunner pollThread_;
+
+  HHOOK hook_ = nullptr;
+  bool timerStarted_ = false;
+  bool telephonyInitialised_ = false;
+  bool pollThreadStopped_ = true;
+  bool creationFailed_ = false;
+};

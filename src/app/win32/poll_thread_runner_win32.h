@@ -1,0 +1,39 @@
+// The poll thread as a system thread: started once at the main window's
+// creation, stopped in order at its destruction.
+#pragma once
+#include <windows.h>
+
+#include "connection/link_handle.h"
+#include "link/poll_thread.h"
+#include "link/thread_pauses.h"
+
+class PollThreadRunner {
+ public:
+  // How long the destruction waits for the thread to end.
+  static constexpr DWORD kStopWaitMs = 5000;
+
+  PollThreadRunner() = default;
+  ~PollThreadRunner() { ReleaseHandle(); }
+  PollThreadRunner(const PollThreadRunner&) = delete;
+  PollThreadRunner& operator=(const PollThreadRunner&) = delete;
+
+  // CreateThread running RunPollThread(context); false when it cannot start.
+  bool Start(PollThreadContext& context);
+  bool IsStarted() const { return thread_ != nullptr; }
+
+  // Interface thread: asks the thread to end at its next pause, releases the
+  // link so that a read in progress ends at once, and waits for the end while
+  // it carries out the calls that the thread sends to this thread's windows
+  // meanwhile (the thread may be inside one). True when the thread has ended
+  // or was never started; false when it is still running after kStopWaitMs.
+  bool Stop(ThreadPauses& pauses, LinkHandle& link);
+
+  void ReleaseHandle();
+
+ private:
+  static DWORD WINAPI ThreadMain(LPVOID context);
+  bool WaitForEnd(DWORD timeoutMs);
+
+  HANDLE thread_ = nullptr;
+  bool ended_ = false;
+};
