@@ -1,0 +1,246 @@
+// The 16 request kinds as one table of Modbus requests, and the building of a
+// kind's frame from the address text and the stored field texts.
+#include "link/request_catalogue.h"
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "link/frame_codec.h"
+
+namespace {
+
+// Modbus function codes the terminal uses.
+constexpr std::uint8_t kReadDiscreteInputs = 2;
+constexpr std::uint8_t kReadHoldingRegisters = 3;
+constexpr std::uint8_t kReadInputRegisters = 4;
+constexpr std::uint8_t kWriteSingleCoil = 5;
+constexpr std::uint8_t kWriteSingleRegister = 6;
+constexpr std::uint8_t kWriteMultipleRegisters = 16;
+
+// A stored field text is zero-terminated and a few characters long; this only
+// bounds the reading of one that is not.
+constexpr std::size_t kFieldTextScanLimit = 128;
+
+// A 16-bit word of the request header: fixed, or made from an argument.
+enum class WordSource : std::uint8_t {
+  Fixed,
+  FirstArgumentLow,    // high byte 0, low byte the first argument
+  SecondArgumentHigh,  // high byte the second argument, low byte 0
+};
+
+struct Word {
+  WordSource source;
+  std::uint16_t fixed;
+};
+
+constexpr Word Fixed(std::uint16_t value) {
+  return {WordSource::Fixed, value};
+}
+constexpr Word FirstArgumentLow() {
+  return {WordSource::FirstArgumentLow, 0};
+}
+constexpr Word SecondArgumentHigh() {
+  return {WordSource::SecondArgumentHigh, 0};
+}
+
+// A value of a multiple write: the stored text of entry field `control`.
+enum class FieldType : std::uint8_t { None, Float, Int };
+
+struct FieldValue {
+  FieldType type;
+  std::uint8_t control;
+};
+
+constexpr FieldValue Float(std::uint8_t control) {
+  return {FieldType::Float, control};
+}
+constexpr FieldValue Int(std::uint8_t control) {
+  return {FieldType::Int, control};
+}
+
+constexpr int kMaxFieldValues = 13;
+
+struct CatalogueRow {
+  RequestKind kind;
+  std::uint8_t function;
+  Word address;  // start address, coil address or register address
+  Word second;   // quantity for reads and multiple writes, else the value written
+  FieldValue fields[kMaxFieldValues];  // multiple writes only, in wire order
+};
+
+using K = RequestKind;
+
+constexpr CatalogueRow kCatalogue[kRequestKindCount] = {
+    {K::RemoteConnect, kReadInputRegisters, Fixed(0x0020), Fixed(1), {}},
+    {K::WritePaRefs, kWriteMultipleRegisters, Fixed(0x0025), Fixed(4), {Float(35), Float(36)}},
+    {K::WriteQaRefs,
+     kWriteMultipleRegisters,
+     Fixed(0x0029),
+     Fixed(6),
+     {Float(37), Float(38), Float(39)}},
+    {K::WriteQmRefs,
+     kWriteMultipleRegisters,
+     Fixed(0x002F),
+     Fixed(8),
+     {Float(40), Float(41), Float(42), Float(43)}},
+    {K::WriteRegime, kWriteSingleRegister, Fixed(0x0024), FirstArgumentLow(), {}},
+    {K::SvrlStepUp, kWriteSingleCoil, Fixed(0x0009), Fixed(0xFF00), {}},
+    {K::SvrlStepDown, kWriteSingleCoil, Fixed(0x0009), Fixed(0x0000), {}},
+    {K::WriteValve, kWriteSingleCoil, FirstArgumentLow(), SecondArgumentHigh(), {}},
+    {K::ReadMeasurements, kReadInputRegisters, Fixed(0x0013), Fixed(18), {}},
+    {K::ReadRefs, kReadHoldingRegisters, Fixed(0x0025), Fixed(18), {}},
+    {K::ReadPowerStatus, kReadDiscreteInputs, Fixed(0x0012), Fixed(1), {}},
+    {K::ReadParameters, kReadHoldingRegisters, Fixed(0x0037), Fixed(19), {}},
+    {K::WriteParameters,
+     kWriteMultipleRegisters,
+     Fixed(0x0037),
+     Fixed(18),
+     {Float(104), Float(105), Float(103), Float(106), Float(108), Int(100), Int(101), Int(102),
+      Int(107), Int(109), Int(110), Int(111), Int(112)}},
+    {K::WriteFilterSwitch, kWriteSingleRegister, Fixed(0x0049), FirstArgumentLow(), {}},
+    {K::ReadFilterSettings, kReadHoldingRegisters, Fixed(0x004A), Fixed(5), {}},
+    {K::WriteFilterSettings,
+     kWriteMultipleRegisters,
+     Fixed(0x004A),
+     Fixed(5),
+     {Int(137), Int(139), Int(141), Float(135)}},
+};
+
+constexpr std::uint32_t RegistersOfFields(const CatalogueRow& row) {
+  std::uint32_t registers = 0;
+  for (const FieldValue& field : row.fields) {
+    if (field.type == FieldType::Float) registers += 2;
+    if (field.type == FieldType::Int) registers += 1;
+  }
+  return registers;
+}
+
+// Standard replies: a read of N registers is 5 + 2N bytes, a read of N
+// discrete inputs 5 + ceil(N / 8), every write an 8-byte echo.
+constexpr std::uint32_t ReplyLengthOf(const CatalogueRow& row) {
+  const std::uint32_t quantity = row.second.fixed;
+  switch (row.function) {
+    case kReadDiscreteInputs:
+      return 5 + (quantity + 7) / 8;
+    case kReadHoldingRegisters:
+    case kReadInputRegisters:
+      return 5 + 2 * quantity;
+    default:
+      return 8;
+  }
+}
+
+// Address and function code, two header words, for multiple writes the byte
+// count and the values, then the checksum.
+constexpr std::uint32_t FrameLengthOf(const CatalogueRow& row) {
+  const std::uint32_t values =
+      row.function == kWriteMultipleRegisters ? 1u + 2u * row.second.fixed : 0u;
+  return 2 + 4 + values + 2;
+}
+
+constexpr bool CatalogueIsConsistent() {
+  for (int i = 0; i < kRequestKindCount; ++i) {
+    const CatalogueRow& row = kCatalogue[i];
+    if (static_cast<int>(row.kind) != i + 1) return false;
+    const bool multiple = row.function == kWriteMultipleRegisters;
+    // The quantity of a multiple write is the registers its values fill.
+    if (multiple && row.second.fixed != RegistersOfFields(row)) return false;
+    if (!multiple && RegistersOfFields(row) != 0) return false;
+    if (FrameLengthOf(row) > kRequestFrameCapacity) return false;
+    if (ReplyLengthOf(row) > kReplyBufferCapacity) return false;
+  }
+  return true;
+}
+static_assert(CatalogueIsConsistent(), "request catalogue rows disagree with their quantities");
+
+// Appends to a frame buffer, never beyond its capacity.
+class FrameWriter {
+ public:
+  explicit FrameWriter(std::uint8_t (&frame)[kRequestFrameCapacity]) : frame_(frame) {}
+
+  void Byte(std::uint8_t value) {
+    assert(length_ < kRequestFrameCapacity);
+    if (length_ < kRequestFrameCapacity) frame_[length_++] = value;
+  }
+  void Bytes(const std::uint8_t* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) Byte(values[i]);
+  }
+  void Word16(std::uint16_t value) {
+    Byte(static_cast<std::uint8_t>(value >> 8));
+    Byte(static_cast<std::uint8_t>(value));
+  }
+  void Checksum() {
+    const std::uint16_t crc = FrameCrc(frame_, length_);
+    Word16(crc);  // its high half goes first
+  }
+  std::uint32_t Length() const { return static_cast<std::uint32_t>(length_); }
+
+ private:
+  std::uint8_t (&frame_)[kRequestFrameCapacity];
+  std::size_t length_ = 0;
+};
+
+std::uint16_t WordValue(const Word& word, std::uint8_t firstArgument, std::uint8_t secondArgument) {
+  switch (word.source) {
+    case WordSource::FirstArgumentLow:
+      return firstArgument;
+    case WordSource::SecondArgumentHigh:
+      return static_cast<std::uint16_t>(secondArgument << 8);
+    case WordSource::Fixed:
+      break;
+  }
+  return word.fixed;
+}
+
+void AppendFieldValue(const FieldValue& field, const RequestSources& sources, FrameWriter& writer) {
+  const char* stored = sources.StoredText(field.control);
+  const char* text = stored != nullptr ? stored : "";
+  if (field.type == FieldType::Float) {
+    std::uint8_t wire[4];
+    EncodeFloat(FieldTextToFloat(text, kFieldTextScanLimit), wire);
+    writer.Bytes(wire, sizeof wire);
+  } else if (field.type == FieldType::Int) {
+    std::uint8_t wire[2];
+    EncodeInt16(FieldTextToInt(text, kFieldTextScanLimit), wire);
+    writer.Bytes(wire, sizeof wire);
+  }
+}
+
+}  // namespace
+
+void BuildRequest(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
+                  const RequestSources& sources, RequestSlot& slot) {
+  const int code = static_cast<int>(kind);
+  assert(IsValidRequestKind(code));
+  slot.kind = kind;
+  if (!IsValidRequestKind(code)) {
+    slot.frameLength = 0;
+    slot.replyLength = 0;
+    return;
+  }
+  const CatalogueRow& row = kCatalogue[code - 1];
+
+  char addressText[kAddressTextCapacity] = {};
+  sources.CopyAddressText(addressText);
+
+  FrameWriter writer(slot.frame);
+  writer.Byte(SlaveAddressByte(addressText, kAddressTextCapacity));
+  writer.Byte(row.function);
+  writer.Word16(WordValue(row.address, firstArgument, secondArgument));
+  writer.Word16(WordValue(row.second, firstArgument, secondArgument));
+  if (row.function == kWriteMultipleRegisters) {
+    writer.Byte(static_cast<std::uint8_t>(2 * row.second.fixed));
+    for (const FieldValue& field : row.fields) AppendFieldValue(field, sources, writer);
+  }
+  writer.Checksum();
+  assert(writer.Length() == FrameLengthOf(row));
+
+  slot.frameLength = writer.Length();
+  slot.replyLength = ReplyLengthOf(row);
+}
+
+std::uint32_t ExpectedReplyLength(RequestKind kind) {
+  const int code = static_cast<int>(kind);
+  return IsValidRequestKind(code) ? ReplyLengthOf(kCatalogue[code - 1]) : 0;
+}
