@@ -126,17 +126,21 @@ bool PosixSerialPort::Read(std::uint8_t* buffer, std::uint32_t count, std::uint3
   const std::int64_t totalDeadline =
       TotalDeadline(NowMs(), timeouts_.readTotalMultiplier, timeouts_.readTotalConstant, count);
   std::int64_t lastByteAt = 0;
+  bool signalledReadable = false;
   while (received < count) {
     ssize_t n = ::read(fd_, buffer + received, count - received);
     if (n > 0) {
       received += static_cast<std::uint32_t>(n);
       *got = received;
       lastByteAt = NowMs();
+      signalledReadable = false;
       continue;
     }
-    if (n == 0) return false;  // end of file: the far end is gone
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN) return false;  // EIO after a hang-up, among others
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return false;  // EIO after a hang-up, among others
+    // A raw tty answers "nothing yet" with 0 or EAGAIN. Nothing right after
+    // poll() reported input means the far end has gone: end, never spin.
+    if (signalledReadable) return false;
     std::int64_t deadline = totalDeadline;
     if (received > 0 && timeouts_.readInterval != 0) {
       std::int64_t intervalDeadline = lastByteAt + timeouts_.readInterval;
@@ -144,6 +148,7 @@ bool PosixSerialPort::Read(std::uint8_t* buffer, std::uint32_t count, std::uint3
     }
     switch (WaitFor(POLLIN, deadline)) {
       case WaitResult::Ready:
+        signalledReadable = true;
         break;
       case WaitResult::TimedOut:
         return true;  // a time-out ends the read with what it has, as on the system
@@ -192,8 +197,9 @@ PosixSerialPort::WaitResult PosixSerialPort::WaitFor(short events, std::int64_t 
     }
     if (ready == 0) continue;  // the loop head decides whether time is up
     if (fds[1].revents != 0) return WaitResult::Aborted;
-    if ((fds[0].revents & events) != 0) return WaitResult::Ready;
+    // A hung-up line stays "ready" for ever: it counts as failed first.
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return WaitResult::Failed;
+    if ((fds[0].revents & events) != 0) return WaitResult::Ready;
   }
 }
 

@@ -1,0 +1,170 @@
+// The link handle: held state, one close per open, a release during a pinned
+// read, the bounded wait of Open for that close, and two releases at once.
+#include "connection/link_handle.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// A device whose Read blocks until AbortPending or until the test lets it go.
+class BlockingDevice final : public SerialDevice {
+ public:
+  bool Open(const char*) override {
+    ++opens;
+    open_ = openSucceeds.load();
+    return open_;
+  }
+  bool ApplyLineSettings() override { return true; }
+  bool ApplyTimeouts(const LinkTimeouts&) override { return true; }
+  void FlushAndPurge() override {}
+  void Write(const std::uint8_t*, std::uint32_t) override {}
+  bool Read(std::uint8_t*, std::uint32_t, std::uint32_t* got) override {
+    *got = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    reading_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return aborted_ || letGo_; });
+    reading_ = false;
+    return !aborted_;
+  }
+  void AbortPending() override {
+    ++aborts;
+    std::lock_guard<std::mutex> guard(mutex_);
+    aborted_ = true;
+    changed_.notify_all();
+  }
+  void Close() override {
+    ++closes;
+    EXPECT_TRUE(open_) << "closed twice";
+    open_ = false;
+  }
+  bool IsOpen() const override { return open_; }
+
+  void WaitUntilReading() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return reading_; });
+  }
+  void LetGo() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    letGo_ = true;
+    changed_.notify_all();
+  }
+
+  std::atomic<bool> openSucceeds{true};
+  std::atomic<int> opens{0}, closes{0}, aborts{0};
+
+ private:
+  std::atomic<bool> open_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reading_ = false, aborted_ = false, letGo_ = false;
+};
+
+TEST(LinkHandleTest, OpenReleaseAndReleaseAgainCloseExactlyOnce) {
+  BlockingDevice device;
+  LinkHandle link(device);
+  EXPECT_FALSE(link.IsHeld());
+  link.Release();  // not held: nothing
+  EXPECT_EQ(device.closes, 0);
+
+  ASSERT_TRUE(link.Open("COM1"));
+  EXPECT_TRUE(link.IsHeld());
+  EXPECT_FALSE(link.Open("COM1")) << "a held link is not opened over";
+  link.Release();
+  link.Release();
+  EXPECT_FALSE(link.IsHeld());
+  EXPECT_EQ(device.closes, 1);
+  EXPECT_EQ(device.aborts, 0);
+
+  EXPECT_TRUE(link.Open("COM1")) << "a released port opens again";
+  link.Release();
+  EXPECT_EQ(device.closes, 2);
+}
+
+TEST(LinkHandleTest, FailedOpenHoldsNothingAndUsePinsNothingWithoutLink) {
+  BlockingDevice device;
+  device.openSucceeds = false;
+  LinkHandle link(device);
+  EXPECT_FALSE(link.Open("COM2"));
+  EXPECT_FALSE(link.IsHeld());
+  LinkHandle::Use use(link);
+  EXPECT_FALSE(use);
+}
+
+TEST(LinkHandleTest, ReleaseDuringAReadAbortsItAndTheEndOfTheUseCloses) {
+  BlockingDevice device;
+  LinkHandle link(device);
+  ASSERT_TRUE(link.Open("COM1"));
+  std::atomic<bool> readResult{true};
+  std::thread poll([&] {
+    LinkHandle::Use use(link);
+    ASSERT_TRUE(use);
+    std::uint8_t buffer[8];
+    std::uint32_t got = 0;
+    readResult = use->Read(buffer, sizeof buffer, &got);
+  });
+  device.WaitUntilReading();
+  link.Release();
+  EXPECT_FALSE(link.IsHeld()) << "marked not held at once";
+  poll.join();
+  EXPECT_FALSE(readResult);
+  EXPECT_EQ(device.aborts, 1);
+  EXPECT_EQ(device.closes, 1);
+  LinkHandle::Use later(link);
+  EXPECT_FALSE(later);
+}
+
+TEST(LinkHandleTest, OpenWaitsForTheCloseOfAnAbortedStepButOnlyForABoundedTime) {
+  BlockingDevice device;
+  LinkHandle link(device);
+  ASSERT_TRUE(link.Open("COM1"));
+  auto pinned = std::make_unique<LinkHandle::Use>(link);
+  link.Release();  // the close now waits for the pin
+  EXPECT_EQ(device.closes, 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(link.Open("COM1")) << "the pending close never finishes in time";
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(LinkHandle::kCloseWaitMs));
+  EXPECT_EQ(device.opens, 1);
+
+  std::thread poll([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pinned.reset();
+  });
+  EXPECT_TRUE(link.Open("COM1")) << "opened once the pending close is done";
+  poll.join();
+  EXPECT_EQ(device.closes, 1);
+  EXPECT_EQ(device.opens, 2);
+  link.Release();
+}
+
+TEST(LinkHandleTest, TwoThreadsReleasingAtOnceCloseOnce) {
+  BlockingDevice device;
+  LinkHandle link(device);
+  for (int round = 1; round <= 200; ++round) {
+    ASSERT_TRUE(link.Open("COM1"));
+    std::atomic<bool> go{false};
+    auto release = [&] {
+      while (!go) std::this_thread::yield();
+      link.Release();
+    };
+    std::thread a(release), b(release);
+    {
+      LinkHandle::Use use(link);  // a pin that ends while the two release
+      go = true;
+    }
+    a.join();
+    b.join();
+    ASSERT_EQ(device.closes, round);
+  }
+}
+
+}  // namespace

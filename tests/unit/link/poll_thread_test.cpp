@@ -1,0 +1,453 @@
+// The poll loop against a scripted serial device on a virtual clock: the
+// pauses, the remote-session gate, the checks of a reply, the attempts and
+// both final failures, a link lost or a queue flushed while a request is
+// served, and the periodic poll of the PeekTimer.
+#include "link/poll_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "connection/link_handle.h"
+#include "fakes/recording_poll_events.h"
+#include "fakes/scripted_serial.h"
+#include "fakes/std_seams.h"
+#include "fakes/virtual_pauses.h"
+#include "link/frame_codec.h"
+#include "link/request_catalogue.h"
+#include "link/request_queue.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A reply of the length the kind expects, `address` first, with a valid checksum.
+Bytes ValidReply(RequestKind kind, std::uint8_t address = 0x01) {
+  Bytes reply(ExpectedReplyLength(kind), 0x00);
+  reply[0] = address;
+  reply[1] = 0x04;
+  if (reply.size() > 2) reply[2] = static_cast<std::uint8_t>(reply.size() - 5);
+  const std::uint16_t crc = FrameCrc(reply.data(), reply.size() - 2);
+  reply[reply.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
+  reply[reply.size() - 1] = static_cast<std::uint8_t>(crc & 0xFF);
+  return reply;
+}
+
+Bytes WithBadChecksum(Bytes reply) {
+  reply.back() = static_cast<std::uint8_t>(reply.back() ^ 0x01);
+  return reply;
+}
+
+// Names the instances of a table by its `name` column.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& instance) {
+  return instance.param.name;
+}
+
+int WaitingAll(const RequestQueue& queue) {
+  return WaitingRequests(queue, RingId::Main) + WaitingRequests(queue, RingId::Deferred);
+}
+
+class PollThreadTest : public ::testing::Test {
+ protected:
+  PollThreadTest() {
+    sources.SetAddress("01");
+    link.Open("COM1");
+    link.Device().ApplyTimeouts(LinkTimeouts{});
+    serial.ops.clear();
+    signals.connect.Set();
+  }
+
+  void Enqueue(RequestKind kind) { EnqueueRequest(queue, sources, kind, 0, 0); }
+
+  // The frame a request of `kind` sends, built like the queue builds it.
+  Bytes FrameOf(RequestKind kind) {
+    RequestSlot slot{};
+    BuildRequest(kind, 0, 0, sources, slot);
+    return Bytes(slot.frame, slot.frame + slot.frameLength);
+  }
+
+  // Runs the loop until the queue is empty and the loop is idle again.
+  void RunUntilIdle() {
+    pauses.stopWhen = [this] {
+      return WaitingAll(queue) == 0 && !pauses.pauses.empty() &&
+             pauses.pauses.back().milliseconds == kIdlePauseMs;
+    };
+    RunPollThread(context);
+    ASSERT_FALSE(pauses.limitReached);
+  }
+
+  std::vector<Bytes> Written() const {
+    std::vector<Bytes> frames;
+    for (const SerialOp& op : serial.OpsOf(SerialOpType::Write)) frames.push_back(op.bytes);
+    return frames;
+  }
+
+  std::vector<std::uint64_t> WriteTimes() const {
+    std::vector<std::uint64_t> times;
+    for (const SerialOp& op : serial.OpsOf(SerialOpType::Write)) times.push_back(op.atMs);
+    return times;
+  }
+
+  VirtualClock clock;
+  VirtualPauses pauses{clock, 20000};
+  ScriptedSerial serial{clock};
+  LinkHandle link{serial};
+  StdQueueLock lock;
+  RequestQueue queue{lock};
+  TestSignals signals;
+  TestSources sources;
+  RecordingPollEvents events;
+  PollThreadContext context{queue, signals.shared, link, pauses, events};
+};
+
+TEST_F(PollThreadTest, ServesOneRequestWithThePausesAndStepsInOrder) {
+  Enqueue(RequestKind::RemoteConnect);
+  const Bytes reply = ValidReply(RequestKind::RemoteConnect);
+  serial.Script({reply});
+  RunUntilIdle();
+
+  EXPECT_EQ(pauses.Durations(), (std::vector<std::uint32_t>{5, 50, 200, 5}));
+  ASSERT_EQ(serial.ops.size(), 3u);
+  EXPECT_EQ(serial.ops[0].type, SerialOpType::Purge);
+  EXPECT_EQ(serial.ops[0].atMs, 55u);
+  EXPECT_EQ(serial.ops[1].type, SerialOpType::Write);
+  EXPECT_EQ(serial.ops[1].bytes, (Bytes{0x01, 0x04, 0x00, 0x20, 0x00, 0x01, 0x30, 0x00}));
+  EXPECT_EQ(serial.ops[2].type, SerialOpType::Read);
+  EXPECT_EQ(serial.ops[2].atMs, 255u);
+  EXPECT_EQ(serial.ops[2].asked, 7u);
+  ASSERT_EQ(events.replies.size(), 1u);
+  EXPECT_EQ(events.replies[0].kind, RequestKind::RemoteConnect);
+  EXPECT_EQ(events.replies[0].bytes, reply);
+  EXPECT_EQ(WaitingAll(queue), 0);
+}
+
+TEST_F(PollThreadTest, WithoutLinkNothingIsTakenAndQueuedRequestsGoOutInOrderOnceItOpens) {
+  signals.connect.Reset();
+  signals.remConn.Set();
+  Enqueue(RequestKind::ReadMeasurements);
+  Enqueue(RequestKind::ReadRefs);
+  Enqueue(RequestKind::ReadPowerStatus);
+  serial.Script({ValidReply(RequestKind::ReadMeasurements)});
+  serial.Script({ValidReply(RequestKind::ReadRefs)});
+  serial.Script({ValidReply(RequestKind::ReadPowerStatus)});
+  pauses.afterPause = [this] {
+    if (pauses.pauses.size() == 6) {
+      EXPECT_TRUE(serial.ops.empty());
+      EXPECT_EQ(WaitingAll(queue), 3);
+      signals.connect.Set();
+    }
+  };
+  RunUntilIdle();
+
+  const std::vector<std::uint32_t> durations = pauses.Durations();
+  EXPECT_EQ(std::vector<std::uint32_t>(durations.begin(), durations.begin() + 7),
+            (std::vector<std::uint32_t>{5, 10, 10, 10, 10, 10, 50}));
+  EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(RequestKind::ReadMeasurements),
+                                           FrameOf(RequestKind::ReadRefs),
+                                           FrameOf(RequestKind::ReadPowerStatus)}));
+  EXPECT_EQ(events.replies.size(), 3u);
+}
+
+struct GateCase {
+  RequestKind kind;
+  bool sessionOpen;
+  bool sent;
+};
+
+class PollThreadGateTest : public PollThreadTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(PollThreadGateTest, OnlyRemoteConnectAndWritePaRefsPassWithoutSession) {
+  const GateCase& c = GetParam();
+  if (c.sessionOpen) signals.remConn.Set();
+  Enqueue(c.kind);
+  Enqueue(RequestKind::ReadRefs);
+  Enqueue(RequestKind::WriteFilterSettings);
+  serial.Script({ValidReply(c.kind)});
+  pauses.stopWhen = [this] { return events.replies.size() == 1 || WaitingAll(queue) == 0; };
+  RunPollThread(context);
+
+  if (c.sent) {
+    EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(c.kind)}));
+    EXPECT_EQ(WaitingAll(queue), 2);
+  } else {
+    // Refused: both rings are emptied and nothing goes out.
+    EXPECT_TRUE(serial.ops.empty());
+    EXPECT_EQ(WaitingAll(queue), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PollThreadGateTest,
+                         ::testing::Values(GateCase{RequestKind::WriteQaRefs, false, false},
+                                           GateCase{RequestKind::ReadMeasurements, false, false},
+                                           GateCase{RequestKind::WritePaRefs, false, true},
+                                           GateCase{RequestKind::RemoteConnect, false, true},
+                                           GateCase{RequestKind::WriteQaRefs, true, true}));
+
+struct ReplyCase {
+  const char* name;
+  std::vector<ScriptedReply> script;
+  int attempts;  // attempts until the reply that is handled
+};
+
+std::vector<ReplyCase> ReplyCases() {
+  const Bytes good = ValidReply(RequestKind::ReadPowerStatus);
+  const Bytes other = ValidReply(RequestKind::ReadPowerStatus, 0x7F);
+  const Bytes exception = {0x01, 0x82, 0x02, 0xC1, 0x61};
+  return {
+      {"first_reply_valid", {{good}}, 1},
+      {"other_address_accepted", {{other}}, 1},
+      {"bad_checksum_then_valid", {{WithBadChecksum(good)}, {good}}, 2},
+      {"short_then_valid", {{Bytes(good.begin(), good.end() - 1)}, {good}}, 2},
+      {"exception_reply_then_valid", {{exception}, {good}}, 2},
+      {"read_failure_then_valid", {{good, false}, {good}}, 2},
+      {"silence_four_times_then_valid", {{}, {}, {}, {}, {good}}, 5},
+  };
+}
+
+class PollThreadReplyTest : public PollThreadTest,
+                            public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(PollThreadReplyTest, OnlyAReplyOfTheRightLengthAndChecksumIsHandled) {
+  const ReplyCase& c = GetParam();
+  signals.remConn.Set();
+  Enqueue(RequestKind::ReadPowerStatus);
+  for (const ScriptedReply& reply : c.script) serial.Script(reply);
+  RunUntilIdle();
+
+  EXPECT_EQ(serial.Count(SerialOpType::Write), c.attempts);
+  ASSERT_EQ(events.replies.size(), 1u);
+  EXPECT_EQ(events.replies[0].bytes, c.script.back().bytes);
+  EXPECT_EQ(events.linkFailures, 0);
+  EXPECT_TRUE(link.IsHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, PollThreadReplyTest, ::testing::ValuesIn(ReplyCases()),
+                         CaseName<ReplyCase>);
+
+TEST_F(PollThreadTest, AttemptsAreCountedPerRequest) {
+  signals.remConn.Set();
+  Enqueue(RequestKind::ReadPowerStatus);
+  Enqueue(RequestKind::ReadPowerStatus);
+  for (int request = 0; request < 2; ++request) {
+    for (int failure = 0; failure < 4; ++failure) serial.Script({});
+    serial.Script({ValidReply(RequestKind::ReadPowerStatus)});
+  }
+  RunUntilIdle();
+
+  EXPECT_EQ(serial.Count(SerialOpType::Write), 10);
+  EXPECT_EQ(events.replies.size(), 2u);
+  EXPECT_EQ(events.linkFailures, 0);
+}
+
+TEST_F(PollThreadTest, UnansweredRemoteConnectShowsNotAvailableKeepsTheLinkAndIsCompleted) {
+  Enqueue(RequestKind::RemoteConnect);
+  Enqueue(RequestKind::WritePaRefs);
+  for (int failure = 0; failure < 5; ++failure) serial.Script({});
+  serial.Script({ValidReply(RequestKind::WritePaRefs)});
+  RunUntilIdle();
+
+  // Each attempt: 50 ms, purge, write, 200 ms, a silent read of 7 bytes (900 ms).
+  const std::vector<std::uint64_t> times = WriteTimes();
+  ASSERT_EQ(times.size(), 6u);
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(times[i] - times[i - 1], 50u + 200u + 900u);
+  EXPECT_EQ(events.remoteConnectFailures, 1);
+  EXPECT_EQ(events.linkFailures, 0);
+  EXPECT_TRUE(link.IsHeld());
+  EXPECT_EQ(Written().back(), FrameOf(RequestKind::WritePaRefs));
+  EXPECT_EQ(events.replies.size(), 1u);
+}
+
+TEST_F(PollThreadTest, AnyOtherFinalFailureReleasesTheLinkAndLeavesTheRequestUncompleted) {
+  signals.remConn.Set();
+  Enqueue(RequestKind::ReadMeasurements);
+  Enqueue(RequestKind::ReadRefs);
+  pauses.stopWhen = [this] { return events.linkFailures > 0; };
+  RunPollThread(context);
+
+  EXPECT_EQ(serial.Count(SerialOpType::Write), 5);
+  EXPECT_EQ(events.linkFailures, 1);
+  EXPECT_EQ(events.remoteConnectFailures, 0);
+  EXPECT_FALSE(link.IsHeld());
+  EXPECT_EQ(serial.Count(SerialOpType::Close), 1);
+  // The teardown's reset flushes; until then the failed request still waits.
+  EXPECT_EQ(WaitingAll(queue), 2);
+}
+
+// When the link goes away while a request is served: after the pause before
+// the purge, inside the purge, after the pause before the read, or inside the read.
+enum class LinkLostAt { PauseBeforePurge, Purge, PauseBeforeRead, Read };
+
+struct LostLinkCase {
+  const char* name;
+  RequestKind kind;
+  LinkLostAt at;
+  bool released;  // the operator's release, or only ConnectEvent cleared
+  int writes;
+  int reads;
+};
+
+class PollThreadLostLinkTest : public PollThreadTest,
+                               public ::testing::WithParamInterface<LostLinkCase> {};
+
+TEST_P(PollThreadLostLinkTest, RemainingAttemptsFailAtTheirTestEvery50msWithoutTouchingTheLink) {
+  const LostLinkCase& c = GetParam();
+  signals.remConn.Set();
+  Enqueue(c.kind);
+  auto loseLink = [this, c] {
+    if (c.released) link.Release();
+    signals.connect.Reset();
+    signals.remConn.Reset();
+  };
+  if (c.at == LinkLostAt::Read) {
+    serial.Script({{}, true, loseLink});
+  } else if (c.at == LinkLostAt::Purge) {
+    serial.duringPurge = loseLink;
+  } else {
+    const std::size_t pauseCount = c.at == LinkLostAt::PauseBeforePurge ? 2 : 3;
+    pauses.afterPause = [this, pauseCount, loseLink] {
+      if (pauses.pauses.size() == pauseCount) loseLink();
+    };
+  }
+  events.onLinkFailed = [this] { FlushRequests(queue); };
+  pauses.stopWhen = [this] { return events.linkFailures + events.remoteConnectFailures > 0; };
+  RunPollThread(context);
+
+  EXPECT_EQ(serial.Count(SerialOpType::Purge), c.at == LinkLostAt::Purge ? 1 : c.writes);
+  EXPECT_EQ(serial.Count(SerialOpType::Write), c.writes);
+  EXPECT_EQ(serial.Count(SerialOpType::Read), c.reads);
+  std::vector<std::uint32_t> expected = {5, 50};
+  if (c.at == LinkLostAt::PauseBeforeRead || c.at == LinkLostAt::Read) expected.push_back(200);
+  expected.insert(expected.end(), 4, 50);
+  EXPECT_EQ(pauses.Durations(), expected);
+  const bool remoteConnect = c.kind == RequestKind::RemoteConnect;
+  EXPECT_EQ(events.remoteConnectFailures, remoteConnect ? 1 : 0);
+  EXPECT_EQ(events.linkFailures, remoteConnect ? 0 : 1);
+  // Closed once: by the operator's release, else by the teardown, else not at all.
+  EXPECT_EQ(serial.Count(SerialOpType::Close), (c.released || !remoteConnect) ? 1 : 0);
+  EXPECT_EQ(WaitingAll(queue), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, PollThreadLostLinkTest,
+    ::testing::Values(LostLinkCase{"remote_connect_read_released", RequestKind::RemoteConnect,
+                                   LinkLostAt::Read, true, 1, 1},
+                      LostLinkCase{"read_refs_read_released", RequestKind::ReadRefs,
+                                   LinkLostAt::Read, true, 1, 1},
+                      LostLinkCase{"remote_connect_before_purge", RequestKind::RemoteConnect,
+                                   LinkLostAt::PauseBeforePurge, false, 0, 0},
+                      LostLinkCase{"read_refs_before_purge", RequestKind::ReadRefs,
+                                   LinkLostAt::PauseBeforePurge, false, 0, 0},
+                      LostLinkCase{"read_refs_purge_released", RequestKind::ReadRefs,
+                                   LinkLostAt::Purge, true, 0, 0},
+                      LostLinkCase{"read_refs_before_read", RequestKind::ReadRefs,
+                                   LinkLostAt::PauseBeforeRead, false, 1, 0}),
+    CaseName<LostLinkCase>);
+
+TEST_F(PollThreadTest, LinkReleasedWithConnectStillSetFailsEachAttemptWithoutTouchingTheDevice) {
+  signals.remConn.Set();
+  Enqueue(RequestKind::ReadRefs);
+  serial.Script({{}, true, [this] { link.Release(); }});
+  pauses.stopWhen = [this] { return events.linkFailures > 0; };
+  RunPollThread(context);
+
+  // The release aborts the pinned read and the end of that read closes the
+  // device; the later attempts find no device, and the final release is a no-op.
+  EXPECT_EQ(serial.Count(SerialOpType::Write), 1);
+  EXPECT_EQ(serial.Count(SerialOpType::Read), 1);
+  EXPECT_EQ(serial.Count(SerialOpType::Abort), 1);
+  EXPECT_EQ(serial.Count(SerialOpType::Close), 1);
+  EXPECT_EQ(events.linkFailures, 1);
+}
+
+TEST_F(PollThreadTest, FlushWhileServedLeavesTheRequestUncompletedAndSkipsNoLaterRequest) {
+  signals.remConn.Set();
+  Enqueue(RequestKind::ReadRefs);
+  Enqueue(RequestKind::ReadMeasurements);
+  ScriptedReply first{ValidReply(RequestKind::ReadRefs)};
+  first.duringRead = [this] {
+    FlushRequests(queue);
+    Enqueue(RequestKind::ReadPowerStatus);
+  };
+  serial.Script(first);
+  serial.Script({ValidReply(RequestKind::ReadPowerStatus)});
+  RunUntilIdle();
+
+  EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(RequestKind::ReadRefs),
+                                           FrameOf(RequestKind::ReadPowerStatus)}));
+  ASSERT_EQ(events.replies.size(), 2u);
+  EXPECT_EQ(events.replies[1].kind, RequestKind::ReadPowerStatus);
+}
+
+TEST_F(PollThreadTest, StopDuringAnAttemptEndsTheLoopWithoutCompleting) {
+  signals.remConn.Set();
+  Enqueue(RequestKind::ReadRefs);
+  pauses.stopWhen = [this] { return serial.Count(SerialOpType::Write) == 1; };
+  RunPollThread(context);
+
+  EXPECT_EQ(pauses.Durations(), (std::vector<std::uint32_t>{5, 50}));
+  EXPECT_EQ(serial.Count(SerialOpType::Read), 0);
+  EXPECT_EQ(WaitingAll(queue), 1);
+  EXPECT_FALSE(PollOnce(context));
+}
+
+// Ticks of the PeekTimer with the session open for `open[i]` ticks, then
+// closed for `closed[i]`; returns the ticks (counted from 1) that queued.
+std::vector<int> PollingTicks(PeriodicPollState& state, TestSignals& signals, RequestQueue& queue,
+                              const RequestSources& sources,
+                              const std::vector<std::pair<int, int>>& phases) {
+  std::vector<int> queuedAt;
+  int tick = 0;
+  for (const auto& phase : phases) {
+    for (int open = 0; open < phase.first + phase.second; ++open) {
+      if (open < phase.first) {
+        signals.remConn.Set();
+      } else {
+        signals.remConn.Reset();
+      }
+      const int before = WaitingRequests(queue, RingId::Main);
+      PeekTimerTick(state, signals.shared, queue, sources);
+      ++tick;
+      if (WaitingRequests(queue, RingId::Main) != before) queuedAt.push_back(tick);
+      FlushRequests(queue);
+    }
+  }
+  return queuedAt;
+}
+
+TEST_F(PollThreadTest, PeriodicPollQueuesTheThreeReadsEvery41TicksOfAnOpenSession) {
+  PeriodicPollState state;
+  EXPECT_EQ(PollingTicks(state, signals, queue, sources, {{130, 0}}),
+            (std::vector<int>{42, 83, 124}));
+}
+
+TEST_F(PollThreadTest, PeriodicPollQueuesMeasurementsRefsAndPowerStatusInThisOrder) {
+  PeriodicPollState state;
+  state.pollTickCount = 41;
+  signals.remConn.Set();
+  PeekTimerTick(state, signals.shared, queue, sources);
+  EXPECT_EQ(state.pollTickCount, 1);
+  for (RequestKind kind :
+       {RequestKind::ReadMeasurements, RequestKind::ReadRefs, RequestKind::ReadPowerStatus}) {
+    TakenRequest taken;
+    {
+      QueueLockGuard guard(queue.lock);
+      ASSERT_TRUE(TakeNextRequest(queue, taken));
+    }
+    EXPECT_EQ(taken.request.kind, kind);
+    EXPECT_EQ(Bytes(taken.request.frame, taken.request.frame + taken.request.frameLength),
+              FrameOf(kind));
+    CompleteRequest(queue, taken);
+  }
+  EXPECT_EQ(WaitingAll(queue), 0);
+}
+
+TEST_F(PollThreadTest, PeriodicPollCounterStandsStillWhileTheSessionIsClosed) {
+  PeriodicPollState state;
+  // 20 open ticks, 100 closed, then the 42nd open tick in all queues.
+  std::vector<int> ticks = PollingTicks(state, signals, queue, sources, {{20, 100}, {30, 0}});
+  EXPECT_EQ(ticks, (std::vector<int>{20 + 100 + 22}));
+}
+
+}  // namespace
