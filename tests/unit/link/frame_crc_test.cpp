@@ -6,36 +6,27 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/bitwise_crc.h"
 #include "link/frame_codec.h"
 
 namespace {
 
-// CRC-16/MODBUS the plain way: reflected polynomial A001h, bit by bit.
-std::uint16_t BitwiseCrc16Modbus(const std::uint8_t* bytes, std::size_t count) {
-  std::uint16_t crc = 0xFFFF;
-  for (std::size_t i = 0; i < count; ++i) {
-    crc = static_cast<std::uint16_t>(crc ^ bytes[i]);
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 1u) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001u)
-                       : static_cast<std::uint16_t>(crc >> 1);
-    }
-  }
-  return crc;
-}
-
-// FrameCrc gives the wire order: the low byte of the CRC value in its high half.
-std::uint16_t WireOrder(std::uint16_t crcValue) {
-  return static_cast<std::uint16_t>((crcValue << 8) | (crcValue >> 8));
-}
-
 TEST(FrameCrc, KnownValues) {
   const std::uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-  EXPECT_EQ(FrameCrc(check, sizeof check), WireOrder(0x4B37));  // the CRC-16/MODBUS check value
+  EXPECT_EQ(FrameCrc(check, sizeof check), WireOrderCrc(0x4B37));  // the CRC-16/MODBUS check value
 
   const std::uint8_t remoteConnect[] = {0x01, 0x04, 0x00, 0x20, 0x00, 0x01};
   EXPECT_EQ(FrameCrc(remoteConnect, sizeof remoteConnect), 0x3000);  // on the wire: 30 00
 
   EXPECT_EQ(FrameCrc(nullptr, 0), 0xFFFF);
+}
+
+TEST(FrameCrc, EveryTableEntryMatchesBitwiseCrc) {
+  // The first byte b looks up entry FFh xor b of both tables.
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    ASSERT_EQ(FrameCrc(&byte, 1), WireOrderCrc(BitwiseCrc16Modbus(&byte, 1))) << "byte " << b;
+  }
 }
 
 TEST(FrameCrc, MatchesBitwiseCrcOverRandomRanges) {
@@ -45,7 +36,7 @@ TEST(FrameCrc, MatchesBitwiseCrcOverRandomRanges) {
   for (int round = 0; round < 2000; ++round) {
     for (auto& b : bytes) b = static_cast<std::uint8_t>(byte(random));
     const auto count = static_cast<std::size_t>(round % 256);
-    ASSERT_EQ(FrameCrc(bytes.data(), count), WireOrder(BitwiseCrc16Modbus(bytes.data(), count)))
+    ASSERT_EQ(FrameCrc(bytes.data(), count), WireOrderCrc(BitwiseCrc16Modbus(bytes.data(), count)))
         << "range of " << count << " bytes";
   }
 }
