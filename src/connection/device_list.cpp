@@ -17,11 +17,15 @@ struct PhoneValueName {
   char text[16];
 };
 
+// Room for reading a phone value: a store may deliver nothing of a value
+// that does not fit, so a longer value than an entry is still read whole.
+constexpr std::size_t kPhoneReadCapacity = 256;
+
 // Phone-book entry k: whatever the value's type, length or ending, the bytes
 // delivered up to the first zero byte, cut to 16 characters. A value that
 // cannot be read gives an empty number.
 void ReadPhoneNumber(SettingsStore& settings, int k, char (&out)[kPhoneBufferCapacity]) {
-  std::uint8_t bytes[kPhoneBufferCapacity] = {};
+  std::uint8_t bytes[kPhoneReadCapacity] = {};
   std::size_t delivered = 0;
   settings.ReadValue(PhoneValueName(k).text, bytes, sizeof bytes, &delivered);
   if (delivered > sizeof bytes) delivered = sizeof bytes;

@@ -1,0 +1,74 @@
+// An in-memory settings store: values of any type and length, a key that can
+// fail to open, and counts of opens and closes. Like the registry it delivers
+// nothing of a value that does not fit the reader's buffer, unless
+// `deliverPrefixOfLongValues` is set.
+#pragma once
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "connection/settings_store.h"
+
+enum class StoredValueType { String, Dword, Binary };
+
+struct StoredValue {
+  StoredValueType type = StoredValueType::String;
+  std::vector<std::uint8_t> bytes;
+};
+
+class MemorySettings final : public SettingsStore {
+ public:
+  bool OpenKey() override {
+    if (failOpen) return false;
+    keyExists = true;  // created when missing
+    open = true;
+    ++opens;
+    return true;
+  }
+  void CloseKey() override {
+    if (open) ++closes;
+    open = false;
+  }
+  bool ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
+                 std::size_t* length) override {
+    *length = 0;
+    auto it = values.find(name);
+    if (!open || it == values.end()) return false;
+    const std::vector<std::uint8_t>& bytes = it->second.bytes;
+    const bool fits = bytes.size() <= capacity;
+    if (!fits && !deliverPrefixOfLongValues) return false;
+    *length = std::min(bytes.size(), capacity);
+    std::copy_n(bytes.begin(), *length, buffer);
+    return fits;
+  }
+  bool WriteString(const char* name, const char* text) override {
+    if (!open) return false;
+    const std::size_t size = std::strlen(text) + 1;
+    values[name] = {StoredValueType::String, std::vector<std::uint8_t>(text, text + size)};
+    return true;
+  }
+
+  // A string value with its zero byte.
+  void PutString(const std::string& name, const std::string& text) {
+    PutBytes(name, StoredValueType::String, std::vector<std::uint8_t>(text.begin(), text.end()));
+    values[name].bytes.push_back(0);
+  }
+  void PutBytes(const std::string& name, StoredValueType type, std::vector<std::uint8_t> bytes) {
+    values[name] = {type, std::move(bytes)};
+  }
+  bool Has(const std::string& name) const { return values.count(name) != 0; }
+  std::vector<std::uint8_t> Bytes(const std::string& name) const {
+    auto it = values.find(name);
+    return it == values.end() ? std::vector<std::uint8_t>() : it->second.bytes;
+  }
+
+  std::map<std::string, StoredValue> values;
+  bool failOpen = false;
+  bool deliverPrefixOfLongValues = false;
+  bool keyExists = false;
+  bool open = false;
+  int opens = 0;
+  int closes = 0;
+};

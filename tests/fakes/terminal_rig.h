@@ -1,0 +1,131 @@
+// A whole terminal over fakes: the controls model, an in-memory store, a
+// serial device whose steps can be made to fail, a telephony that records,
+// atomic signals and a real request queue. The controls report entry-field
+// changes to the terminal, as the platform does.
+#pragma once
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "app/terminal.h"
+#include "connection/link_handle.h"
+#include "connection/telephony.h"
+#include "fakes/fake_controls.h"
+#include "fakes/memory_settings.h"
+#include "fakes/std_seams.h"
+#include "link/request_queue.h"
+#include "link/serial_device.h"
+
+// A serial device for opening: each step succeeds unless told otherwise; a
+// device already open refuses a second open, as an exclusive port does.
+class StepSerial final : public SerialDevice {
+ public:
+  bool Open(const char* name) override {
+    ++opens;
+    if (!openSucceeds || open_) return false;
+    openedName = name;
+    open_ = true;
+    return true;
+  }
+  bool ApplyLineSettings() override { return open_ && lineSettingsSucceed; }
+  bool ApplyTimeouts(const LinkTimeouts& timeouts) override {
+    appliedTimeouts = timeouts;
+    ++timeoutCalls;
+    return open_ && timeoutsSucceed;
+  }
+  void FlushAndPurge() override {}
+  void Write(const std::uint8_t*, std::uint32_t) override {}
+  bool Read(std::uint8_t*, std::uint32_t, std::uint32_t* got) override {
+    *got = 0;
+    return false;
+  }
+  void AbortPending() override {}
+  void Close() override {
+    ++closes;
+    open_ = false;
+  }
+  bool IsOpen() const override { return open_; }
+
+  bool openSucceeds = true;
+  bool lineSettingsSucceed = true;
+  bool timeoutsSucceed = true;
+  std::string openedName;
+  LinkTimeouts appliedTimeouts{0, 0, 0, 0, 0};
+  int timeoutCalls = 0;
+  std::atomic<int> opens{0};
+  std::atomic<int> closes{0};
+
+ private:
+  std::atomic<bool> open_{false};
+};
+
+class RecordingTelephony final : public Telephony {
+ public:
+  bool Initialize(const char*, const char**, const char**) override { return true; }
+  int LineDeviceCount() const override { return static_cast<int>(names.size()); }
+  bool LineDeviceName(int index, char* buffer, std::size_t capacity) override {
+    if (index < 0 || static_cast<std::size_t>(index) >= names.size() || capacity == 0) return false;
+    const std::string& name = names[static_cast<std::size_t>(index)];
+    const std::size_t length = name.size() < capacity - 1 ? name.size() : capacity - 1;
+    name.copy(buffer, length);
+    buffer[length] = '\0';
+    return true;
+  }
+  void OpenLineAndDial(int modemIndex) override { dialled.push_back(modemIndex); }
+  // The held call is a plain flag: the caller must keep two releases apart.
+  void DropCallAndCloseLine() override {
+    ++drops;
+    if (callHeld) {
+      callHeld = false;
+      ++callReleases;
+    }
+  }
+  void Shutdown() override {}
+
+  std::vector<std::string> names;
+  std::vector<int> dialled;
+  std::atomic<int> drops{0};
+  bool callHeld = false;
+  int callReleases = 0;
+};
+
+struct TerminalRig {
+  TerminalRig() {
+    controls.SetFieldUpdateHandler([this](int control) { terminal.OnFieldUpdate(control); });
+  }
+
+  // The creation steps of the main window that concern the terminal.
+  void StartUp() {
+    terminal.ResetPanelsAtStart();
+    terminal.LoadSettingsAtStart();
+    terminal.AddModemEntries();
+  }
+
+  // The kinds waiting in the main ring, in the order they would be served
+  // (the queue is emptied).
+  std::vector<RequestKind> TakeQueuedKinds() {
+    std::vector<RequestKind> kinds;
+    for (;;) {
+      TakenRequest taken{};
+      bool any;
+      {
+        QueueLockGuard guard(queueLock);
+        any = TakeNextRequest(queue, taken);
+      }
+      if (!any) break;
+      kinds.push_back(taken.request.kind);
+      CompleteRequest(queue, taken);
+    }
+    return kinds;
+  }
+
+  FakeControls controls;
+  MemorySettings settings;
+  RecordingTelephony telephony;
+  TestSignals signals;
+  StdQueueLock queueLock;
+  RequestQueue queue{queueLock};
+  StepSerial serial;
+  LinkHandle link{serial};
+  Terminal terminal{TerminalSeams{controls, settings, telephony, signals.shared, queue, link}};
+};

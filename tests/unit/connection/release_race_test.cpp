@@ -1,0 +1,52 @@
+// The operator disconnects while the poll thread gives up on a request: both
+// threads release the link and reset the panels at about the same time.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/control_indices.h"
+#include "connection/lifecycle.h"
+#include "fakes/terminal_rig.h"
+
+namespace {
+
+TEST(ReleaseRace, BothThreadsAtOnceReleaseEachResourceOnceAndEndWithoutALink) {
+  TerminalRig rig;
+  rig.StartUp();
+  int expectedCloses = 0;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(rig.link.Open("COM1"));
+    ConnectedSetup(rig.terminal.Connection());
+    rig.telephony.callHeld = true;
+    EnqueueRequest(rig.queue, rig.terminal.Sources(), RequestKind::ReadRefs, 0, 0);
+    const int releasesBefore = rig.telephony.callReleases;
+
+    std::atomic<int> ready{0};
+    std::thread poll([&] {
+      ready.fetch_add(1);
+      while (ready.load() < 2) {
+      }
+      rig.terminal.LinkFailed();
+    });
+    ready.fetch_add(1);
+    while (ready.load() < 2) {
+    }
+    rig.terminal.OnButtonClicked(ctl::kConnectButton);
+    poll.join();
+
+    ++expectedCloses;
+    EXPECT_EQ(rig.serial.closes, expectedCloses);
+    EXPECT_EQ(rig.telephony.callReleases, releasesBefore + 1);
+    EXPECT_FALSE(rig.link.IsHeld());
+    EXPECT_FALSE(rig.signals.connect.IsSet());
+    EXPECT_EQ(WaitingRequests(rig.queue, RingId::Main), 0);
+    EXPECT_EQ(rig.controls.Text(ctl::kConnectButton), "Установить соединение");
+    EXPECT_FALSE(rig.controls.Pushed(ctl::kConnectButton));
+    EXPECT_EQ(rig.controls.Focus(), ctl::kConnectButton);
+    EXPECT_FALSE(rig.controls.Enabled(ctl::kSelectDeviceButton));
+  }
+}
+
+}  // namespace
