@@ -121,6 +121,18 @@ TEST_F(RequestQueueTest, RequestQueuedAfterAFlushIsNotSkipped) {
   EXPECT_EQ(ServeAll(), std::vector<RequestKind>{K::RemoteConnect});
 }
 
+TEST_F(RequestQueueTest, FlushesThatBringTheReadIndexBackStillKeepLaterRequests) {
+  Enqueue(K::ReadMeasurements);  // position 0
+  TakenRequest taken;
+  ASSERT_TRUE(Take(taken));
+  FlushRequests(queue_);
+  for (int i = 0; i < 10; ++i) Enqueue(K::ReadRefs);  // the write index wraps to 0
+  FlushRequests(queue_);                              // read index 0, the served slot's own
+  Enqueue(K::RemoteConnect);
+  CompleteRequest(queue_, taken);
+  EXPECT_EQ(ServeAll(), std::vector<RequestKind>{K::RemoteConnect});
+}
+
 TEST_F(RequestQueueTest, FrameKeepsTheValuesOfTheMomentItWasQueued) {
   sources_.SetAddress("01");
   sources_.SetText(35, "1.0");
