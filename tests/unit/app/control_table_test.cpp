@@ -126,7 +126,9 @@ TEST(ControlTable, TextLimitsCoverEveryEntryField) {
   EXPECT_EQ(TextLimitOf(0), 0);
   EXPECT_EQ(TextLimitOf(500), 0);
   for (int i = 0; i < kControlCount; ++i) {
-    if (IsEntryField(i)) EXPECT_GT(TextLimitOf(i), 0) << i;
+    if (IsEntryField(i)) {
+      EXPECT_GT(TextLimitOf(i), 0) << i;
+    }
   }
   EXPECT_FALSE(IsEntryField(-1));
   EXPECT_FALSE(IsEntryField(kControlCount));
