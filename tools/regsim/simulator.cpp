@@ -148,6 +148,7 @@ void Simulator::Answer(const std::uint8_t* request, std::size_t length, Micros n
     faults_.late_tail = 0;
   }
   p.sent = 0;
+  p.head_done = false;
   p.due = now + faults_.delay_next;
   faults_.delay_next = 0;
   p.active = true;
@@ -156,7 +157,7 @@ void Simulator::Answer(const std::uint8_t* request, std::size_t length, Micros n
 
 void Simulator::SendDue(Micros now) {
   PendingReply& p = pending_;
-  const bool first = p.sent == 0;
+  const bool first = !p.head_done;
   const std::size_t end = first ? p.head : p.length;
   char note[160];
   if (first && end < p.length) {
@@ -171,6 +172,7 @@ void Simulator::SendDue(Micros now) {
     Write(p.bytes + p.sent, end - p.sent, kLogOut, note[0] ? note : nullptr, now);
   }
   p.sent = end;
+  p.head_done = true;
   if (p.sent < p.length) {
     p.due = now + p.tail_delay;
   } else {

@@ -84,6 +84,7 @@ class Simulator {
     std::size_t length = 0;
     std::size_t sent = 0;
     std::size_t head = 0;  // bytes of the first write
+    bool head_done = false;
     Micros due = 0;
     Micros tail_delay = 0;
     char note[64] = {};

@@ -1,0 +1,134 @@
+// The faults the commands arm: each changes the next reply only, and the log
+// shows what went out.
+#include <gtest/gtest.h>
+
+#include "sim_rig.h"
+
+namespace regsim_test {
+namespace {
+
+constexpr const char* kRemoteConnect = "01 04 00 20 00 01 30 00";
+constexpr const char* kRemoteConnectReply = "01 04 02 00 00 B9 30";
+
+TEST(RegsimFaults, OneShotFaultsChangeTheNextReplyOnly) {
+  struct Fault {
+    const char* command;
+    const char* reply;
+  };
+  const Fault kFaults[] = {
+      {"corrupt-next", "01 04 02 00 00 46 CF"},
+      {"short-next 3", "01 04 02"},
+      {"short-next 0", ""},
+      {"short-next 50", kRemoteConnectReply},
+      {"exception-next 4", "01 84 04 42 C3"},
+  };
+  for (const Fault& f : kFaults) {
+    SCOPED_TRACE(f.command);
+    SimRig rig;
+    ASSERT_EQ(rig.Command(f.command).substr(0, 2), "ok");
+    EXPECT_EQ(rig.Exchange(kRemoteConnect), f.reply);
+    EXPECT_EQ(rig.Exchange(kRemoteConnect), kRemoteConnectReply);
+  }
+}
+
+TEST(RegsimFaults, ExceptionNextLeavesTheStateAlone) {
+  SimRig rig;
+  rig.Command("exception-next 1");
+  EXPECT_EQ(rig.Exchange("01 06 00 24 00 05 09 C2"), "01 86 01 83 A0");
+  EXPECT_EQ(rig.Command("get mode"), "ok mode 3");
+}
+
+TEST(RegsimFaults, DelayedReplyComesLateAndTheSlaveIsDeafMeanwhile) {
+  SimRig rig;
+  rig.Command("delay-next 500");
+  rig.Receive(kRemoteConnect);
+  rig.Wait(499000);
+  EXPECT_TRUE(rig.sink.writes.empty());
+  rig.Receive(kRemoteConnect);  // the master's retry
+  EXPECT_EQ(rig.sim.NextDeadline(), 500000);
+  rig.Wait(1000);
+  ASSERT_EQ(rig.sink.writes.size(), 1u);
+  EXPECT_EQ(Hex(rig.sink.writes[0]), kRemoteConnectReply);
+  EXPECT_NE(rig.Log().find("ignored 01 04 00 20 00 01 30 00 (busy)"), std::string::npos);
+  EXPECT_EQ(rig.Exchange(kRemoteConnect), kRemoteConnectReply);
+}
+
+TEST(RegsimFaults, LateTailSendsTheLastBytesInASecondWrite) {
+  struct Tail {
+    const char* command;
+    const char* head;
+    const char* tail;
+  };
+  const Tail kTails[] = {
+      {"late-tail 1200", "01 04 02 00", "00 B9 30"},
+      {"late-tail 1200 2", "01 04 02 00 00", "B9 30"},
+      {"late-tail 1200 7", nullptr, kRemoteConnectReply},
+  };
+  for (const Tail& t : kTails) {
+    SCOPED_TRACE(t.command);
+    SimRig rig;
+    rig.Command(t.command);
+    rig.Receive(kRemoteConnect);
+    std::vector<std::string> expected;
+    if (t.head != nullptr) expected.push_back(t.head);
+    ASSERT_EQ(rig.sink.writes.size(), expected.size());
+    rig.Wait(1199000);
+    ASSERT_EQ(rig.sink.writes.size(), expected.size());
+    rig.Wait(1000);
+    expected.push_back(t.tail);
+    ASSERT_EQ(rig.sink.writes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(Hex(rig.sink.writes[i]), expected[i]);
+  }
+}
+
+TEST(RegsimFaults, FaultsArmedTogetherApplyToTheSameReply) {
+  SimRig rig;
+  rig.Command("corrupt-next");
+  rig.Command("delay-next 100");
+  rig.Command("late-tail 200 2");
+  rig.Receive(kRemoteConnect);
+  rig.Wait(100000);
+  rig.Wait(200000);
+  ASSERT_EQ(rig.sink.writes.size(), 2u);
+  EXPECT_EQ(Hex(rig.sink.writes[0]), "01 04 02 00 00");
+  EXPECT_EQ(Hex(rig.sink.writes[1]), "46 CF");
+  const std::string log = rig.Log();
+  EXPECT_NE(log.find("100.000 out 01 04 02 00 00 (checksum corrupted, head, tail in 200 ms)"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("300.000 out 46 CF (late tail)"), std::string::npos) << log;
+}
+
+TEST(RegsimFaults, SilentStopsAnsweringUntilTurnedOff) {
+  SimRig rig;
+  EXPECT_EQ(rig.Command("silent on"), "ok silent on");
+  EXPECT_EQ(rig.Exchange(kRemoteConnect), "");
+  EXPECT_EQ(rig.Exchange(kRemoteConnect), "");
+  EXPECT_NE(rig.Log().find("ignored 01 04 00 20 00 01 30 00 (silent)"), std::string::npos);
+  EXPECT_EQ(rig.Command("silent off"), "ok silent off");
+  EXPECT_EQ(rig.Exchange(kRemoteConnect), kRemoteConnectReply);
+}
+
+TEST(RegsimFaults, NoiseAndAddressChange) {
+  SimRig rig;
+  EXPECT_EQ(rig.Command("noise 5"), "ok noise 5");
+  ASSERT_EQ(rig.sink.writes.size(), 1u);
+  EXPECT_EQ(rig.sink.writes[0].size(), 5u);
+  EXPECT_NE(rig.Log().find("noise " + Hex(rig.sink.writes[0])), std::string::npos);
+
+  EXPECT_EQ(rig.Command("address 02"), "ok address 02");
+  EXPECT_EQ(rig.Exchange(kRemoteConnect), "");
+  EXPECT_EQ(rig.Exchange("02 04 00 20 00 01 30 33"), "02 04 02 00 00 FD 30");
+}
+
+TEST(RegsimFaults, DeviceGoneIsReportedNotFatal) {
+  SimRig rig;
+  rig.sink.gone = true;
+  rig.Receive(kRemoteConnect);
+  EXPECT_EQ(rig.Command("noise 3"), "error write failed");
+  EXPECT_NE(rig.Log().find("(write failed, device gone)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace regsim_test
