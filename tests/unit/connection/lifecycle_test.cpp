@@ -221,6 +221,17 @@ TEST_F(LifecycleTest, CancelReleasesAndHidesTheSelectionWithoutAReset) {
   EXPECT_EQ(rig.telephony.drops, 1);
 }
 
+TEST_F(LifecycleTest, CancelClosesAPortLeftFromAFailedOpen) {
+  rig.serial.timeoutsSucceed = false;
+  OpenDirectLinkOnCom1();
+  ASSERT_TRUE(rig.link.IsHeld());
+  Click(ctl::kConnectButton);
+  Click(ctl::kCancelButton);
+  EXPECT_FALSE(rig.link.IsHeld());
+  EXPECT_EQ(rig.serial.closes, 1);
+  EXPECT_FALSE(Connected());
+}
+
 TEST_F(LifecycleTest, TheConnectButtonWithALinkReleasesItAndResets) {
   OpenDirectLinkOnCom1();
   rig.controls.ClearLog();
