@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "regsim/plant.h"
+#include "sim_rig.h"
 
 namespace regsim_test {
 namespace {
@@ -24,7 +25,7 @@ SimState InMode(std::uint8_t mode, std::uint16_t svrl) {
 }
 
 TEST(RegsimPlant, PaBringsP2IntoItsBandFromEitherSide) {
-  for (std::uint16_t start : {0, 255}) {
+  for (const std::uint16_t start : {std::uint16_t{0}, std::uint16_t{255}}) {
     SCOPED_TRACE(start);
     SimState s = InMode(kModePa, start);
     s.m.p2 = start == 0 ? 0.0f : 12.0f;
@@ -105,6 +106,23 @@ TEST(RegsimPlant, NoiseIsSmallAndRepeatsWithItsSeed) {
   EXPECT_NEAR(a.m.p1, 12.0f, 0.05f);
   EXPECT_EQ(quiet.m.p1, 12.0f);
   EXPECT_EQ(quiet.m.tg, 15.0f);
+}
+
+TEST(RegsimPlant, SimulatorStepsThePlantOnItsTimerOnlyWhileItRuns) {
+  SimSettings settings = regsim_test::QuietSettings();
+  settings.plant_running = true;
+  regsim_test::SimRig rig(settings);
+  rig.Command("set mode 2");
+  rig.Command("set svrl_calc 100");
+  rig.Command("set svrl_act 0");
+  EXPECT_EQ(rig.sim.NextDeadline(), 100000);
+  rig.Wait(999999);
+  EXPECT_EQ(rig.Command("get svrl_act"), "ok svrl_act 45");  // 9 steps of 5
+  rig.Wait(1);
+  EXPECT_EQ(rig.Command("get svrl_act"), "ok svrl_act 50");
+  EXPECT_EQ(rig.Command("plant off"), "ok plant off");
+  rig.Wait(5000000);
+  EXPECT_EQ(rig.Command("get svrl_act"), "ok svrl_act 50");
 }
 
 }  // namespace
