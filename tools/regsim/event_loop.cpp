@@ -63,18 +63,15 @@ int OpenSignalFd() {
 void WriteStdout(const char* text) {
   char line[kCommandReplyCapacity + 1];
   const int length = std::snprintf(line, sizeof line, "%s\n", text);
-  if (length > 0)
-    (void)!write(STDOUT_FILENO, line,
-                 static_cast<std::size_t>(length) < sizeof line ? static_cast<std::size_t>(length)
-                                                                : sizeof line - 1);
+  if (length <= 0) return;
+  const std::size_t count = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+  (void)!write(STDOUT_FILENO, line, count);
 }
 
 class Runner {
  public:
   Runner(const Options& options, FrameLog& log, Micros start)
-      : options_(options), sim_(SettingsFrom(options), sink_, log, start) {
-    sim_.settings().plant_running = options.plant;
-  }
+      : options_(options), sim_(SettingsFrom(options), sink_, log, start) {}
 
   int Run(int signal_fd);
   bool OpenDevice(Micros now, bool first);
