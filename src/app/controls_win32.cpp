@@ -134,10 +134,12 @@ std::size_t Win32Controls::GetListEntryText(int control, int position, char* buf
     if (entryLength < 0) return;
     char entry[kListEntryCapacity];
     if (static_cast<std::size_t>(entryLength) >= sizeof entry) return;
-    const LRESULT copied = SendMessageA(handle, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(entry));
+    const LRESULT copied =
+        SendMessageA(handle, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(entry));
     if (copied < 0) return;
     length = static_cast<std::size_t>(copied);
-    if (length > static_cast<std::size_t>(entryLength)) length = static_cast<std::size_t>(entryLength);
+    if (length > static_cast<std::size_t>(entryLength))
+      length = static_cast<std::size_t>(entryLength);
     if (length >= capacity) length = capacity - 1;
     std::memcpy(buffer, entry, length);
   };

@@ -1,7 +1,7 @@
 // The entry point of orb.exe: one copy at a time, the window class, the main
 // window and the message loop. The exit code is always 0.
 #include <windows.h>
-
+// The common controls' header needs the declarations of windows.h first.
 #include <commctrl.h>
 
 #include "app/command_line.h"

@@ -19,8 +19,8 @@ void RegistrySettingsStore::CloseKey() {
   if (key != nullptr) RegCloseKey(key);
 }
 
-bool RegistrySettingsStore::ReadValue(const char* name, std::uint8_t* buffer,
-                                      std::size_t capacity, std::size_t* length) {
+bool RegistrySettingsStore::ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
+                                      std::size_t* length) {
   if (length != nullptr) *length = 0;
   if (key_ == nullptr || buffer == nullptr) return false;
   if (capacity > std::numeric_limits<DWORD>::max()) capacity = std::numeric_limits<DWORD>::max();

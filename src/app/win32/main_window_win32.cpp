@@ -32,8 +32,8 @@ MainWindow::MainWindow(HINSTANCE instance)
     : instance_(instance),
       queue_(sharedObjects_.Lock()),
       link_(port_),
-      terminal_(TerminalSeams{controls_, settings_, telephony_, sharedObjects_.Signals(), queue_,
-                              link_}),
+      terminal_(
+          TerminalSeams{controls_, settings_, telephony_, sharedObjects_.Signals(), queue_, link_}),
       pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_} {}
 
 bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
@@ -61,8 +61,7 @@ bool MainWindow::Create() {
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
@@ -153,9 +152,9 @@ void MainWindow::CreateChildControls() {
   // control that cannot be created is left without a handle.
   for (int i = 0; i < kControlCount; ++i) {
     const ControlRow& row = ControlTableRow(i);
-    HWND handle = CreateWindowExA(0, ControlClassName(row.controlClass), row.text, row.style, row.x,
-                                  row.y, row.width, row.height, window_, nullptr, instance_,
-                                  nullptr);
+    HWND handle =
+        CreateWindowExA(0, ControlClassName(row.controlClass), row.text, row.style, row.x, row.y,
+                        row.width, row.height, window_, nullptr, instance_, nullptr);
     controls_.SetControlHandle(i, handle);
   }
 }

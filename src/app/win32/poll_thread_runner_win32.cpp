@@ -1,5 +1,12 @@
 #include "app/win32/poll_thread_runner_win32.h"
 
+#include "link/request_catalogue.h"
+#include "link/serial_device.h"
+
+namespace {
+constexpr DWORD kStopMarginMs = 1000;
+}
+
 DWORD WINAPI PollThreadRunner::ThreadMain(LPVOID context) {
   RunPollThread(*static_cast<PollThreadContext*>(context));
   return 0;
@@ -16,24 +23,40 @@ bool PollThreadRunner::Stop(ThreadPauses& pauses, LinkHandle& link) {
   if (thread_ == nullptr || ended_) return true;
   pauses.RequestStop();
   link.Release();
-  ended_ = WaitForEnd(kStopWaitMs);
+  // A synchronous read of the thread may not notice the release at once
+  // (the serial driver completes it at its time-out): cancel it directly.
+  CancelSynchronousIo(thread_);
+  ended_ = WaitForEnd(StopWaitMs());
   return ended_;
 }
 
+DWORD PollThreadRunner::StopWaitMs() {
+  std::uint32_t longestReply = 0;
+  for (int code = 1; code <= kRequestKindCount; ++code) {
+    const std::uint32_t length = ExpectedReplyLength(static_cast<RequestKind>(code));
+    if (length > longestReply) longestReply = length;
+  }
+  const LinkTimeouts timeouts;
+  return timeouts.readTotalMultiplier * longestReply + timeouts.readTotalConstant + kStopMarginMs;
+}
+
 bool PollThreadRunner::WaitForEnd(DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    const DWORD elapsed = GetTickCount() - start;
-    const DWORD left = elapsed < timeoutMs ? timeoutMs - elapsed : 0;
-    const DWORD result = MsgWaitForMultipleObjects(1, &thread_, FALSE, left, QS_SENDMESSAGE);
+  DWORD waited = 0;
+  while (waited < timeoutMs) {
+    const DWORD before = GetTickCount();
+    const DWORD result =
+        MsgWaitForMultipleObjects(1, &thread_, FALSE, timeoutMs - waited, QS_SENDMESSAGE);
     if (result == WAIT_OBJECT_0) return true;
     if (result != WAIT_OBJECT_0 + 1) return false;  // time-out or failure
+    waited += GetTickCount() - before;
     // A call sent by the poll thread: peeking with PM_QS_SENDMESSAGE carries
-    // out the sent messages only, nothing from the posted queue.
+    // out the sent messages only, nothing from the posted queue. The thread
+    // waits while its call runs (a message box may stay for long), so that
+    // time is not counted.
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    if (left == 0) return WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0;
   }
+  return WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0;
 }
 
 void PollThreadRunner::ReleaseHandle() {

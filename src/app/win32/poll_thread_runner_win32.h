@@ -9,9 +9,6 @@
 
 class PollThreadRunner {
  public:
-  // How long the destruction waits for the thread to end.
-  static constexpr DWORD kStopWaitMs = 5000;
-
   PollThreadRunner() = default;
   ~PollThreadRunner() { ReleaseHandle(); }
   PollThreadRunner(const PollThreadRunner&) = delete;
@@ -25,10 +22,15 @@ class PollThreadRunner {
   // link so that a read in progress ends at once, and waits for the end while
   // it carries out the calls that the thread sends to this thread's windows
   // meanwhile (the thread may be inside one). True when the thread has ended
-  // or was never started; false when it is still running after kStopWaitMs.
+  // or was never started; false when it is still running after StopWaitMs.
   bool Stop(ThreadPauses& pauses, LinkHandle& link);
 
   void ReleaseHandle();
+
+  // How long Stop waits: the longest read of any request under the link's
+  // time-outs, which a driver may finish only at its time-out, and a margin.
+  // Time spent carrying out the thread's calls does not count.
+  static DWORD StopWaitMs();
 
  private:
   static DWORD WINAPI ThreadMain(LPVOID context);

@@ -19,18 +19,19 @@ TEST_P(CommandLineRestTest, SplitsOffTheProgramName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineRestTest,
-    ::testing::Values(
-        CommandLineCase{"orb.exe", ""}, CommandLineCase{"orb.exe -x  y", "-x  y"},
-        CommandLineCase{"orb.exe   \t a", "a"},
-        CommandLineCase{"\"C:\\Program Files\\ORB\\orb.exe\"  /min arg", "/min arg"},
-        CommandLineCase{"\"C:\\a b\\orb.exe\"", ""},
-        CommandLineCase{"\"C:\\a b\\orb.exe\"x", "x"},
-        // An opening quote that is never closed: the whole line is the rest.
-        CommandLineCase{"\"C:\\a b\\orb.exe arg", "\"C:\\a b\\orb.exe arg"},
-        CommandLineCase{"\"", "\""}, CommandLineCase{"\"\" tail", "tail"},
-        CommandLineCase{"", ""}, CommandLineCase{"   lead", "lead"}));
+    ::testing::Values(CommandLineCase{"orb.exe", ""}, CommandLineCase{"orb.exe -x  y", "-x  y"},
+                      CommandLineCase{"orb.exe   \t a", "a"},
+                      CommandLineCase{"\"C:\\Program Files\\ORB\\orb.exe\"  /min arg", "/min arg"},
+                      CommandLineCase{"\"C:\\a b\\orb.exe\"", ""},
+                      CommandLineCase{"\"C:\\a b\\orb.exe\"x", "x"},
+                      // An opening quote that is never closed: the whole line is the rest.
+                      CommandLineCase{"\"C:\\a b\\orb.exe arg", "\"C:\\a b\\orb.exe arg"},
+                      CommandLineCase{"\"", "\""}, CommandLineCase{"\"\" tail", "tail"},
+                      CommandLineCase{"", ""}, CommandLineCase{"   lead", "lead"}));
 
-TEST(CommandLineRest, NullLineGivesEmptyRest) { EXPECT_STREQ(CommandLineRest(nullptr), ""); }
+TEST(CommandLineRest, NullLineGivesEmptyRest) {
+  EXPECT_STREQ(CommandLineRest(nullptr), "");
+}
 
 TEST(CommandLineRest, RestPointsIntoTheLine) {
   const char* line = "orb.exe arg";
