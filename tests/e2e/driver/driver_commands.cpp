@@ -72,6 +72,8 @@ void AppendControlState(std::string& out, HWND control) {
   out += Bool(IsWindowVisible(control) != 0);
   out += ",\"enabled\":";
   out += Bool(IsWindowEnabled(control) != 0);
+  out += ",\"style\":" +
+         Number(static_cast<long long>(GetWindowLongA(control, GWL_STYLE) & 0xFFFFFFFFLL));
   if (!answered) out += ",\"answered\":false";
   out += '}';
 }
@@ -132,9 +134,18 @@ std::string DriverCommands::Find(const std::string& args) {
   long timeout = kDefaultFindMs;
   if (!args.empty() && !ParseInt(args, timeout)) return Failure("bad time-out");
   if (!orb_.Find(static_cast<DWORD>(timeout))) return Failure("no main window");
-  return "{\"ok\":true,\"by_geometry\":" + Number(orb_.MappedByGeometry()) +
-         ",\"by_order\":" + Number(orb_.MappedByOrder()) +
-         ",\"status_bar\":" + Bool(orb_.StatusBar() != nullptr) + "}";
+  std::string title;
+  ReadWindowText(orb_.Main(), title);
+  RECT frame{};
+  GetWindowRect(orb_.Main(), &frame);
+  std::string answer = "{\"ok\":true,\"by_geometry\":" + Number(orb_.MappedByGeometry()) +
+                       ",\"by_order\":" + Number(orb_.MappedByOrder()) +
+                       ",\"status_bar\":" + Bool(orb_.StatusBar() != nullptr) + ",\"title\":";
+  AppendJsonString(answer, title);
+  answer += ",\"x\":" + Number(frame.left) + ",\"y\":" + Number(frame.top);
+  answer += ",\"width\":" + Number(frame.right - frame.left);
+  answer += ",\"height\":" + Number(frame.bottom - frame.top) + "}";
+  return answer;
 }
 
 std::string DriverCommands::Table() {

@@ -66,17 +66,22 @@ int CountMainWindows() {
   return count;
 }
 
+// The window is found by its class while it is still being created; it is
+// complete once it is shown, and then all its controls are mapped.
 bool OrbWindow::Find(DWORD timeoutMs) {
   const DWORD start = GetTickCount();
   for (;;) {
     main_ = FindWindowA(kMainClass, nullptr);
-    if (main_ != nullptr) break;
-    if (GetTickCount() - start >= timeoutMs) return false;
+    if (main_ != nullptr && IsWindowVisible(main_)) {
+      threadId_ = GetWindowThreadProcessId(main_, &processId_);
+      MapControls();
+      if (byGeometry_ + byOrder_ == kControlCount) return true;
+    }
+    if (GetTickCount() - start >= timeoutMs) break;
     Sleep(20);
   }
-  threadId_ = GetWindowThreadProcessId(main_, &processId_);
-  MapControls();
-  return true;
+  main_ = nullptr;
+  return false;
 }
 
 void OrbWindow::MapControls() {

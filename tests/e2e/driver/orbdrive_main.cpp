@@ -1,8 +1,9 @@
 // orbdrive: drives the running terminal from outside, like an operator.
 //   orbdrive.exe                 one command per line on stdin, one JSON answer per line
 //   orbdrive.exe COMMAND ARGS    one command, its answer, exit code 0 when it succeeded
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h before it.
+#include <shellapi.h>
 
 #include <string>
 

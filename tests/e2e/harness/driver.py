@@ -1,0 +1,109 @@
+"""The client of orbdrive.exe, the Win32 driver that acts on the running
+program from outside: one persistent driver process per case, one command
+line per call, one JSON answer per line."""
+
+import json
+import queue
+import subprocess
+import threading
+
+from .processes import Child
+
+ANSWER_SLACK_S = 15.0
+
+
+class DriverError(AssertionError):
+    pass
+
+
+class Driver:
+    def __init__(self, prefix, exe, log_path):
+        self._child = Child(
+            "orbdrive",
+            prefix.command("wine", exe),
+            env=prefix.env,
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            log_path=log_path,
+        )
+        self._answers = queue.Queue()
+        threading.Thread(target=self._read_answers, daemon=True).start()
+
+    def _read_answers(self):
+        for line in self._child.process.stdout:
+            self._answers.put(line)
+        self._answers.put(None)
+
+    def call(self, command, timeout=ANSWER_SLACK_S):
+        """The answer to `command` as a dict; {"ok": False, ...} on failure."""
+        self._child.process.stdin.write(command.encode("utf-8") + b"\n")
+        self._child.process.stdin.flush()
+        try:
+            line = self._answers.get(timeout=timeout)
+        except queue.Empty:
+            raise DriverError("no answer from the driver to %r" % command)
+        if line is None:
+            raise DriverError("the driver ended during %r" % command)
+        return json.loads(line.decode("ascii"))
+
+    def ok(self, command, timeout=ANSWER_SLACK_S):
+        """The answer to `command`, which must succeed."""
+        answer = self.call(command, timeout)
+        if not answer.get("ok"):
+            raise DriverError("%r failed: %r" % (command, answer))
+        return answer
+
+    # Reading the window.
+
+    def find(self, timeout_ms=15000):
+        return self.ok("find %d" % timeout_ms, timeout_ms / 1000 + ANSWER_SLACK_S)
+
+    def table(self):
+        return self.ok("table")["rows"]
+
+    def control(self, index):
+        return self.ok("get %d" % index)["control"]
+
+    def text(self, index):
+        return self.control(index)["text"]
+
+    def dump(self):
+        return self.ok("dump")
+
+    def status(self):
+        return self.ok("status")["status"]
+
+    def focus(self):
+        return self.ok("focus")["focus"]
+
+    def wait(self, condition, timeout_ms):
+        """Polls until the condition holds; the answer says whether it did."""
+        return self.call("wait %d %s" % (timeout_ms, condition), timeout_ms / 1000 + ANSWER_SLACK_S)
+
+    # Acting like an operator.
+
+    def click(self, index):
+        return self.ok("click %d" % index)
+
+    def mouse_click(self, index):
+        return self.ok("mclick %d" % index)
+
+    def right_double_click(self, index):
+        return self.ok("rdblclick %d" % index)
+
+    def type(self, index, text):
+        return self.ok("type %d %s" % (index, text))
+
+    def select(self, index, position):
+        return self.ok("select %d %d" % (index, position))
+
+    def close_window(self):
+        return self.ok("close")
+
+    def quit(self):
+        if self._child.running():
+            try:
+                self.call("quit", timeout=5)
+            except (DriverError, OSError, ValueError):
+                pass
+        self._child.stop()

@@ -1,0 +1,62 @@
+"""The rig of one run of a group of cases: the built programs, a virtual
+display and a Wine prefix with COM1 joined to a fixed pty path and COM2
+mapped to a path that does not exist. Cases reuse it; each starts its own
+socat, simulator, terminal and driver."""
+
+import os
+import re
+import shutil
+import tempfile
+
+from .display import VirtualDisplay
+from .wine_prefix import WinePrefix
+
+SETTINGS_KEY = r"HKLM\Software\Velmora\ORB"
+
+
+class Programs:
+    """Paths of the programs under test."""
+
+    def __init__(self, orb, driver, regsim):
+        for path in (orb, driver, regsim):
+            if not os.path.exists(path):
+                raise FileNotFoundError(path)
+        self.orb = orb
+        self.driver = driver
+        self.regsim = regsim
+
+
+class Rig:
+    def __init__(self, programs, work_dir):
+        self.programs = programs
+        self.work_dir = os.path.abspath(work_dir)
+        os.makedirs(self.work_dir, exist_ok=True)
+        self.com1_path = os.path.join(self.work_dir, "com1")  # socat's end for COM1
+        self.peer_path = os.path.join(self.work_dir, "regsim-end")  # the simulator's end
+        self.missing_com2_path = os.path.join(self.work_dir, "no-such-port")
+        # Sockets need a short path.
+        self.socket_dir = tempfile.mkdtemp(prefix="orb-e2e-")
+        self.display = VirtualDisplay(os.path.join(self.work_dir, "xvfb.log"))
+        try:
+            self.prefix = WinePrefix(os.path.join(self.work_dir, "prefix"), self.display.name)
+            self.prefix.ensure_created()
+            self.prefix.map_ports({"COM1": self.com1_path, "COM2": self.missing_com2_path})
+            self.prefix.start_server()
+        except Exception:
+            self.display.close()
+            raise
+
+    def case_dir(self, case_id):
+        """A fresh folder for one case's logs and screenshots."""
+        name = re.sub(r"[^A-Za-z0-9_.-]", "_", case_id.split(".", 1)[-1])
+        path = os.path.join(self.work_dir, "cases", name)
+        shutil.rmtree(path, ignore_errors=True)
+        os.makedirs(path)
+        return path
+
+    def close(self):
+        try:
+            self.prefix.stop_server()
+        finally:
+            self.display.close()
+            shutil.rmtree(self.socket_dir, ignore_errors=True)

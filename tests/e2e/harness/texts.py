@@ -1,0 +1,37 @@
+"""The terminal's own texts and request frames as the cases expect them,
+written out independently of the program's sources."""
+
+INITIAL_STATUS = "Терминал ВРЛ - 47 мк готов к работе. (Для получения справки нажмите F1)"
+WINDOW_TITLE = "Терминал ВРЛ (мк 2)"
+CONNECT = "Установить соединение"
+DISCONNECT = "Разорвать соединение"
+LINK_OPENED = "Соединение установлено..."
+LINK_FAILED = "Ошибка создания прямого подключения."
+ADDRESS_LABEL = "Адрес: "
+NOT_AVAILABLE = " -> N/A"
+
+
+def crc16_modbus(data):
+    """The Modbus RTU checksum in wire order (low byte first)."""
+    crc = 0xFFFF
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return bytes([crc & 0xFF, crc >> 8])
+
+
+def frame(hex_text):
+    return bytes.fromhex(hex_text)
+
+
+# Requests to address 01 with their checksums, as the catalogue defines them.
+REMOTE_CONNECT_01 = frame("01 04 00 20 00 01 30 00")
+READ_MEASUREMENTS_01 = frame("01 04 00 13 00 12 81 C2")
+READ_REFS_01 = frame("01 03 00 25 00 12 D4 0C")
+READ_POWER_STATUS_01 = frame("01 02 00 12 00 01 19 CF")
+READ_PARAMETERS_01 = frame("01 03 00 37 00 13 B5 C9")
+READ_FILTER_SETTINGS_01 = frame("01 03 00 4A 00 05 A4 1F")
+SESSION_START_01 = [READ_MEASUREMENTS_01, READ_REFS_01, READ_POWER_STATUS_01, READ_PARAMETERS_01,
+                    READ_FILTER_SETTINGS_01]
+PERIODIC_POLL_01 = [READ_MEASUREMENTS_01, READ_REFS_01, READ_POWER_STATUS_01]

@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Runs groups of end-to-end cases: orb.exe under Wine on a virtual display,
+COM1 joined to the regulator simulator, driven by orbdrive.exe.
+
+  run_e2e.py --orb ORB.EXE --driver ORBDRIVE.EXE --regsim REGSIM --work DIR GROUP...
+
+A GROUP is a module of cases/ without its "test_" (startup, session, ...),
+optionally followed by ".Class" or ".Class.case". One rig (display, prefix)
+serves all groups of one run; DIR keeps the prefix between runs and each
+case's logs, and the screenshot and control state of a failed case."""
+
+import argparse
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from harness import config  # noqa: E402
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--orb", required=True)
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--regsim", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("groups", nargs="+")
+    return parser.parse_args()
+
+
+def main():
+    arguments = parse_arguments()
+    config.configure(config.Programs(arguments.orb, arguments.driver, arguments.regsim),
+                     arguments.work)
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite()
+    for group in arguments.groups:
+        suite.addTests(loader.loadTestsFromName("cases.test_" + group))
+    try:
+        result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    finally:
+        config.close()
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
