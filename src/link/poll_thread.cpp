@@ -46,15 +46,22 @@ bool ReadValidReply(LinkHandle& link, std::uint32_t expected, std::uint8_t* repl
   return readOk && got == expected && ReplyChecksumValid(reply, got);
 }
 
-AttemptResult RunAttempt(PollThreadContext& context, const RequestSlot& request) {
-  const SignalFlag& connect = context.signals.connect;
+// The link this request was taken for is still open. A request that a
+// disconnected reset has discarded is never sent, not even on a link that the
+// operator has opened again in the meantime.
+bool LinkStillServes(PollThreadContext& context, const TakenRequest& taken) {
+  return context.signals.connect.IsSet() && !RequestFlushedSince(context.queue, taken);
+}
+
+AttemptResult RunAttempt(PollThreadContext& context, const TakenRequest& taken) {
+  const RequestSlot& request = taken.request;
   if (!context.pauses.Pause(kBeforeWritePauseMs)) return AttemptResult::Stopped;
-  if (!connect.IsSet()) return AttemptResult::Failed;
+  if (!LinkStillServes(context, taken)) return AttemptResult::Failed;
   PurgeLink(context.link);
-  if (!connect.IsSet()) return AttemptResult::Failed;
+  if (!LinkStillServes(context, taken)) return AttemptResult::Failed;
   WriteFrame(context.link, request);
   if (!context.pauses.Pause(kBeforeReadPauseMs)) return AttemptResult::Stopped;
-  if (!connect.IsSet()) return AttemptResult::Failed;
+  if (!LinkStillServes(context, taken)) return AttemptResult::Failed;
   std::uint8_t reply[kReplyBufferCapacity];
   if (!ReadValidReply(context.link, request.replyLength, reply)) return AttemptResult::Failed;
   context.events.HandleReply(request.kind, reply, request.replyLength);
@@ -62,6 +69,11 @@ AttemptResult RunAttempt(PollThreadContext& context, const RequestSlot& request)
 }
 
 void HandleFinalFailure(PollThreadContext& context, const TakenRequest& taken) {
+  // Discarded by a reset while it was served, and a new link is open since:
+  // the request belonged to the old link, whose teardown has already run.
+  // Failing it now must not show the new link's address as not available
+  // nor tear the new link down.
+  if (context.signals.connect.IsSet() && RequestFlushedSince(context.queue, taken)) return;
   if (taken.request.kind == RequestKind::RemoteConnect) {
     context.events.RemoteConnectFailed();  // the link stays open
     CompleteRequest(context.queue, taken);
@@ -76,7 +88,7 @@ void HandleFinalFailure(PollThreadContext& context, const TakenRequest& taken) {
 // False when a stop was asked for while the request was served.
 bool ServeRequest(PollThreadContext& context, const TakenRequest& taken) {
   for (int attempt = 0; attempt < kAttemptsPerRequest; ++attempt) {
-    switch (RunAttempt(context, taken.request)) {
+    switch (RunAttempt(context, taken)) {
       case AttemptResult::Succeeded:
         CompleteRequest(context.queue, taken);
         return true;

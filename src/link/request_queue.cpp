@@ -82,6 +82,11 @@ void CompleteRequest(RequestQueue& queue, const TakenRequest& served) {
   indices.read = NextPosition(indices.read);
 }
 
+bool RequestFlushedSince(RequestQueue& queue, const TakenRequest& served) {
+  const QueueLockGuard guard(queue.lock);
+  return served.flushCountWhenTaken != queue.flushCount;
+}
+
 void FlushRequests(RequestQueue& queue) {
   const QueueLockGuard guard(queue.lock);
   FlushRequestsLocked(queue);

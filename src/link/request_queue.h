@@ -57,6 +57,9 @@ bool TakeNextRequest(const RequestQueue& queue, TakenRequest& out);
 // flush has run since the request was taken.
 void CompleteRequest(RequestQueue& queue, const TakenRequest& served);
 
+// Takes the lock: true when a flush has discarded `served` since it was taken.
+bool RequestFlushedSince(RequestQueue& queue, const TakenRequest& served);
+
 // Takes the lock: discards every waiting request of both rings.
 void FlushRequests(RequestQueue& queue);
 // The same, with queue.lock already held by the caller.

@@ -361,6 +361,9 @@ TEST_F(PollThreadTest, LinkReleasedWithConnectStillSetFailsEachAttemptWithoutTou
   EXPECT_EQ(events.linkFailures, 1);
 }
 
+class PollThreadReconnectTest : public PollThreadTest,
+                                public ::testing::WithParamInterface<RequestKind> {};
+
 TEST_F(PollThreadTest, FlushWhileServedLeavesTheRequestUncompletedAndSkipsNoLaterRequest) {
   signals.remConn.Set();
   Enqueue(RequestKind::ReadRefs);
@@ -379,6 +382,38 @@ TEST_F(PollThreadTest, FlushWhileServedLeavesTheRequestUncompletedAndSkipsNoLate
   ASSERT_EQ(events.replies.size(), 2u);
   EXPECT_EQ(events.replies[1].kind, RequestKind::ReadPowerStatus);
 }
+
+// The operator disconnects while a request is read and connects again within
+// the remaining attempts: the discarded request is not sent on the new link,
+// and its final failure neither marks the address nor tears the new link down.
+TEST_P(PollThreadReconnectTest, ARequestOfAnEarlierLinkIsNeverSentNorFailedOnTheNewOne) {
+  const RequestKind kind = GetParam();
+  signals.remConn.Set();
+  Enqueue(kind);
+  serial.Script({{}, true, [this] {
+                   link.Release();
+                   signals.connect.Reset();
+                   signals.remConn.Reset();
+                   FlushRequests(queue);
+                 }});
+  pauses.afterPause = [this] {
+    if (pauses.pauses.size() == 4 && !signals.connect.IsSet()) {
+      ASSERT_TRUE(link.Open("COM1"));
+      signals.connect.Set();
+    }
+  };
+  pauses.stopWhen = [this] { return pauses.pauses.size() >= 12; };
+  RunPollThread(context);
+
+  EXPECT_EQ(serial.Count(SerialOpType::Write), 1);
+  EXPECT_EQ(events.remoteConnectFailures, 0);
+  EXPECT_EQ(events.linkFailures, 0);
+  EXPECT_TRUE(link.IsHeld());
+  EXPECT_EQ(serial.Count(SerialOpType::Close), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PollThreadReconnectTest,
+                         ::testing::Values(RequestKind::RemoteConnect, RequestKind::ReadRefs));
 
 TEST_F(PollThreadTest, StopDuringAnAttemptEndsTheLoopWithoutCompleting) {
   signals.remConn.Set();
