@@ -20,6 +20,8 @@ class SerialPair:
             "socat",
             [
                 "socat",
+                "-d",
+                "-d",
                 "pty,raw,echo=0,link=%s" % port_path,
                 "pty,raw,echo=0,link=%s" % peer_path,
             ],

@@ -8,7 +8,7 @@ import unittest
 
 from . import config, panels, texts
 from .driver import Driver
-from .processes import Child
+from .processes import Child, wait_until
 from .regsim import Regsim
 from .rig import SETTINGS_KEY
 from .serial_pair import SerialPair
@@ -36,6 +36,21 @@ class OperatorSteps:
         self.assert_waits("visible %d 1" % panels.ADDRESS_FIELD)
         self.drive.type(panels.ADDRESS_FIELD, address)
         self.drive.click(panels.SELECT_DEVICE)
+
+    def start_session(self):
+        """A link to COM1 and "Внешнее управление" at the stored address;
+        waits until the session's first five reads are answered."""
+        self.open_link_to_com1()
+        self.drive.click(panels.REMOTE)
+        self.wait_for_requests(6)
+
+    def wait_for_requests(self, count, timeout_s=10.0):
+        """The terminal's frames once at least `count` are logged."""
+        frames = wait_until(lambda: len(self.sim.requests()) >= count and self.sim.requests(),
+                            timeout_s)
+        self.assertGreaterEqual(len(frames or []), count,
+                                "frames written: %r" % self.sim.requests())
+        return frames
 
     def assert_waits(self, condition, timeout_ms=panels.LINK_TIMEOUT_MS):
         answer = self.drive.wait(condition, timeout_ms)

@@ -1,0 +1,61 @@
+"""The link lost in the middle of a session: the simulator stops answering,
+or the line itself disappears. Either way the terminal keeps working and,
+after five failed attempts of a request, releases the link and returns to
+the no-link panels."""
+
+import time
+
+from harness import panels, texts
+from harness.terminal_case import TerminalCase
+
+# Five attempts of a 41-byte read that never comes: 5 x (50 + 200 + 4300) ms.
+TEARDOWN_TIMEOUT_MS = 40000
+
+
+class LinkLossTest(TerminalCase):
+    def start_polled_session(self):
+        self.open_link_to_com1()
+        self.set_address("01")
+        self.wait_for_requests(6 + 3, timeout_s=15)  # the first periodic poll
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+
+    def assert_torn_down(self):
+        self.assert_waits("text %d %s" % (panels.CONNECT, texts.CONNECT),
+                          timeout_ms=TEARDOWN_TIMEOUT_MS)
+        self.assert_waits("focus %d" % panels.CONNECT)
+        state = self.drive.dump()
+        for index, control in enumerate(state["controls"]):
+            with self.subTest(control=index):
+                self.assertEqual(control["visible"], index not in panels.HIDDEN_WITHOUT_LINK)
+                if index != panels.NUMBER_FIELD:  # disabled with COM1 chosen, and hidden
+                    self.assertEqual(control["enabled"],
+                                     index not in panels.DISABLED_WITHOUT_LINK)
+        self.assertEqual(state["controls"][panels.ADDRESS_LABEL]["text"],
+                         texts.ADDRESS_LABEL + "01", "the label keeps its last text")
+        self.assertEqual(self.pair.terminal_side_openers() if self.pair.running() else [], [],
+                         "the port is released")
+
+    def test_simulator_stops_answering(self):
+        self.start_polled_session()
+        self.sim.command("silent on")
+        written = len(self.sim.requests())
+        self.assert_torn_down()
+        frames = self.sim.requests()[written:]
+        self.assertEqual(len(frames), 5, "five attempts of the request that failed: %r" % frames)
+        self.assertEqual(len({f.data for f in frames}), 1, frames)
+        time.sleep(2.5)
+        self.assertEqual(len(self.sim.requests()), written + 5, "nothing is written after it")
+        self.assertEqual(self.drive.status(), "", "the status bar keeps its text")
+
+    def test_line_disappears(self):
+        self.start_polled_session()
+        self.pair.close()  # socat ends: both ptys are gone
+        # The window keeps answering while the poll thread fails its attempts.
+        latency = self.drive.ok("latency 20 3000", timeout=30)
+        self.assertEqual(latency["unanswered"], 0)
+        self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT)
+        self.assert_torn_down()
+        self.assertTrue(self.orb.running())
+        # The operator can start over: the device panel opens again.
+        self.drive.click(panels.CONNECT)
+        self.assert_waits("visible %d 1" % panels.OK)

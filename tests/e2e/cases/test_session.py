@@ -1,0 +1,124 @@
+"""The remote session over COM1: the address panel, "Внешнее управление",
+the session's first reads, the periodic poll, an unanswered address, and an
+operator clicking faster than the link serves."""
+
+import statistics
+import time
+
+from harness import panels, texts
+from harness.terminal_case import TerminalCase
+
+POLL_PERIOD_BOUNDS_MS = (1700, 2800)
+
+
+def data(frames):
+    return [f.data for f in frames]
+
+
+class AddressPanelTest(TerminalCase):
+    def test_select_device_opens_the_panel_and_its_second_press_connects(self):
+        self.open_link_to_com1()
+        self.drive.click(panels.SELECT_DEVICE)
+        for index in panels.ADDRESS_PANEL:
+            self.assertTrue(self.drive.control(index)["visible"], "control %d" % index)
+        self.assertFalse(self.drive.control(panels.PARAMETERS)["enabled"])
+        self.assertFalse(self.drive.control(panels.REMOTE)["enabled"])
+        self.assertEqual(self.drive.text(panels.ADDRESS_FIELD), "00")
+        self.drive.type(panels.ADDRESS_FIELD, "01")
+        self.assertEqual(self.drive.text(panels.ADDRESS_FIELD), "01")
+        time.sleep(0.5)
+        self.assertEqual(self.sim.requests(), [], "the first press sends nothing")
+
+        self.drive.click(panels.SELECT_DEVICE)
+        for index in panels.ADDRESS_PANEL:
+            self.assertFalse(self.drive.control(index)["visible"], "control %d" % index)
+        # The second press queues a RemoteConnect to the new address; the
+        # simulator answers, so the session starts with its five reads.
+        frames = self.wait_for_requests(6)
+        self.assertEqual(data(frames[:6]), [texts.REMOTE_CONNECT_01] + texts.SESSION_START_01)
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+        self.assertEqual(self.drive.status(), "")
+        self.assertTrue(self.drive.control(panels.REMOTE)["enabled"])
+        self.assertTrue(self.drive.control(panels.PARAMETERS)["enabled"])
+        self.assertEqual(self.drive.focus(), panels.SELECT_DEVICE)
+
+
+class RemoteSessionTest(TerminalCase):
+    def test_remote_control_connects_then_polls_about_every_2050_ms(self):
+        self.open_link_to_com1()
+        self.assertFalse(self.drive.control(panels.REMOTE)["enabled"],
+                         "disabled until a session was answered")
+        # "Внешнее управление" starts out disabled; the address panel's second
+        # press is the operator's first way in, and a session ended with the
+        # button can be started again with it.
+        self.set_address("01")
+        self.wait_for_requests(6)
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+        self.drive.click(panels.REMOTE)  # ends the session; nothing is sent
+        self.assertFalse(self.drive.control(panels.PARAMETERS)["enabled"])
+        self.assertTrue(self.drive.control(panels.REMOTE)["enabled"])
+        time.sleep(3.0)
+        before = len(self.sim.requests())
+        time.sleep(2.5)
+        self.assertEqual(len(self.sim.requests()), before, "no periodic poll without a session")
+
+        self.drive.click(panels.REMOTE)
+        frames = self.wait_for_requests(before + 6)[before:]
+        self.assertEqual(frames[0].data, texts.REMOTE_CONNECT_01)
+        self.assertEqual(data(frames[1:6]), texts.SESSION_START_01)
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+
+        # The periodic poll: ReadMeasurements, ReadRefs, ReadPowerStatus.
+        frames = self.wait_for_requests(before + 6 + 4 * 3, timeout_s=15)[before + 6:]
+        starts = [at for at, f in enumerate(frames) if f.data == texts.READ_MEASUREMENTS_01]
+        self.assertEqual(data(frames[:starts[-1]]), texts.PERIODIC_POLL_01 * (len(starts) - 1),
+                         "only the three poll requests, in their order")
+        polls = [frames[at] for at in starts]
+        periods = [b.time_ms - a.time_ms for a, b in zip(polls, polls[1:])]
+        print("\nperiodic poll: periods %s ms, median %.0f ms"
+              % (", ".join("%.0f" % p for p in periods), statistics.median(periods)))
+        self.assertGreaterEqual(len(periods), 3)
+        low, high = POLL_PERIOD_BOUNDS_MS
+        self.assertTrue(low <= statistics.median(periods) <= high, periods)
+
+    def test_silent_address_is_marked_not_available_and_the_link_stays(self):
+        self.open_link_to_com1()
+        self.sim.command("silent on")
+        self.set_address("01")
+        self.assert_waits("text %d %s01%s" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL,
+                                               texts.NOT_AVAILABLE), timeout_ms=15000)
+        frames = self.sim.requests()
+        self.assertEqual(data(frames), [texts.REMOTE_CONNECT_01] * 5, "five attempts")
+        time.sleep(1.5)
+        self.assertEqual(len(self.sim.requests()), 5, "nothing more is sent")
+        self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT, "the link stays open")
+        self.assertTrue(self.drive.control(panels.SELECT_DEVICE)["enabled"])
+        self.assertNotEqual(self.pair.terminal_side_openers(), [])
+
+        # The simulator answers again: the same address, tried again, connects.
+        self.sim.command("silent off")
+        self.set_address("01")
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+
+
+class FastOperatorTest(TerminalCase):
+    def test_clicks_faster_than_the_link_serves(self):
+        self.open_link_to_com1()
+        self.set_address("01")
+        self.wait_for_requests(6)
+        # Forty presses of "Выбор устройства" queue twenty RemoteConnects,
+        # more than the queue holds, each taking the link for a quarter second.
+        for _ in range(40):
+            self.drive.click(panels.SELECT_DEVICE)
+        latency = self.drive.ok("latency 10 3000", timeout=30)
+        self.assertEqual(latency["unanswered"], 0, "the window answers while the link is busy")
+        print("\nUI round trip with a full queue: median %.2f ms, largest %.2f ms"
+              % (latency["median_ms"], latency["max_ms"]))
+        self.assertFalse(self.drive.control(panels.ADDRESS_FIELD)["visible"])
+        self.assertTrue(self.orb.running())
+        # The backlog drains; the session goes on at the same address.
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+        count = len(self.sim.requests())
+        frames = self.wait_for_requests(count + 3, timeout_s=30)
+        self.assertIn(texts.READ_MEASUREMENTS_01, data(frames[count:]))
+        self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT)
