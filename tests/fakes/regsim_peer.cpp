@@ -1,9 +1,10 @@
 #include "fakes/regsim_peer.h"
 
+#include "fakes/child_process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,8 +18,6 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
-
 namespace {
 
 bool Exists(const std::string& path) {
@@ -26,22 +25,6 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-// Starts `argv` with standard input from /dev/null and both outputs into `outputPath`.
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& outputPath) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
 
 }  // namespace
 
@@ -80,7 +63,7 @@ bool RegsimPeer::Start(const std::string& regsimPath, const std::vector<std::str
   logPath_ = dir_ + "/frames.log";
   controlPath_ = dir_ + "/control.sock";
 
-  socat_ = Spawn(
+  socat_ = SpawnWithOutput(
       {"socat", "pty,raw,echo=0,link=" + terminalSide_, "pty,raw,echo=0,link=" + simulatorSide_},
       dir_ + "/socat.out");
   if (socat_ < 0 || !WaitForPath(terminalSide_, 5000) || !WaitForPath(simulatorSide_, 5000)) {
@@ -90,7 +73,7 @@ bool RegsimPeer::Start(const std::string& regsimPath, const std::vector<std::str
   argv.insert(argv.end(), regsimOptions.begin(), regsimOptions.end());
   argv.insert(argv.end(),
               {"--no-stdin", "--log", logPath_, "--control", controlPath_, simulatorSide_});
-  regsim_ = Spawn(argv, dir_ + "/regsim.out");
+  regsim_ = SpawnWithOutput(argv, dir_ + "/regsim.out");
   if (regsim_ < 0 || !WaitForPath(controlPath_, 5000) || !ConnectControl(5000)) {
     return *error = "regsim did not start (" + regsimPath + ")", false;
   }

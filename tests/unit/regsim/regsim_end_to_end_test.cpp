@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,9 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/child_process.h"
 #include "sim_rig.h"
-
-extern char** environ;
 
 namespace regsim_test {
 namespace {
@@ -61,21 +59,6 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 // The exit status, or -1 if the process has not ended within `ms`.
 int WaitExit(pid_t pid, int ms) {
   int status = 0;
@@ -91,12 +74,12 @@ class RegsimOverPty : public ::testing::Test {
     char pattern[] = "/tmp/regsim-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    socat_ = Spawn(
+    socat_ = SpawnWithOutput(
         {"socat", "pty,raw,echo=0,link=" + dir_ + "/com1", "pty,raw,echo=0,link=" + dir_ + "/sim"},
         dir_ + "/socat.out");
     ASSERT_GT(socat_, 0);
     ASSERT_TRUE(WaitFor([&] { return Exists(dir_ + "/com1") && Exists(dir_ + "/sim"); }, 3000));
-    regsim_ = Spawn({REGSIM_BINARY, "--address", "01", "--log", dir_ + "/log", "--control",
+    regsim_ = SpawnWithOutput({REGSIM_BINARY, "--address", "01", "--log", dir_ + "/log", "--control",
                      dir_ + "/ctl", "--no-noise", dir_ + "/sim"},
                     dir_ + "/regsim.out");
     ASSERT_GT(regsim_, 0);
