@@ -25,7 +25,6 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-
 }  // namespace
 
 RegsimPeer::~RegsimPeer() {

@@ -413,7 +413,12 @@ TEST_P(PollThreadReconnectTest, ARequestOfAnEarlierLinkIsNeverSentNorFailedOnThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PollThreadReconnectTest,
-                         ::testing::Values(RequestKind::RemoteConnect, RequestKind::ReadRefs));
+                         ::testing::Values(RequestKind::RemoteConnect, RequestKind::ReadRefs),
+                         [](const ::testing::TestParamInfo<RequestKind>& instance) {
+                           return instance.param == RequestKind::RemoteConnect
+                                      ? std::string("remote_connect")
+                                      : std::string("read_refs");
+                         });
 
 TEST_F(PollThreadTest, StopDuringAnAttemptEndsTheLoopWithoutCompleting) {
   signals.remConn.Set();
