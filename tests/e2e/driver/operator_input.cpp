@@ -41,8 +41,12 @@ bool PointAtCentre(const OrbWindow& orb, HWND control, std::string& error) {
     error = "cannot move the cursor";
     return false;
   }
+  // Within the main window the platform's hit test sends the click past the
+  // frames (static controls) that lie over the control; another top-level
+  // window in the way would take it.
   POINT where{x, y};
-  if (WindowFromPoint(where) != control) {
+  const HWND hit = WindowFromPoint(where);
+  if (hit == nullptr || GetAncestor(hit, GA_ROOT) != orb.Main()) {
     error = "covered by another window";
     return false;
   }

@@ -1,0 +1,102 @@
+"""What the terminal keeps in the registry of the prefix: the phone book,
+written the moment a number is stored, and the address, written when the
+program ends; and what it makes of values it did not write itself."""
+
+from harness import panels
+from harness.rig import SETTINGS_KEY
+from harness.terminal_case import TerminalCase
+
+BACKSPACE = "\b"
+NUMBER = "84951234567"
+LONG_NUMBER = "1234567890123456789012345678901234567890"
+
+
+class SettingsTest(TerminalCase):
+    def stored(self, name):
+        return self.prefix.reg_query(SETTINGS_KEY).get(name)
+
+    def test_phone_book_and_address_survive_a_restart(self):
+        self.drive.click(panels.CONNECT)
+        first, second, third = panels.PHONE_BUTTONS[:3]
+        # No entry chosen yet: the number field is enabled, as for a modem.
+        self.drive.type(panels.NUMBER_FIELD, NUMBER)
+        self.drive.right_double_click(first)
+        self.assertEqual(self.drive.text(first), NUMBER)
+        self.assertEqual(self.stored("Phone0"), ("REG_SZ", NUMBER), "written at once")
+        self.drive.type(panels.NUMBER_FIELD, BACKSPACE)
+        self.drive.right_double_click(second)
+        self.assertEqual(self.stored("Phone1"), ("REG_SZ", ""), "an empty number is stored too")
+        self.drive.mouse_click(first)
+        self.assertEqual(self.drive.text(panels.NUMBER_FIELD), NUMBER, "a click copies it back")
+
+        # With a serial port chosen the phone book neither copies nor stores.
+        self.drive.select(panels.DEVICE_LIST, panels.COM1)
+        self.drive.right_double_click(third)
+        self.drive.mouse_click(first)
+        self.assertEqual(self.drive.text(third), "")
+        self.assertIsNone(self.stored("Phone2"))
+        self.assertEqual(self.drive.text(panels.NUMBER_FIELD), "COM1")
+
+        self.drive.click(panels.OK)
+        self.assert_waits("enabled %d 1" % panels.SELECT_DEVICE)
+        self.set_address("1F")
+        self.assertEqual(self.stored("Address"), None, "the address is saved at the end only")
+        self.restart_orb()
+        self.assertEqual(self.stored("Address"), ("REG_SZ", "1F"))
+        self.assertEqual([self.drive.text(b) for b in panels.PHONE_BUTTONS],
+                         [NUMBER, "", "", "", ""])
+        self.assertEqual(self.drive.text(panels.ADDRESS_FIELD), "1F")
+
+    def test_closing_with_the_link_open_releases_it_and_saves_the_address(self):
+        self.open_link_to_com1()
+        self.set_address("7")  # one digit: kept as typed (a team decision)
+        self.assertNotEqual(self.pair.terminal_side_openers(), [])
+        self.assertEqual(self.close_orb(), 0)
+        self.assertEqual(self.pair.terminal_side_openers(), [], "the port is released")
+        self.assertEqual(self.stored("Address"), ("REG_SZ", "7"))
+        self.orb = self.start_orb()
+        self.drive.find()
+        self.assertEqual(self.drive.text(panels.ADDRESS_FIELD), "7")
+
+
+class ForeignValuesTest(TerminalCase):
+    start_terminal = False
+
+    def run_with(self, values):
+        """Starts the terminal over the given registry values; gives the
+        buttons' texts and the address field, and what is stored after it ends."""
+        self.prefix.reg_delete_key(SETTINGS_KEY)
+        for name, (kind, data) in values.items():
+            self.prefix.reg_add(SETTINGS_KEY, name, kind, data)
+        self.orb = self.start_orb()
+        self.drive.find()
+        shown = [self.drive.text(b) for b in panels.PHONE_BUTTONS], \
+            self.drive.text(panels.ADDRESS_FIELD)
+        self.assertEqual(self.close_orb(), 0)
+        return shown, self.prefix.reg_query(SETTINGS_KEY)
+
+    def test_addresses_as_stored_by_others(self):
+        cases = [
+            # stored value, address shown and saved again at the end
+            (None, "00"),  # first run: the key is created
+            (("REG_SZ", "1F"), "1F"),
+            (("REG_SZ", "7"), "7"),  # one digit survives (a team decision)
+            (("REG_SZ", "ABC"), "00"),  # too long
+            (("REG_SZ", ""), "00"),
+            (("REG_DWORD", "0x41"), "00"),  # four bytes
+        ]
+        for stored, expected in cases:
+            with self.subTest(stored=stored):
+                (_, address), after = self.run_with({"Address": stored} if stored else {})
+                self.assertEqual(address, expected)
+                self.assertEqual(after.get("Address"), ("REG_SZ", expected))
+
+    def test_phone_values_as_stored_by_others(self):
+        (buttons, address), _ = self.run_with({
+            "Phone0": ("REG_SZ", LONG_NUMBER),
+            "Phone1": ("REG_DWORD", "0x00333231"),  # the bytes 31 32 33 00
+            "Phone3": ("REG_SZ", "112"),
+        })
+        # Any value is read as text up to its first zero byte, cut to 16 characters.
+        self.assertEqual(buttons, [LONG_NUMBER[:16], "123", "", "112", ""])
+        self.assertEqual(address, "00")
