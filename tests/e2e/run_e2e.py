@@ -4,8 +4,8 @@ COM1 joined to the regulator simulator, driven by orbdrive.exe.
 
   run_e2e.py --orb ORB.EXE --driver ORBDRIVE.EXE --regsim REGSIM --work DIR GROUP...
 
-A GROUP is a module of cases/ without its "test_" (startup, session, ...),
-optionally followed by ".Class" or ".Class.case". One rig (display, prefix)
+A GROUP is a module of cases/ without its "test_" (startup, session, ...) or
+a benchmark (bench_latency), optionally followed by ".Class" or ".Class.case". One rig (display, prefix)
 serves all groups of one run; DIR keeps the prefix between runs and each
 case's logs, and the screenshot and control state of a failed case."""
 
@@ -31,6 +31,13 @@ def parse_arguments():
     return parser.parse_args()
 
 
+def module_name(group):
+    """"session" -> cases.test_session; "bench_latency" stays a benchmark."""
+    if not group.startswith(("test_", "bench_")):
+        group = "test_" + group
+    return "cases." + group
+
+
 def main():
     arguments = parse_arguments()
     config.configure(config.Programs(arguments.orb, arguments.driver, arguments.regsim),
@@ -38,7 +45,7 @@ def main():
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
     for group in arguments.groups:
-        suite.addTests(loader.loadTestsFromName("cases.test_" + group))
+        suite.addTests(loader.loadTestsFromName(module_name(group)))
     try:
         result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
     finally:
