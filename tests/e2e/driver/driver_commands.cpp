@@ -251,9 +251,9 @@ bool DriverCommands::ConditionHolds(const std::string& condition, std::string& s
     return false;
   }
   const HWND control = orb_.Control(index);
-  if (kind == "text") {
+  if (kind == "text" || kind == "text-not") {
     ReadWindowText(control, seen);
-    return seen == Utf8ToWindowText(expected);
+    return (seen == Utf8ToWindowText(expected)) == (kind == "text");
   }
   if (kind == "focus") {
     seen = std::to_string(FocusedIndex());

@@ -12,9 +12,9 @@
 //   rdblclick N                real right double-click on control N
 //   type N TEXT                select the field's text and type TEXT over it
 //   select N POS               choose entry POS of drop-down list N
-//   wait MS COND               poll until COND holds: text N TEXT | status TEXT
-//                              | visible N 0/1 | enabled N 0/1 | focus N
-//                              | msgbox | gone | windows COUNT
+//   wait MS COND               poll until COND holds: text N TEXT | text-not N TEXT
+//                              | status TEXT | visible N 0/1 | enabled N 0/1
+//                              | focus N | msgbox | gone | windows COUNT
 //   msgbox | msgbox-close      read | press OK on the program's message box
 //   hold PORT | release        open a COM port exclusively and keep it | close it
 //   windows                    main windows open, and whether the first is

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Opens the terminal under Wine with COM1 joined to the regulator simulator.
+
+With a DISPLAY the window opens there and the operator drives it; the run
+ends when the window is closed. Without one, the terminal runs on a virtual
+display: the driver opens a session (connect button, COM1, "Ok", then
+"Выбор устройства" twice with the simulator's address), waits until the
+measurements show and writes a screenshot."""
+
+import argparse
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+from harness import panels, texts  # noqa: E402
+from harness.display import VirtualDisplay  # noqa: E402
+from harness.driver import Driver  # noqa: E402
+from harness.processes import Child  # noqa: E402
+from harness.regsim import Regsim  # noqa: E402
+from harness.serial_pair import SerialPair  # noqa: E402
+from harness.wine_prefix import WinePrefix  # noqa: E402
+
+MEASUREMENTS_TIMEOUT_MS = 20000
+PLACEHOLDER_P1 = "##.##"
+P1_VALUE = 22
+SETTLE_S = 2.5  # one more periodic poll fills every display
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--orb", required=True)
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--regsim", required=True)
+    parser.add_argument("--work", required=True, help="folder for the prefix, logs, screenshot")
+    parser.add_argument("--address", default="00", help="the simulator's slave address")
+    parser.add_argument("--headless", action="store_true", help="use a virtual display")
+    return parser.parse_args()
+
+
+class Session:
+    """Everything the run starts, ended in reverse order."""
+
+    def __init__(self):
+        self._stops = []
+
+    def keep(self, stop):
+        self._stops.append(stop)
+
+    def close(self):
+        while self._stops:
+            try:
+                self._stops.pop()()
+            except Exception as problem:  # finish the clean-up whatever happens
+                print("clean-up: %s" % problem, file=sys.stderr)
+
+
+def open_session_headless(drive, address):
+    drive.find()
+    drive.click(panels.CONNECT)
+    drive.select(panels.DEVICE_LIST, panels.COM1)
+    drive.click(panels.OK)
+    answer = drive.wait("status %s" % texts.LINK_OPENED, panels.LINK_TIMEOUT_MS)
+    if not answer["ok"]:
+        raise RuntimeError("COM1 did not open: status %r" % answer.get("seen"))
+    drive.click(panels.SELECT_DEVICE)
+    drive.type(panels.ADDRESS_FIELD, address)
+    drive.click(panels.SELECT_DEVICE)  # queues the RemoteConnect
+    answer = drive.wait("text-not %d %s" % (P1_VALUE, PLACEHOLDER_P1), MEASUREMENTS_TIMEOUT_MS)
+    if not answer["ok"]:
+        raise RuntimeError("no measurements: the address label reads %r"
+                           % drive.text(panels.ADDRESS_LABEL))
+    time.sleep(SETTLE_S)
+
+
+def main():
+    arguments = parse_arguments()
+    work = os.path.abspath(arguments.work)
+    os.makedirs(work, exist_ok=True)
+    headless = arguments.headless or not os.environ.get("DISPLAY")
+    session = Session()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        display_name = os.environ.get("DISPLAY", "")
+        if headless:
+            display = VirtualDisplay(os.path.join(work, "xvfb.log"))
+            session.keep(display.close)
+            display_name = display.name
+        prefix = WinePrefix(os.path.join(work, "prefix"), display_name)
+        if not os.path.exists(os.path.join(prefix.path, "system.reg")):
+            print("Preparing the Wine prefix (once): %s" % prefix.path)
+        prefix.ensure_created()
+        com1 = os.path.join(work, "com1")
+        prefix.map_ports({"COM1": com1, "COM2": os.path.join(work, "no-such-port")})
+        prefix.start_server()
+        session.keep(prefix.stop_server)
+
+        pair = SerialPair(com1, os.path.join(work, "regsim-end"), os.path.join(work, "socat.log"))
+        session.keep(pair.close)
+        sockets = tempfile.mkdtemp(prefix="orb-run-")
+        session.keep(lambda: shutil.rmtree(sockets, ignore_errors=True))
+        sim = Regsim(arguments.regsim, pair.peer_path, work, sockets, arguments.address)
+        session.keep(sim.stop)
+        print("Simulator at address %s on COM1; frame log: %s" % (arguments.address, sim.log_path))
+
+        orb = Child("orb", prefix.command("wine", arguments.orb), env=prefix.env,
+                    log_path=os.path.join(work, "orb.log"))
+        session.keep(orb.stop)
+        if not headless:
+            print("The terminal is open on %s: connect button, COM1, Ok, then"
+                  " \"Выбор устройства\" twice with the address %s. Close the window to end."
+                  % (display_name, arguments.address))
+            orb.wait(None)
+            return 0
+
+        drive = Driver(prefix, arguments.driver, os.path.join(work, "orbdrive.log"))
+        session.keep(drive.quit)
+        open_session_headless(drive, arguments.address)
+        picture = os.path.join(work, "screenshot.png")
+        if not display.screenshot(picture):
+            raise RuntimeError("no screenshot")
+        print("A session is open and the measurements show. Screenshot: %s" % picture)
+        drive.close_window()
+        orb.wait(10)
+        return 0
+    except KeyboardInterrupt:
+        return 130
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
