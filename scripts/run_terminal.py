@@ -133,6 +133,7 @@ def main():
         return 130
     finally:
         session.close()
+        Child.stop_all()
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ case's logs, and the screenshot and control state of a failed case."""
 
 import argparse
 import os
+import signal
 import sys
 import unittest
 
@@ -18,6 +19,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from harness import config  # noqa: E402
+from harness.processes import Child  # noqa: E402
+
+
+def interrupted(signum, frame):
+    raise KeyboardInterrupt("signal %d" % signum)
 
 
 def parse_arguments():
@@ -46,9 +52,12 @@ def main():
     suite = unittest.TestSuite()
     for group in arguments.groups:
         suite.addTests(loader.loadTestsFromName(module_name(group)))
+    # A time-out (SIGTERM) ends the run like Ctrl-C: nothing is left running.
+    signal.signal(signal.SIGTERM, interrupted)
     try:
         result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
     finally:
+        Child.stop_all()
         config.close()
     return 0 if result.wasSuccessful() else 1
 

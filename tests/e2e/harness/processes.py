@@ -8,7 +8,10 @@ import time
 
 
 class Child:
-    """A started program; `stop` kills its whole process group."""
+    """A started program; `stop` kills its whole process group. Children not
+    yet stopped are remembered, so that an interrupted run can end them all."""
+
+    _running = []
 
     def __init__(self, name, argv, env=None, stdin=None, stdout=None, log_path=None, cwd=None,
                  pass_fds=()):
@@ -24,6 +27,7 @@ class Child:
             start_new_session=True,
             pass_fds=pass_fds,
         )
+        Child._running.append(self)
 
     @property
     def pid(self):
@@ -46,9 +50,17 @@ class Child:
             self.wait(grace)
         self._signal_group(signal.SIGKILL)
         self.wait(5)
+        if self in Child._running:
+            Child._running.remove(self)
         if self._log is not subprocess.DEVNULL:
             self._log.close()
             self._log = subprocess.DEVNULL
+
+    @classmethod
+    def stop_all(cls):
+        """Ends every child still running (an interrupted run)."""
+        for child in list(cls._running):
+            child.stop()
 
     def _signal_group(self, sig):
         try:

@@ -40,6 +40,7 @@ class Rig:
         try:
             self.prefix = WinePrefix(os.path.join(self.work_dir, "prefix"), self.display.name)
             self.prefix.ensure_created()
+            self.prefix.stop_server()  # whatever an interrupted run left behind
             self.prefix.map_ports({"COM1": self.com1_path, "COM2": self.missing_com2_path})
             self.prefix.start_server()
         except Exception:
