@@ -1,8 +1,6 @@
-"""Control indices and groups of the main window, and the steps an operator
-takes to open a link and a session."""
+"""Control indices and groups of the main window as the cases use them."""
 
 ADDRESS_LABEL = 0
-SETPOINT_FIELDS = range(35, 44)
 VALVE_LABELS = range(50, 58)
 PARAMETERS = 74
 REMOTE = 75
@@ -12,7 +10,6 @@ PHONE_BUTTONS = range(118, 123)
 NUMBER_FIELD = 126
 DEVICE_LIST = 127
 OK = 128
-CANCEL = 129
 ADDRESS_PANEL = range(130, 134)
 ADDRESS_FIELD = 133
 
@@ -24,7 +21,3 @@ DEVICE_PANEL = range(117, 130)
 COM1, COM2 = 0, 1  # positions in the device list
 
 LINK_TIMEOUT_MS = 5000
-
-
-def inclusive(first, last):
-    return range(first, last + 1)

@@ -6,6 +6,7 @@ socat, simulator, terminal and driver."""
 import os
 import re
 import shutil
+import subprocess
 import tempfile
 
 from .display import VirtualDisplay
@@ -26,8 +27,16 @@ class Programs:
         self.regsim = regsim
 
 
+def require_russian_locale():
+    """Wine takes the code page 1251 of the texts from the ru_RU.UTF-8 locale."""
+    names = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE, text=True).stdout.split()
+    if not any(n.lower().replace("-", "") == "ru_ru.utf8" for n in names):
+        raise RuntimeError("the ru_RU.UTF-8 locale is missing (scripts/install-deps.sh makes it)")
+
+
 class Rig:
     def __init__(self, programs, work_dir):
+        require_russian_locale()
         self.programs = programs
         self.work_dir = os.path.abspath(work_dir)
         os.makedirs(self.work_dir, exist_ok=True)

@@ -11,16 +11,6 @@ ADDRESS_LABEL = "Адрес: "
 NOT_AVAILABLE = " -> N/A"
 
 
-def crc16_modbus(data):
-    """The Modbus RTU checksum in wire order (low byte first)."""
-    crc = 0xFFFF
-    for byte in data:
-        crc ^= byte
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
-    return bytes([crc & 0xFF, crc >> 8])
-
-
 def frame(hex_text):
     return bytes.fromhex(hex_text)
 
