@@ -26,6 +26,7 @@ from harness.regsim import Regsim  # noqa: E402
 from harness.serial_pair import SerialPair  # noqa: E402
 from harness.wine_prefix import WinePrefix  # noqa: E402
 
+SESSION_TIMEOUT_MS = 10000
 MEASUREMENTS_TIMEOUT_MS = 20000
 PLACEHOLDER_P1 = "##.##"
 P1_VALUE = 22
@@ -62,6 +63,8 @@ class Session:
 
 
 def open_session_headless(drive, address):
+    """Opens a session as an operator does; gives whether the measurements
+    showed in time (the first reply replaces the placeholder of P1)."""
     drive.find()
     drive.click(panels.CONNECT)
     drive.select(panels.DEVICE_LIST, panels.COM1)
@@ -72,11 +75,14 @@ def open_session_headless(drive, address):
     drive.click(panels.SELECT_DEVICE)
     drive.type(panels.ADDRESS_FIELD, address)
     drive.click(panels.SELECT_DEVICE)  # queues the RemoteConnect
-    answer = drive.wait("text-not %d %s" % (P1_VALUE, PLACEHOLDER_P1), MEASUREMENTS_TIMEOUT_MS)
-    if not answer["ok"]:
-        raise RuntimeError("no measurements: the address label reads %r"
+    label = texts.ADDRESS_LABEL + address
+    if not drive.wait("text %d %s" % (panels.ADDRESS_LABEL, label), SESSION_TIMEOUT_MS)["ok"]:
+        raise RuntimeError("no session: the address label reads %r"
                            % drive.text(panels.ADDRESS_LABEL))
-    time.sleep(SETTLE_S)
+    answer = drive.wait("text-not %d %s" % (P1_VALUE, PLACEHOLDER_P1), MEASUREMENTS_TIMEOUT_MS)
+    if answer["ok"]:
+        time.sleep(SETTLE_S)
+    return answer["ok"]
 
 
 def main():
@@ -121,14 +127,18 @@ def main():
 
         drive = Driver(prefix, arguments.driver, os.path.join(work, "orbdrive.log"))
         session.keep(drive.quit)
-        open_session_headless(drive, arguments.address)
+        measured = open_session_headless(drive, arguments.address)
         picture = os.path.join(work, "screenshot.png")
         if not display.screenshot(picture):
             raise RuntimeError("no screenshot")
-        print("A session is open and the measurements show. Screenshot: %s" % picture)
+        if measured:
+            print("A session is open and the measurements show. Screenshot: %s" % picture)
+        else:
+            print("A session is open but no measurements showed within %d s. Screenshot: %s"
+                  % (MEASUREMENTS_TIMEOUT_MS // 1000, picture))
         drive.close_window()
         orb.wait(10)
-        return 0
+        return 0 if measured else 1
     except KeyboardInterrupt:
         return 130
     finally:
