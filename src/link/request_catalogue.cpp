@@ -7,16 +7,11 @@
 #include <cstdint>
 
 #include "link/frame_codec.h"
+#include "link/modbus_function.h"
 
 namespace {
 
-// Modbus function codes the terminal uses.
-constexpr std::uint8_t kReadDiscreteInputs = 2;
-constexpr std::uint8_t kReadHoldingRegisters = 3;
-constexpr std::uint8_t kReadInputRegisters = 4;
-constexpr std::uint8_t kWriteSingleCoil = 5;
-constexpr std::uint8_t kWriteSingleRegister = 6;
-constexpr std::uint8_t kWriteMultipleRegisters = 16;
+using namespace modbus;
 
 // A stored field text is zero-terminated and a few characters long; this only
 // bounds the reading of one that is not.

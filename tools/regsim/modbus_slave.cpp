@@ -4,18 +4,13 @@
 #include <cstring>
 
 #include "link/frame_codec.h"
+#include "link/modbus_function.h"
 #include "plant.h"
 
 namespace regsim {
 namespace {
 
-constexpr std::uint8_t kReadDiscreteInputs = 0x02;
-constexpr std::uint8_t kReadHoldingRegisters = 0x03;
-constexpr std::uint8_t kReadInputRegisters = 0x04;
-constexpr std::uint8_t kWriteSingleCoil = 0x05;
-constexpr std::uint8_t kWriteSingleRegister = 0x06;
-constexpr std::uint8_t kWriteMultipleCoils = 0x0F;
-constexpr std::uint8_t kWriteMultipleRegisters = 0x10;
+using namespace modbus;
 
 constexpr std::size_t kFixedRequestLength = 8;   // functions 1 to 6
 constexpr std::size_t kMultipleWriteHeader = 7;  // address .. byte count
