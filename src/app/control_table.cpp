@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "app/control_indices.h"
+#include "connection/device_list.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ constexpr TextLimit kTextLimitRows[kTextLimitCount] = {
     {111, 3},
     {112, 3},
     // A phone-book entry and the dialled number hold 16 characters.
-    {ctl::kNumberField, 16},
+    {ctl::kNumberField, static_cast<int>(kPhoneNumberLength)},
     // The address is two hexadecimal digits; AddressText holds at most 7.
     {ctl::kAddressField, 2},
     {135, 6},

@@ -33,6 +33,9 @@ int RunProgram(HINSTANCE instance, const char* /*commandLineRest*/, int showComm
   auto* mainWindow = new MainWindow(instance);
   if (mainWindow->Create()) {
     ShowWindow(mainWindow->Handle(), showCommand);
+    // The first ShowWindow of a process may take the launcher's show state
+    // (a minimised start) instead of the one given: show it once more.
+    ShowWindow(mainWindow->Handle(), showCommand);
     UpdateWindow(mainWindow->Handle());
     RunMessageLoop();
   }

@@ -12,7 +12,6 @@ class NamedEventSignal final : public SignalFlag {
  public:
   bool Create(const char* name);
   void Release();
-  bool IsCreated() const { return handle_ != nullptr; }
 
   void Set() override;
   void Reset() override;

@@ -60,9 +60,7 @@ class Terminal final : public PollEvents {
   ConnectionShared& Shared() { return shared_; }
   const RequestSources& Sources() const { return sources_; }
   AddressText& Address() { return address_; }
-  StoredTexts& Stored() { return stored_; }
   ConnectionContext& Connection() { return connection_; }
-  const TerminalSeams& Seams() const { return seams_; }
 
  private:
   // The operator's commands of the main view and the parameters panel.

@@ -37,10 +37,6 @@ void ReadPhoneNumber(SettingsStore& settings, int k, char (&out)[kPhoneBufferCap
   out[length] = '\0';
 }
 
-bool IsHexDigit(std::uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
 // "Address": two characters and the zero byte (3 bytes), or one hexadecimal
 // digit and the zero byte (2 bytes); anything else gives the default "00".
 void ReadAddress(SettingsStore& settings, AddressText& address) {
@@ -48,7 +44,7 @@ void ReadAddress(SettingsStore& settings, AddressText& address) {
   std::size_t delivered = 0;
   const bool read = settings.ReadValue(texts::kAddressValue, bytes, sizeof bytes, &delivered);
   const bool twoCharacters = read && delivered == 3 && bytes[2] == 0;
-  const bool oneDigit = read && delivered == 2 && IsHexDigit(bytes[0]) && bytes[1] == 0;
+  const bool oneDigit = read && delivered == 2 && IsAddressDigit(static_cast<char>(bytes[0])) && bytes[1] == 0;
   if (twoCharacters || oneDigit) {
     address.Set(reinterpret_cast<const char*>(bytes));
   } else {

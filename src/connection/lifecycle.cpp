@@ -152,7 +152,9 @@ void RemoteConnectSucceeded(ConnectionContext& context) {
   context.shared.sessionStartRead.store(true);
   Enqueue(context, RequestKind::ReadParameters);
   Enqueue(context, RequestKind::ReadFilterSettings);
-  context.signals.remConn.Set();
+  // The operator may have closed the link while this reply was handled: a
+  // session is never opened without a link.
+  if (context.signals.connect.IsSet()) context.signals.remConn.Set();
   controls.EnableRange(ctl::kParametersButton, ctl::kRemoteButton, true);
   controls.AttachInput(true);
   controls.SetFocus(ctl::kSelectDeviceButton);

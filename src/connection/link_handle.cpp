@@ -12,13 +12,6 @@ bool LinkHandle::Open(const char* name) {
   return held_;
 }
 
-bool LinkHandle::HoldOpened() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (held_ || !WaitForPendingClose(lock)) return false;
-  held_ = device_.IsOpen();
-  return held_;
-}
-
 bool LinkHandle::IsHeld() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return held_;

@@ -22,9 +22,6 @@ class LinkHandle {
   // device cannot be opened, when a link is held already, or when that close
   // has not finished in time.
   bool Open(const char* name);
-  // Holds a device that the caller opened itself (a modem call's data
-  // channel), with the same wait as Open; false when it is not open.
-  bool HoldOpened();
   // The device, for the settings that follow a successful Open.
   SerialDevice& Device() { return device_; }
   bool IsHeld() const;

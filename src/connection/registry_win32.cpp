@@ -2,8 +2,14 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "app/texts.h"
+
+namespace {
+// Values longer than this are not read at all (the registry allows about 1 MB).
+constexpr DWORD kLongestValueRead = 1u << 20;
+}  // namespace
 
 bool RegistrySettingsStore::OpenKey() {
   CloseKey();
@@ -25,17 +31,28 @@ bool RegistrySettingsStore::ReadValue(const char* name, std::uint8_t* buffer, st
   if (key_ == nullptr || buffer == nullptr) return false;
   if (capacity > std::numeric_limits<DWORD>::max()) capacity = std::numeric_limits<DWORD>::max();
   // The value is read whatever its type, with the buffer's size given to the
-  // system. A value that does not fit gives ERROR_MORE_DATA and counts as not
-  // read; the buffer's content is then undefined, so it is cleared. The bytes
-  // are taken as delivered, with no zero byte assumed at their end.
+  // system. The bytes are taken as delivered, with no zero byte assumed at
+  // their end.
   DWORD size = static_cast<DWORD>(capacity);
   const LONG result = RegQueryValueExA(key_, name, nullptr, nullptr, buffer, &size);
-  if (result != ERROR_SUCCESS || size > capacity) {
-    std::memset(buffer, 0, capacity);
+  if (result == ERROR_SUCCESS && size <= capacity) {
+    if (length != nullptr) *length = size;
+    return true;
+  }
+  // The system leaves the buffer undefined when the value does not fit: read
+  // the whole value once more into room of its size and deliver its first
+  // bytes, reporting that it did not fit.
+  std::memset(buffer, 0, capacity);
+  if (result != ERROR_MORE_DATA || size > kLongestValueRead) return false;
+  std::vector<BYTE> whole(size);
+  DWORD wholeSize = size;
+  if (RegQueryValueExA(key_, name, nullptr, nullptr, whole.data(), &wholeSize) != ERROR_SUCCESS) {
     return false;
   }
-  if (length != nullptr) *length = size;
-  return true;
+  const std::size_t delivered = wholeSize < capacity ? wholeSize : capacity;
+  std::memcpy(buffer, whole.data(), delivered);
+  if (length != nullptr) *length = delivered;
+  return false;
 }
 
 bool RegistrySettingsStore::WriteString(const char* name, const char* text) {

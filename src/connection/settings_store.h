@@ -13,6 +13,7 @@ class SettingsStore {
   virtual void CloseKey() = 0;
   // Reads value `name` into `buffer` of `capacity` bytes, whatever its type.
   // True when the whole value fitted; *length is the byte count delivered.
+  // A longer value delivers its first `capacity` bytes and gives false.
   // Never writes past capacity; the buffer is not zero-terminated for you.
   virtual bool ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
                          std::size_t* length) = 0;

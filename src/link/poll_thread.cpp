@@ -64,7 +64,11 @@ AttemptResult RunAttempt(PollThreadContext& context, const TakenRequest& taken) 
   if (!LinkStillServes(context, taken)) return AttemptResult::Failed;
   std::uint8_t reply[kReplyBufferCapacity];
   if (!ReadValidReply(context.link, request.replyLength, reply)) return AttemptResult::Failed;
-  context.events.HandleReply(request.kind, reply, request.replyLength);
+  // A reset during the read discarded the request: its reply belongs to a
+  // link that is gone and must not open a session or touch the panels.
+  if (!RequestFlushedSince(context.queue, taken)) {
+    context.events.HandleReply(request.kind, reply, request.replyLength);
+  }
   return AttemptResult::Succeeded;
 }
 
@@ -98,6 +102,8 @@ bool ServeRequest(PollThreadContext& context, const TakenRequest& taken) {
         break;
     }
   }
+  // A stop during the last attempt: the program is ending, nothing to tear down.
+  if (context.pauses.StopRequested()) return false;
   HandleFinalFailure(context, taken);
   return true;
 }

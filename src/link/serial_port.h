@@ -18,9 +18,6 @@ class Win32SerialPort final : public SerialDevice {
   // "COM1" is opened as given; names of more than four characters without a
   // device prefix ("COM10") get "\\.\" in front, which the system needs there.
   bool Open(const char* name) override;
-  // Takes over a handle opened elsewhere (a modem call's data channel); the
-  // port closes it like its own. False for a null or invalid handle.
-  bool AdoptHandle(void* handle);
   bool ApplyLineSettings() override;
   bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
   void FlushAndPurge() override;

@@ -42,14 +42,6 @@ bool Win32SerialPort::Open(const char* name) {
   return true;
 }
 
-bool Win32SerialPort::AdoptHandle(void* handle) {
-  if (handle_ != nullptr || handle == nullptr || AsHandle(handle) == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  handle_ = handle;
-  return true;
-}
-
 bool Win32SerialPort::ApplyLineSettings() {
   if (handle_ == nullptr) return false;
   DCB settings;

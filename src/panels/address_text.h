@@ -7,6 +7,12 @@
 
 #include "link/request_sources.h"
 
+// The characters of an address text as the operator types it: the digits
+// and the capitals A to F.
+inline bool IsAddressDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
 class AddressText {
  public:
   // Takes the first 7 characters of `text` at most; null empties it.

@@ -37,16 +37,12 @@ namespace {
 // still seen as too long after the read cuts it.
 constexpr std::size_t kFieldTextCapacity = kStoredTextCapacity + 1;
 
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
 // The address field: digits and the capitals A to F, at most the 7 characters
 // of AddressText. A valid text, whatever its length, becomes AddressText at
 // once; anything else brings AddressText back into the field.
 void CheckHexadecimalMask(EntryFieldContext& context, const char* text, std::size_t length) {
   bool valid = length < kAddressTextCapacity;
-  for (std::size_t i = 0; valid && i < length; ++i) valid = IsHexDigit(text[i]);
+  for (std::size_t i = 0; valid && i < length; ++i) valid = IsAddressDigit(text[i]);
   if (valid) {
     context.address.Set(text);
     return;

@@ -16,7 +16,6 @@ class PollThreadRunner {
 
   // CreateThread running RunPollThread(context); false when it cannot start.
   bool Start(PollThreadContext& context);
-  bool IsStarted() const { return thread_ != nullptr; }
 
   // Interface thread: asks the thread to end at its next pause, releases the
   // link so that a read in progress ends at once, and waits for the end while

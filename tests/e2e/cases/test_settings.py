@@ -9,6 +9,7 @@ from harness.terminal_case import TerminalCase
 BACKSPACE = "\b"
 NUMBER = "84951234567"
 LONG_NUMBER = "1234567890123456789012345678901234567890"
+VERY_LONG_NUMBER = "9876543210" * 40  # longer than any buffer the terminal reads into
 
 
 class SettingsTest(TerminalCase):
@@ -96,7 +97,8 @@ class ForeignValuesTest(TerminalCase):
             "Phone0": ("REG_SZ", LONG_NUMBER),
             "Phone1": ("REG_DWORD", "0x00333231"),  # the bytes 31 32 33 00
             "Phone3": ("REG_SZ", "112"),
+            "Phone4": ("REG_SZ", VERY_LONG_NUMBER),
         })
         # Any value is read as text up to its first zero byte, cut to 16 characters.
-        self.assertEqual(buttons, [LONG_NUMBER[:16], "123", "", "112", ""])
+        self.assertEqual(buttons, [LONG_NUMBER[:16], "123", "", "112", VERY_LONG_NUMBER[:16]])
         self.assertEqual(address, "00")

@@ -295,6 +295,15 @@ TEST_F(LifecycleTest, TheRemoteConnectAnswerOpensTheSession) {
   EXPECT_EQ(rig.controls.Focus(), ctl::kSelectDeviceButton);
 }
 
+TEST_F(LifecycleTest, AnAnswerHandledAfterTheLinkClosedOpensNoSession) {
+  OpenDirectLinkOnCom1();
+  Click(ctl::kConnectButton);  // the operator closes the link meanwhile
+  ASSERT_FALSE(Connected());
+  AnswerRemoteConnect();
+
+  EXPECT_FALSE(InSession());
+}
+
 TEST_F(LifecycleTest, AnUnansweredRemoteConnectMarksOnlyTheAddress) {
   OpenDirectLinkOnCom1();
   AnswerRemoteConnect();

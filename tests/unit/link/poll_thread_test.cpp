@@ -379,8 +379,9 @@ TEST_F(PollThreadTest, FlushWhileServedLeavesTheRequestUncompletedAndSkipsNoLate
 
   EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(RequestKind::ReadRefs),
                                            FrameOf(RequestKind::ReadPowerStatus)}));
-  ASSERT_EQ(events.replies.size(), 2u);
-  EXPECT_EQ(events.replies[1].kind, RequestKind::ReadPowerStatus);
+  // The reply of the discarded request is not handed on.
+  ASSERT_EQ(events.replies.size(), 1u);
+  EXPECT_EQ(events.replies[0].kind, RequestKind::ReadPowerStatus);
 }
 
 // The operator disconnects while a request is read and connects again within
@@ -419,6 +420,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PollThreadReconnectTest,
                                       ? std::string("remote_connect")
                                       : std::string("read_refs");
                          });
+
+TEST_F(PollThreadTest, StopDuringTheLastAttemptEndsTheLoopWithoutATeardown) {
+  signals.remConn.Set();
+  Enqueue(RequestKind::ReadRefs);
+  for (int attempt = 1; attempt < kAttemptsPerRequest; ++attempt) serial.Script({{}, true, {}});
+  serial.Script({{}, true, [this] { pauses.RequestStop(); }});
+  RunPollThread(context);
+
+  EXPECT_EQ(serial.Count(SerialOpType::Read), kAttemptsPerRequest);
+  EXPECT_EQ(events.linkFailures, 0);
+  EXPECT_TRUE(link.IsHeld());
+}
 
 TEST_F(PollThreadTest, StopDuringAnAttemptEndsTheLoopWithoutCompleting) {
   signals.remConn.Set();
