@@ -1,5 +1,6 @@
-"""The remote session over COM1: the address panel, "Внешнее управление",
-the session's first reads, the periodic poll, an unanswered address, and an
+"""The remote session over COM1: the address panel, bad input typed and
+pasted into the address and number fields, "Внешнее управление", the
+session's first reads, the periodic poll, an unanswered address, and an
 operator clicking faster than the link serves."""
 
 import statistics
@@ -41,6 +42,46 @@ class AddressPanelTest(TerminalCase):
         self.assertTrue(self.drive.control(panels.REMOTE)["enabled"])
         self.assertTrue(self.drive.control(panels.PARAMETERS)["enabled"])
         self.assertEqual(self.drive.focus(), panels.SELECT_DEVICE)
+
+    def test_bad_typed_and_pasted_input_keeps_a_valid_address(self):
+        # The number field, enabled as soon as the device-selection panel is
+        # shown, takes the beginning of a longer paste and at most 16
+        # characters. It has no ES_AUTOHSCROLL, so it takes no more than fits
+        # its width either: 12 digits in Wine's system font, 16 narrow letters.
+        self.drive.click(panels.CONNECT)
+        for pasted in ("12345678901234567890", "i" * 30):
+            self.drive.paste(panels.NUMBER_FIELD, pasted)
+            number = self.drive.text(panels.NUMBER_FIELD)
+            self.assertTrue(number and pasted.startswith(number), number)
+            self.assertLessEqual(len(number), 16, number)
+        self.assertEqual(number, "i" * 16, "the limit of 16 characters")
+        self.drive.select(panels.DEVICE_LIST, panels.COM1)
+        self.drive.click(panels.OK)
+        self.assert_waits("status %s" % texts.LINK_OPENED)
+
+        self.drive.click(panels.SELECT_DEVICE)
+        self.assert_waits("visible %d 1" % panels.ADDRESS_FIELD)
+        # Each step types or pastes over the whole field; the field then shows
+        # the last accepted address: lower case becomes capitals, at most two
+        # characters are taken, a character outside 0-9/A-F brings it back.
+        steps = [
+            ("type", "g", "00"),
+            ("type", "z", "00"),
+            ("type", "1f", "1F"),
+            ("type", "g", "1F"),
+            ("paste", "ABCDEF", "AB"),
+            ("paste", "xy", "AB"),
+            ("paste", "7", "7"),
+            ("type", "1f", "1F"),
+        ]
+        for action, text, shown in steps:
+            getattr(self.drive, action)(panels.ADDRESS_FIELD, text)
+            self.assertEqual(self.drive.text(panels.ADDRESS_FIELD), shown, "%s %r" % (action, text))
+
+        self.drive.click(panels.SELECT_DEVICE)
+        frames = self.wait_for_requests(1)
+        self.assertEqual(frames[0].data[0], 0x1F, "RemoteConnect to 1F: %r" % frames[0])
+        self.assertEqual(frames[0].data[1:6], texts.REMOTE_CONNECT_01[1:6])
 
 
 class RemoteSessionTest(TerminalCase):

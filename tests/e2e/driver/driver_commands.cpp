@@ -117,7 +117,7 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     return "{\"ok\":true}";
   }
   if (verb == "click" || verb == "mclick" || verb == "rdblclick" || verb == "type" ||
-      verb == "select") {
+      verb == "paste" || verb == "select") {
     return Act(verb, args);
   }
   return Failure("unknown command");
@@ -216,6 +216,8 @@ std::string DriverCommands::Act(const std::string& verb, const std::string& args
     done = MouseRightDoubleClick(orb_, index, error);
   } else if (verb == "type") {
     done = TypeIntoField(orb_, index, Utf8ToWindowText(rest), error);
+  } else if (verb == "paste") {
+    done = PasteIntoField(orb_, index, Utf8ToWindowText(rest), error);
   } else {
     long position = 0;
     if (!ParseInt(rest, position)) return Failure("bad list position");

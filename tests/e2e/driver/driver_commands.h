@@ -11,6 +11,7 @@
 //   mclick N                   real left click at the centre of control N
 //   rdblclick N                real right double-click on control N
 //   type N TEXT                select the field's text and type TEXT over it
+//   paste N TEXT               select the field's text and paste TEXT (clipboard) over it
 //   select N POS               choose entry POS of drop-down list N
 //   wait MS COND               poll until COND holds: text N TEXT | text-not N TEXT
 //                              | status TEXT | visible N 0/1 | enabled N 0/1

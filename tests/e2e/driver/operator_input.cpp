@@ -77,6 +77,53 @@ class AttachedInput {
   bool attached_;
 };
 
+// Gives the field (whose program's input the caller attached to) the focus
+// and selects its whole text, as an operator does before typing or pasting over it.
+bool FocusAndSelectAll(const OrbWindow& orb, HWND field, std::string& error) {
+  SetForegroundWindow(orb.Main());
+  SetFocus(field);
+  if (GetFocus() != field) {
+    error = "the field did not take the focus";
+    return false;
+  }
+  if (!SendWithTimeout(field, EM_SETSEL, 0, -1)) {
+    error = "no answer";
+    return false;
+  }
+  return true;
+}
+
+// Puts `text` on the clipboard as CF_TEXT (code page 1251), replacing what was there.
+bool PutTextOnClipboard(const std::string& text, std::string& error) {
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (memory == nullptr) {
+    error = "no memory for the clipboard";
+    return false;
+  }
+  char* bytes = static_cast<char*>(GlobalLock(memory));
+  if (bytes == nullptr) {
+    GlobalFree(memory);
+    error = "no memory for the clipboard";
+    return false;
+  }
+  text.copy(bytes, text.size());
+  bytes[text.size()] = '\0';
+  GlobalUnlock(memory);
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(memory);
+    error = "cannot open the clipboard";
+    return false;
+  }
+  EmptyClipboard();
+  const bool placed = SetClipboardData(CF_TEXT, memory) != nullptr;
+  CloseClipboard();
+  if (!placed) {
+    GlobalFree(memory);  // still ours when the clipboard did not take it
+    error = "the clipboard did not take the text";
+  }
+  return placed;
+}
+
 }  // namespace
 
 bool ClickButton(const OrbWindow& orb, int index, std::string& error) {
@@ -123,21 +170,29 @@ bool TypeIntoField(const OrbWindow& orb, int index, const std::string& text, std
     error = "cannot attach to the program's input";
     return false;
   }
-  SetForegroundWindow(orb.Main());
-  SetFocus(control);
-  if (GetFocus() != control) {
-    error = "the field did not take the focus";
-    return false;
-  }
-  if (!SendWithTimeout(control, EM_SETSEL, 0, -1)) {
-    error = "no answer";
-    return false;
-  }
+  if (!FocusAndSelectAll(orb, control, error)) return false;
   for (char c : text) {
     if (!SendWithTimeout(control, WM_CHAR, static_cast<unsigned char>(c), 1)) {
       error = "no answer";
       return false;
     }
+  }
+  return true;
+}
+
+bool PasteIntoField(const OrbWindow& orb, int index, const std::string& text, std::string& error) {
+  HWND control = nullptr;
+  if (!Usable(orb, index, control, error)) return false;
+  if (!PutTextOnClipboard(text, error)) return false;
+  AttachedInput input(orb.ThreadId());
+  if (!input.Attached()) {
+    error = "cannot attach to the program's input";
+    return false;
+  }
+  if (!FocusAndSelectAll(orb, control, error)) return false;
+  if (!SendWithTimeout(control, WM_PASTE, 0, 0)) {
+    error = "no answer";
+    return false;
   }
   return true;
 }

@@ -21,6 +21,11 @@ bool MouseRightDoubleClick(const OrbWindow& orb, int index, std::string& error);
 // WM_CHAR per character (`text` in code page 1251).
 bool TypeIntoField(const OrbWindow& orb, int index, const std::string& text, std::string& error);
 
+// Pasting over the whole text of an entry field: the driver puts `text` (code
+// page 1251) on the clipboard as CF_TEXT, attaches to the program's input,
+// gives the field the focus, selects its text and sends WM_PASTE.
+bool PasteIntoField(const OrbWindow& orb, int index, const std::string& text, std::string& error);
+
 // Selects entry `position` of a drop-down list and tells its parent, as the
 // list does when the operator picks an entry.
 bool SelectListEntry(const OrbWindow& orb, int index, int position, std::string& error);

@@ -94,6 +94,9 @@ class Driver:
     def type(self, index, text):
         return self.ok("type %d %s" % (index, text))
 
+    def paste(self, index, text):
+        return self.ok("paste %d %s" % (index, text))
+
     def select(self, index, position):
         return self.ok("select %d %d" % (index, position))
 
