@@ -148,7 +148,8 @@ constexpr ControlRow kControlRows[kControlCount] = {
     /* 123 */ {kSt, "", kChildVisible | kEtchedFrame, 197, 16, 258, 90},
     /* 124 */ {kSt, "Номер :", kChildVisible | kLeft, 205, 29, 55, 16},
     /* 125 */ {kSt, "Модем:", kChildVisible | kLeft, 205, 64, 50, 16},
-    /* 126 */ {kEd, "", kChildVisible | kLeft | kFrame, 262, 25, 116, 25},
+    // Scrolls, so that all 16 characters of a number fit a field 116 wide.
+    /* 126 */ {kEd, "", kChildVisible | kLeft | kFrame | kAutoHScroll, 262, 25, 116, 25},
     /* 127 */ {kCo, "", kChildVisible | kDropDownList | kVScroll, 262, 60, 186, 100},
     /* 128 */ {kBu, "Ok", kChildVisible | kPush, 216, 120, 97, 25},
     /* 129 */ {kBu, "Отмена", kChildVisible | kPush, 336, 120, 97, 25},

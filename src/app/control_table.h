@@ -18,6 +18,7 @@ constexpr std::uint32_t kLeft = 0x0;                 // SS_LEFT, ES_LEFT
 constexpr std::uint32_t kCentre = 0x1;               // SS_CENTER
 constexpr std::uint32_t kRight = 0x2;                // SS_RIGHT
 constexpr std::uint32_t kUpperCase = 0x8;            // ES_UPPERCASE
+constexpr std::uint32_t kAutoHScroll = 0x80;         // ES_AUTOHSCROLL
 constexpr std::uint32_t kEtchedFrame = 0x12;         // SS_ETCHEDFRAME
 constexpr std::uint32_t kNotify = 0x100;             // SS_NOTIFY
 constexpr std::uint32_t kSunken = 0x1000;            // SS_SUNKEN

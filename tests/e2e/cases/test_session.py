@@ -45,16 +45,12 @@ class AddressPanelTest(TerminalCase):
 
     def test_bad_typed_and_pasted_input_keeps_a_valid_address(self):
         # The number field, enabled as soon as the device-selection panel is
-        # shown, takes the beginning of a longer paste and at most 16
-        # characters. It has no ES_AUTOHSCROLL, so it takes no more than fits
-        # its width either: 12 digits in Wine's system font, 16 narrow letters.
+        # shown, takes the first 16 characters of a longer paste, wide digits
+        # as well as narrow letters (it scrolls rather than stop at its width).
         self.drive.click(panels.CONNECT)
         for pasted in ("12345678901234567890", "i" * 30):
             self.drive.paste(panels.NUMBER_FIELD, pasted)
-            number = self.drive.text(panels.NUMBER_FIELD)
-            self.assertTrue(number and pasted.startswith(number), number)
-            self.assertLessEqual(len(number), 16, number)
-        self.assertEqual(number, "i" * 16, "the limit of 16 characters")
+            self.assertEqual(self.drive.text(panels.NUMBER_FIELD), pasted[:16])
         self.drive.select(panels.DEVICE_LIST, panels.COM1)
         self.drive.click(panels.OK)
         self.assert_waits("status %s" % texts.LINK_OPENED)

@@ -40,7 +40,8 @@ TEST(ControlTable, RowsCarryTheirClassTextStyleAndPlace) {
        16},
       {106, ControlClass::Edit, "xxxxx.xx", 0x50000000, 473, 317, 62, 16},
       {117, ControlClass::Static, "", 0x50400000, 190, 8, 378, 153},
-      {126, ControlClass::Edit, "", 0x50400000, 262, 25, 116, 25},
+      // The number field scrolls (ES_AUTOHSCROLL) so that 16 characters fit.
+      {126, ControlClass::Edit, "", 0x50400080, 262, 25, 116, 25},
       {127, ControlClass::ComboBox, "", 0x50200003, 262, 60, 186, 100},
       {133, ControlClass::Edit, "", 0x50000008, 90, 355, 20, 16},
       {141, ControlClass::Edit, "xx", 0x50000000, 449, 413, 18, 16},
@@ -72,7 +73,7 @@ TEST(ControlTable, EveryRowIsAVisibleChildInsideTheWindowWithOnlyItsClassFlags) 
         allowed |= kCentre | kRight | kEtchedFrame | kNotify | kSunken;
         break;
       case ControlClass::Edit:
-        allowed |= kUpperCase;
+        allowed |= kUpperCase | kAutoHScroll;
         break;
       case ControlClass::Button:
         break;
