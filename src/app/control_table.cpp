@@ -156,7 +156,8 @@ constexpr ControlRow kControlRows[kControlCount] = {
     /* 130 */ {kSt, "", kChildVisible | kLeft | kFrame, 8, 344, 177, 39},
     /* 131 */ {kSt, "", kChildVisible | kEtchedFrame, 15, 351, 163, 25},
     /* 132 */ {kSt, "Адрес:", kChildVisible | kLeft, 30, 355, 50, 16},
-    /* 133 */ {kEd, "", kChildVisible | kLeft | kUpperCase, 90, 355, 20, 16},
+    // Scrolls, so that two wide digits such as DD fit a field 20 wide.
+    /* 133 */ {kEd, "", kChildVisible | kLeft | kUpperCase | kAutoHScroll, 90, 355, 20, 16},
     /* 134 */ {kSt, "Коэфф. F =", kChildVisible | kLeft, 42, 413, 105, 16},
     /* 135 */ {kEd, "xxxxxx", kChildVisible | kLeft, 120, 413, 53, 16},
     /* 136 */ {kSt, "Filter seq. =", kChildVisible | kLeft, 175, 413, 105, 16},

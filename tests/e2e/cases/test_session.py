@@ -68,6 +68,7 @@ class AddressPanelTest(TerminalCase):
             ("paste", "ABCDEF", "AB"),
             ("paste", "xy", "AB"),
             ("paste", "7", "7"),
+            ("type", "dd", "DD"),  # wider than the field: it scrolls
             ("type", "1f", "1F"),
         ]
         for action, text, shown in steps:

@@ -43,7 +43,7 @@ TEST(ControlTable, RowsCarryTheirClassTextStyleAndPlace) {
       // The number field scrolls (ES_AUTOHSCROLL) so that 16 characters fit.
       {126, ControlClass::Edit, "", 0x50400080, 262, 25, 116, 25},
       {127, ControlClass::ComboBox, "", 0x50200003, 262, 60, 186, 100},
-      {133, ControlClass::Edit, "", 0x50000008, 90, 355, 20, 16},
+      {133, ControlClass::Edit, "", 0x50000088, 90, 355, 20, 16},
       {141, ControlClass::Edit, "xx", 0x50000000, 449, 413, 18, 16},
   };
   for (const Expected& e : rows) {
