@@ -148,6 +148,9 @@ TEST_F(PosixSerialPortTest, ReadOfNothingEndsAfterTheTotalTimeout) {
 
 TEST_F(PosixSerialPortTest, ReadEndsAfterTheIntervalOfSilenceWithTheBytesSoFar) {
   UseTimeouts(100, 1000, 1000);  // total 43 s: only the interval can end it
+  // The clock starts before the first byte is sent, so the read's end lies at
+  // least 30 ms (the gap) plus 100 ms (the interval) after it.
+  const auto start = Clock::now();
   std::thread sender([this] {
     pty.Send({1, 2, 3});
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -155,7 +158,6 @@ TEST_F(PosixSerialPortTest, ReadEndsAfterTheIntervalOfSilenceWithTheBytesSoFar) 
   });
   std::uint8_t buffer[43];
   std::uint32_t got = 0;
-  const auto start = Clock::now();
   EXPECT_TRUE(port.Read(buffer, 43, &got));
   const long elapsed = ElapsedMs(start);
   sender.join();
