@@ -18,7 +18,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from harness import panels, texts  # noqa: E402
+from harness import config, panels, texts  # noqa: E402
 from harness.display import VirtualDisplay  # noqa: E402
 from harness.driver import Driver  # noqa: E402
 from harness.processes import Child  # noqa: E402
@@ -36,10 +36,7 @@ SETTLE_S = 2.5  # one more periodic poll fills every display
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--orb", required=True)
-    parser.add_argument("--driver", required=True)
-    parser.add_argument("--regsim", required=True)
-    parser.add_argument("--work", required=True, help="folder for the prefix, logs, screenshot")
+    config.add_program_arguments(parser)
     parser.add_argument("--address", default="00", help="the simulator's slave address")
     parser.add_argument("--headless", action="store_true", help="use a virtual display")
     return parser.parse_args()

@@ -29,10 +29,7 @@ def interrupted(signum, frame):
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--orb", required=True)
-    parser.add_argument("--driver", required=True)
-    parser.add_argument("--regsim", required=True)
-    parser.add_argument("--work", required=True)
+    config.add_program_arguments(parser)
     parser.add_argument("groups", nargs="+")
     return parser.parse_args()
 

@@ -7,6 +7,14 @@ _settings = {}
 _rig = []
 
 
+def add_program_arguments(parser):
+    """The programs a run needs and its work folder, as command-line options."""
+    parser.add_argument("--orb", required=True, help="orb.exe")
+    parser.add_argument("--driver", required=True, help="orbdrive.exe")
+    parser.add_argument("--regsim", required=True, help="the simulator")
+    parser.add_argument("--work", required=True, help="folder for the prefix, logs, screenshots")
+
+
 def configure(programs, work_dir):
     _settings.update(programs=programs, work_dir=work_dir)
 
@@ -24,4 +32,4 @@ def close():
         _rig.pop().close()
 
 
-__all__ = ["Programs", "configure", "rig", "close"]
+__all__ = ["Programs", "add_program_arguments", "configure", "rig", "close"]
