@@ -20,7 +20,7 @@ cmake --preset host -DORB_WINDOWS_BUILD_DIR="$root/build/windows" >/dev/null
 cmake --build --preset host -j "$jobs" --target regsim >/dev/null
 
 exec python3 scripts/run_terminal.py \
-  --orb "$root/build/windows/src/app/win32/orb.exe" \
+  --orb "$root/build/windows/src/win32/orb.exe" \
   --driver "$root/build/windows/tests/e2e/orbdrive.exe" \
   --regsim "$root/build/host/tools/regsim/regsim" \
   --work "$root/build/run" "$@"

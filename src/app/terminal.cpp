@@ -1,6 +1,6 @@
 #include "app/terminal.h"
 
-#include "app/control_indices.h"
+#include "screen/control_indices.h"
 #include "app/reply_handlers.h"
 #include "connection/device_list.h"
 

@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "app/controls.h"
+#include "screen/controls.h"
 #include "connection/lifecycle.h"
-#include "connection/link_handle.h"
+#include "link/link_handle.h"
 #include "connection/settings_store.h"
 #include "connection/telephony.h"
 #include "link/poll_events.h"

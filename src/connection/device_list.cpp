@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/control_indices.h"
-#include "app/texts.h"
+#include "screen/control_indices.h"
+#include "screen/texts.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int kSerialPortEntries = 2;
 
 // "Phone0" .. "Phone4".
 struct PhoneValueName {
-  explicit PhoneValueName(int k) { std::snprintf(text, sizeof text, texts::kPhoneValueFormat, k); }
+  explicit PhoneValueName(int k) { std::snprintf(text, sizeof text, kPhoneValueFormat, k); }
   char text[16];
 };
 
@@ -42,7 +42,7 @@ void ReadPhoneNumber(SettingsStore& settings, int k, char (&out)[kPhoneBufferCap
 void ReadAddress(SettingsStore& settings, AddressText& address) {
   std::uint8_t bytes[3] = {};
   std::size_t delivered = 0;
-  const bool read = settings.ReadValue(texts::kAddressValue, bytes, sizeof bytes, &delivered);
+  const bool read = settings.ReadValue(kAddressValue, bytes, sizeof bytes, &delivered);
   const bool twoCharacters = read && delivered == 3 && bytes[2] == 0;
   const bool oneDigit = read && delivered == 2 && IsAddressDigit(static_cast<char>(bytes[0])) && bytes[1] == 0;
   if (twoCharacters || oneDigit) {
@@ -132,6 +132,6 @@ void SaveAddress(SettingsStore& settings, const AddressText& address) {
   if (!settings.OpenKey()) return;
   char text[kAddressTextCapacity];
   address.Copy(text);
-  settings.WriteString(texts::kAddressValue, text);
+  settings.WriteString(kAddressValue, text);
   settings.CloseKey();
 }

@@ -4,12 +4,12 @@
 #pragma once
 #include <cstddef>
 
-#include "app/controls.h"
 #include "connection/settings_store.h"
 #include "connection/telephony.h"
 #include "panels/address_text.h"
+#include "screen/control_table.h"
+#include "screen/controls.h"
 
-constexpr std::size_t kPhoneNumberLength = 16;    // characters of a phone-book entry
 constexpr std::size_t kDeviceEntryCapacity = 80;  // a device-list entry as read back
 constexpr int kDeviceListCapacity = 11;           // COM1, COM2 and up to 9 modems
 

@@ -1,7 +1,7 @@
 #include "connection/direct_link.h"
 
-#include "app/control_indices.h"
-#include "app/texts.h"
+#include "screen/control_indices.h"
+#include "screen/texts.h"
 
 void OpenDirectLink(ConnectionContext& context) {
   Controls& controls = context.controls;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/control_indices.h"
-#include "app/texts.h"
+#include "screen/control_indices.h"
+#include "screen/texts.h"
 #include "connection/direct_link.h"
 
 namespace {

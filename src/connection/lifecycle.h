@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/controls.h"
-#include "connection/link_handle.h"
+#include "screen/controls.h"
+#include "link/link_handle.h"
 #include "connection/telephony.h"
 #include "link/request_queue.h"
 #include "link/request_sources.h"

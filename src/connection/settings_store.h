@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The values under the key: the phone book "Phone0".."Phone4" and the address.
+constexpr char kPhoneValueFormat[] = "Phone%d";
+constexpr char kAddressValue[] = "Address";
+
 class SettingsStore {
  public:
   virtual ~SettingsStore() = default;

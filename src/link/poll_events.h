@@ -5,6 +5,19 @@
 
 #include "link/request_kind.h"
 
+// How one attempt of a request ended.
+enum class AttemptOutcome : std::uint8_t {
+  Answered,    // a reply of the expected length with a matching checksum
+  Short,       // fewer bytes than the reply's length came before the time-out
+  Checksum,    // the whole length came, its checksum does not match
+  ReadError,   // the read itself failed, or the link was released under it
+  WriteError,  // the frame could not be written whole
+  Discarded,   // a disconnected reset discarded the request: nothing sent or handed on
+};
+
+// A short name of the outcome: "answered", "short", "checksum", ...
+const char* AttemptOutcomeName(AttemptOutcome outcome);
+
 class PollEvents {
  public:
   virtual ~PollEvents() = default;
@@ -16,4 +29,10 @@ class PollEvents {
   // disconnected reset with the poll thread's input attached to the
   // interface thread's.
   virtual void LinkFailed() = 0;
+  // Every attempt as it ends, before its reply is handed on. A stop request
+  // ends an attempt without an outcome.
+  virtual void AttemptEnded(RequestKind kind, AttemptOutcome outcome) {
+    static_cast<void>(kind);
+    static_cast<void>(outcome);
+  }
 };

@@ -5,7 +5,18 @@
 
 namespace {
 
-enum class AttemptResult { Succeeded, Failed, Stopped };
+// An attempt's outcome, or none when a stop request ended it.
+// `done`: no further attempt, the request is complete (answered, or its
+// reply came for a request that was discarded during the read).
+struct AttemptResult {
+  bool stopped;
+  AttemptOutcome outcome;
+  bool done;
+};
+constexpr AttemptResult kStopped{true, AttemptOutcome::Discarded, false};
+AttemptResult Ended(AttemptOutcome outcome) {
+  return {false, outcome, outcome == AttemptOutcome::Answered};
+}
 
 // Kinds that may be sent while no remote session is open.
 bool PassesSessionGate(RequestKind kind, const SharedSignals& signals) {
@@ -28,22 +39,24 @@ void PurgeLink(LinkHandle& link) {
   if (use) use->FlushAndPurge();
 }
 
-void WriteFrame(LinkHandle& link, const RequestSlot& request) {
+bool WriteFrame(LinkHandle& link, const RequestSlot& request) {
   LinkHandle::Use use(link);
-  if (use) use->Write(request.frame, request.frameLength);
+  return use && use->Write(request.frame, request.frameLength);
 }
 
-// A reply of exactly `expected` bytes with a matching checksum. Neither the
-// address nor the function code is compared with the request's.
-bool ReadValidReply(LinkHandle& link, std::uint32_t expected, std::uint8_t* reply) {
-  if (expected > kReplyBufferCapacity) return false;  // no such reply fits the buffer
+// Answered for a reply of exactly `expected` bytes with a matching checksum.
+// Neither the address nor the function code is compared with the request's.
+AttemptOutcome ReadReply(LinkHandle& link, std::uint32_t expected, std::uint8_t* reply) {
+  if (expected > kReplyBufferCapacity) return AttemptOutcome::ReadError;  // it would not fit
   std::uint32_t got = 0;
   bool readOk = false;
   {
     LinkHandle::Use use(link);
     readOk = use && use->Read(reply, expected, &got);
   }
-  return readOk && got == expected && ReplyChecksumValid(reply, got);
+  if (!readOk) return AttemptOutcome::ReadError;
+  if (got != expected) return AttemptOutcome::Short;
+  return ReplyChecksumValid(reply, got) ? AttemptOutcome::Answered : AttemptOutcome::Checksum;
 }
 
 // The link this request was taken for is still open. A request that a
@@ -53,23 +66,36 @@ bool LinkStillServes(PollThreadContext& context, const TakenRequest& taken) {
   return context.signals.connect.IsSet() && !RequestFlushedSince(context.queue, taken);
 }
 
-AttemptResult RunAttempt(PollThreadContext& context, const TakenRequest& taken) {
+// The attempt's steps; a reply that passed its checks is left in `reply`.
+AttemptResult AttemptSteps(PollThreadContext& context, const TakenRequest& taken,
+                           std::uint8_t* reply) {
   const RequestSlot& request = taken.request;
-  if (!context.pauses.Pause(kBeforeWritePauseMs)) return AttemptResult::Stopped;
-  if (!LinkStillServes(context, taken)) return AttemptResult::Failed;
+  if (!context.pauses.Pause(kBeforeWritePauseMs)) return kStopped;
+  if (!LinkStillServes(context, taken)) return Ended(AttemptOutcome::Discarded);
   PurgeLink(context.link);
-  if (!LinkStillServes(context, taken)) return AttemptResult::Failed;
-  WriteFrame(context.link, request);
-  if (!context.pauses.Pause(kBeforeReadPauseMs)) return AttemptResult::Stopped;
-  if (!LinkStillServes(context, taken)) return AttemptResult::Failed;
-  std::uint8_t reply[kReplyBufferCapacity];
-  if (!ReadValidReply(context.link, request.replyLength, reply)) return AttemptResult::Failed;
+  if (!LinkStillServes(context, taken)) return Ended(AttemptOutcome::Discarded);
+  // A failed write still waits for and reads a reply, as a frame lost on
+  // the line would; only the outcome remembers it.
+  const bool written = WriteFrame(context.link, request);
+  if (!context.pauses.Pause(kBeforeReadPauseMs)) return kStopped;
+  if (!LinkStillServes(context, taken)) return Ended(AttemptOutcome::Discarded);
+  const AttemptOutcome read = ReadReply(context.link, request.replyLength, reply);
+  if (read != AttemptOutcome::Answered) return Ended(written ? read : AttemptOutcome::WriteError);
   // A reset during the read discarded the request: its reply belongs to a
   // link that is gone and must not open a session or touch the panels.
-  if (!RequestFlushedSince(context.queue, taken)) {
-    context.events.HandleReply(request.kind, reply, request.replyLength);
+  if (RequestFlushedSince(context.queue, taken)) return {false, AttemptOutcome::Discarded, true};
+  return Ended(AttemptOutcome::Answered);
+}
+
+AttemptResult RunAttempt(PollThreadContext& context, const TakenRequest& taken) {
+  std::uint8_t reply[kReplyBufferCapacity];
+  const AttemptResult result = AttemptSteps(context, taken, reply);
+  if (result.stopped) return result;
+  context.events.AttemptEnded(taken.request.kind, result.outcome);
+  if (result.outcome == AttemptOutcome::Answered) {
+    context.events.HandleReply(taken.request.kind, reply, taken.request.replyLength);
   }
-  return AttemptResult::Succeeded;
+  return result;
 }
 
 void HandleFinalFailure(PollThreadContext& context, const TakenRequest& taken) {
@@ -92,14 +118,11 @@ void HandleFinalFailure(PollThreadContext& context, const TakenRequest& taken) {
 // False when a stop was asked for while the request was served.
 bool ServeRequest(PollThreadContext& context, const TakenRequest& taken) {
   for (int attempt = 0; attempt < kAttemptsPerRequest; ++attempt) {
-    switch (RunAttempt(context, taken)) {
-      case AttemptResult::Succeeded:
-        CompleteRequest(context.queue, taken);
-        return true;
-      case AttemptResult::Stopped:
-        return false;
-      case AttemptResult::Failed:
-        break;
+    const AttemptResult result = RunAttempt(context, taken);
+    if (result.stopped) return false;
+    if (result.done) {
+      CompleteRequest(context.queue, taken);
+      return true;
     }
   }
   // A stop during the last attempt: the program is ending, nothing to tear down.
@@ -109,6 +132,24 @@ bool ServeRequest(PollThreadContext& context, const TakenRequest& taken) {
 }
 
 }  // namespace
+
+const char* AttemptOutcomeName(AttemptOutcome outcome) {
+  switch (outcome) {
+    case AttemptOutcome::Answered:
+      return "answered";
+    case AttemptOutcome::Short:
+      return "short";
+    case AttemptOutcome::Checksum:
+      return "checksum";
+    case AttemptOutcome::ReadError:
+      return "read error";
+    case AttemptOutcome::WriteError:
+      return "write error";
+    case AttemptOutcome::Discarded:
+      return "discarded";
+  }
+  return "unknown";
+}
 
 bool PollOnce(PollThreadContext& context) {
   if (!context.pauses.Pause(kIdlePauseMs)) return false;

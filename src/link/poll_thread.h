@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "connection/link_handle.h"
+#include "link/link_handle.h"
 #include "link/pauses.h"
 #include "link/poll_events.h"
 #include "link/request_queue.h"

@@ -24,8 +24,9 @@ class SerialDevice {
   virtual bool ApplyTimeouts(const LinkTimeouts& timeouts) = 0;
   // Flushes and discards everything pending or buffered in both directions.
   virtual void FlushAndPurge() = 0;
-  // One synchronous write of the whole frame; the outcome is not examined.
-  virtual void Write(const std::uint8_t* bytes, std::uint32_t count) = 0;
+  // One synchronous write of the whole frame; false when not all of it was
+  // written (the poll thread still reads, as a lost frame would give).
+  virtual bool Write(const std::uint8_t* bytes, std::uint32_t count) = 0;
   // One synchronous read asking for `count` bytes under the time-outs:
   // ends with the count, after `readInterval` of silence between two bytes,
   // or after readTotalMultiplier * count + readTotalConstant in all.

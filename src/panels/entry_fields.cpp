@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/control_indices.h"
-#include "app/control_table.h"
+#include "screen/control_indices.h"
+#include "screen/control_table.h"
 
 StoredTexts::StoredTexts() {
   int slot = 0;

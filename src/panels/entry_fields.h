@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "app/controls.h"
+#include "screen/controls.h"
 #include "link/request_sources.h"
 #include "link/signal_flag.h"
 #include "panels/address_text.h"

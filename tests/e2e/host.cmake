@@ -11,7 +11,7 @@ if(ORB_WINDOWS_BUILD_DIR AND EXISTS "${ORB_WINDOWS_BUILD_DIR}" AND TARGET regsim
   foreach(group IN LISTS ORB_E2E_GROUPS)
     add_test(NAME e2e.${group}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_e2e.py
-        --orb ${ORB_WINDOWS_BUILD_DIR}/src/app/win32/orb.exe
+        --orb ${ORB_WINDOWS_BUILD_DIR}/src/win32/orb.exe
         --driver ${ORB_WINDOWS_BUILD_DIR}/tests/e2e/orbdrive.exe
         --regsim $<TARGET_FILE:regsim>
         --work ${CMAKE_BINARY_DIR}/e2e

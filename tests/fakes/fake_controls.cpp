@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/control_table.h"
+#include "screen/control_table.h"
 
 namespace {
 
@@ -34,6 +34,32 @@ void FakeControls::Append(std::string entry) {
   log_.push_back(std::move(entry));
 }
 
+bool FakeControls::OnInterfaceThread() const {
+  const std::thread::id self = std::this_thread::get_id();
+  return self == interfaceThread_ || self == stepThread_;
+}
+
+void FakeControls::CountCall() {
+  if (!OnInterfaceThread()) ++crossThreadCalls_;
+}
+
+int FakeControls::CrossThreadCalls() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return crossThreadCalls_;
+}
+
+void FakeControls::RunAsOneStep(void (*step)(void* context), void* context) {
+  if (step == nullptr) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  const bool nested = OnInterfaceThread();
+  CountCall();
+  if (!nested) stepThread_ = std::this_thread::get_id();
+  lock.unlock();
+  step(context);
+  lock.lock();
+  if (!nested) stepThread_ = std::thread::id();
+}
+
 void FakeControls::ReportUpdate(int control) {
   if (!IsEntryField(control)) return;
   std::function<void(int)> handler;
@@ -48,6 +74,7 @@ void FakeControls::SetText(int control, const char* text) {
   if (!IsControl(control)) return;
   {
     std::lock_guard<std::mutex> guard(mutex_);
+    CountCall();
     controls_[control].text = text == nullptr ? "" : text;
     Append("text " + std::to_string(control) + " " + controls_[control].text);
   }
@@ -56,12 +83,14 @@ void FakeControls::SetText(int control, const char* text) {
 
 std::size_t FakeControls::GetText(int control, char* buffer, std::size_t capacity) {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   if (!IsControl(control)) return CopyCut("", buffer, capacity);
   return CopyCut(controls_[control].text, buffer, capacity);
 }
 
 void FakeControls::ShowRange(int first, int last, bool show) {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   for (int i = std::max(first, 0); i <= last && i < kControlCount; ++i) {
     controls_[i].visible = show;
   }
@@ -70,6 +99,7 @@ void FakeControls::ShowRange(int first, int last, bool show) {
 
 void FakeControls::EnableRange(int first, int last, bool enable) {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   for (int i = std::max(first, 0); i <= last && i < kControlCount; ++i) {
     controls_[i].enabled = enable;
   }
@@ -78,6 +108,7 @@ void FakeControls::EnableRange(int first, int last, bool enable) {
 
 void FakeControls::AddListEntry(int control, const char* text) {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   if (!IsControl(control)) return;
   controls_[control].entries.push_back(text == nullptr ? "" : text);
   Append("list-add " + std::to_string(control) + " " + controls_[control].entries.back());
@@ -85,12 +116,14 @@ void FakeControls::AddListEntry(int control, const char* text) {
 
 int FakeControls::SelectedListPosition(int control) {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   return IsControl(control) ? controls_[control].selection : -1;
 }
 
 std::size_t FakeControls::GetListEntryText(int control, int position, char* buffer,
                                            std::size_t capacity) {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   if (!IsControl(control) || position < 0 ||
       static_cast<std::size_t>(position) >= controls_[control].entries.size()) {
     return CopyCut("", buffer, capacity);
@@ -99,14 +132,23 @@ std::size_t FakeControls::GetListEntryText(int control, int position, char* buff
 }
 
 bool FakeControls::IsVisible(int control) {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    CountCall();
+  }
   return Visible(control);
 }
 bool FakeControls::IsEnabled(int control) {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    CountCall();
+  }
   return Enabled(control);
 }
 
 void FakeControls::SetPushed(int control, bool pushed) {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   if (!IsControl(control)) return;
   controls_[control].pushed = pushed;
   Append("pushed " + std::to_string(control) + " " + OnOff(pushed));
@@ -114,7 +156,8 @@ void FakeControls::SetPushed(int control, bool pushed) {
 
 void FakeControls::SetFocus(int control) {
   std::lock_guard<std::mutex> guard(mutex_);
-  if (std::this_thread::get_id() != interfaceThread_ && !inputAttached_) {
+  CountCall();
+  if (!OnInterfaceThread() && !inputAttached_) {
     Append("focus-refused " + std::to_string(control));
     return;
   }
@@ -124,23 +167,27 @@ void FakeControls::SetFocus(int control) {
 
 void FakeControls::AttachInput(bool attach) {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   inputAttached_ = attach;
   Append("attach " + OnOff(attach));
 }
 
 void FakeControls::SetStatusText(const char* text) {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   status_ = text == nullptr ? "" : text;
   Append("status " + status_);
 }
 
 void FakeControls::RepaintWindow() {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   Append("repaint");
 }
 
 void FakeControls::ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) {
   std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
   boxes_.push_back({title, text, kind});
   Append(std::string("box ") + title + "|" + text);
 }

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/controls.h"
+#include "screen/controls.h"
 
 struct FakeMessageBox {
   std::string title;
@@ -46,6 +46,9 @@ class FakeControls final : public Controls {
   void SetStatusText(const char* text) override;
   void RepaintWindow() override;
   void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) override;
+  // Runs the step at once; while it runs, its thread counts as the interface
+  // thread (the focus moves without an attached input).
+  void RunAsOneStep(void (*step)(void* context), void* context) override;
 
   // The operator: types characters one by one into an entry field (typed
   // letters become capitals in an upper-case field; the field's text limit
@@ -70,6 +73,9 @@ class FakeControls final : public Controls {
   // "repaint", "list-add 127 COM1", "box APPLICATION ERROR|...".
   std::vector<std::string> Log() const;
   void ClearLog();
+  // How many times another thread had to wait for the interface thread: one
+  // per call made outside a step, one per step.
+  int CrossThreadCalls() const;
 
  private:
   struct Control {
@@ -82,6 +88,8 @@ class FakeControls final : public Controls {
   };
 
   void Append(std::string entry);  // with mutex_ held
+  bool OnInterfaceThread() const;  // with mutex_ held
+  void CountCall();                // with mutex_ held
   void ReportUpdate(int control);  // without mutex_ held
   static bool IsControl(int control) { return control >= 0 && control < kControlCount; }
 
@@ -93,5 +101,7 @@ class FakeControls final : public Controls {
   std::vector<FakeMessageBox> boxes_;
   std::thread::id interfaceThread_ = std::this_thread::get_id();
   bool inputAttached_ = false;
+  std::thread::id stepThread_;  // the thread running a step, if any
+  int crossThreadCalls_ = 0;
   std::function<void(int)> fieldUpdate_;
 };

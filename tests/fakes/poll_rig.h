@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "connection/link_handle.h"
+#include "link/link_handle.h"
 #include "fakes/recording_poll_events.h"
 #include "fakes/std_seams.h"
 #include "link/poll_thread.h"
-#include "link/serial_port.h"
+#include "posix/serial_port_posix.h"
 #include "link/thread_pauses.h"
 
 class WaitablePollEvents final : public PollEvents {

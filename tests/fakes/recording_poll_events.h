@@ -26,8 +26,10 @@ class RecordingPollEvents final : public PollEvents {
     ++linkFailures;
     if (onLinkFailed) onLinkFailed();
   }
+  void AttemptEnded(RequestKind, AttemptOutcome outcome) override { outcomes.push_back(outcome); }
 
   std::vector<HandledReply> replies;
+  std::vector<AttemptOutcome> outcomes;
   int remoteConnectFailures = 0;
   int linkFailures = 0;
   std::function<void(RequestKind)> onReply;

@@ -26,8 +26,9 @@ void ScriptedSerial::FlushAndPurge() {
   if (duringPurge) duringPurge();
 }
 
-void ScriptedSerial::Write(const std::uint8_t* bytes, std::uint32_t count) {
+bool ScriptedSerial::Write(const std::uint8_t* bytes, std::uint32_t count) {
   Record(SerialOpType::Write, std::vector<std::uint8_t>(bytes, bytes + count));
+  return !failWrites;
 }
 
 bool ScriptedSerial::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) {

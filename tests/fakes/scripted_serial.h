@@ -50,7 +50,7 @@ class ScriptedSerial final : public SerialDevice {
   bool ApplyLineSettings() override;
   bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
   void FlushAndPurge() override;
-  void Write(const std::uint8_t* bytes, std::uint32_t count) override;
+  bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
   bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
   void AbortPending() override;
   void Close() override;
@@ -61,6 +61,7 @@ class ScriptedSerial final : public SerialDevice {
   int Count(SerialOpType type) const { return static_cast<int>(OpsOf(type).size()); }
 
   std::function<void()> duringPurge;  // runs inside every purge
+  bool failWrites = false;            // every write reports a failure
   bool openSucceeds = true;
   std::string openedName;
   std::vector<SerialOp> ops;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/terminal.h"
-#include "connection/link_handle.h"
+#include "link/link_handle.h"
 #include "connection/telephony.h"
 #include "fakes/fake_controls.h"
 #include "fakes/memory_settings.h"
@@ -34,7 +34,7 @@ class StepSerial final : public SerialDevice {
     return open_ && timeoutsSucceed;
   }
   void FlushAndPurge() override {}
-  void Write(const std::uint8_t*, std::uint32_t) override {}
+  bool Write(const std::uint8_t*, std::uint32_t) override { return true; }
   bool Read(std::uint8_t*, std::uint32_t, std::uint32_t* got) override {
     *got = 0;
     return false;

@@ -5,7 +5,7 @@
 #pragma once
 #include <windows.h>
 
-#include "app/control_table.h"
+#include "screen/control_table.h"
 
 class OrbWindow {
  public:

@@ -1,11 +1,11 @@
-#include "app/control_table.h"
+#include "screen/control_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "app/control_indices.h"
+#include "screen/control_indices.h"
 
 namespace {
 

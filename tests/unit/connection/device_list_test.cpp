@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_indices.h"
+#include "screen/control_indices.h"
 #include "fakes/terminal_rig.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/control_indices.h"
-#include "app/control_table.h"
+#include "screen/control_indices.h"
+#include "screen/control_table.h"
 #include "fakes/terminal_rig.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/control_indices.h"
+#include "screen/control_indices.h"
 #include "connection/lifecycle.h"
 #include "fakes/terminal_rig.h"
 

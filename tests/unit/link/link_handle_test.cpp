@@ -1,6 +1,6 @@
 // The link handle: held state, one close per open, a release during a pinned
 // read, the bounded wait of Open for that close, and two releases at once.
-#include "connection/link_handle.h"
+#include "link/link_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class BlockingDevice final : public SerialDevice {
   bool ApplyLineSettings() override { return true; }
   bool ApplyTimeouts(const LinkTimeouts&) override { return true; }
   void FlushAndPurge() override {}
-  void Write(const std::uint8_t*, std::uint32_t) override {}
+  bool Write(const std::uint8_t*, std::uint32_t) override { return true; }
   bool Read(std::uint8_t*, std::uint32_t, std::uint32_t* got) override {
     *got = 0;
     std::unique_lock<std::mutex> lock(mutex_);

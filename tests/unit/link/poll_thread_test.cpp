@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "connection/link_handle.h"
+#include "link/link_handle.h"
 #include "fakes/recording_poll_events.h"
 #include "fakes/scripted_serial.h"
 #include "fakes/std_seams.h"
@@ -185,10 +185,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PollThreadGateTest,
                                            GateCase{RequestKind::RemoteConnect, false, true},
                                            GateCase{RequestKind::WriteQaRefs, true, true}));
 
+using Outcomes = std::vector<AttemptOutcome>;
+constexpr AttemptOutcome kAnswered = AttemptOutcome::Answered;
+
 struct ReplyCase {
   const char* name;
   std::vector<ScriptedReply> script;
-  int attempts;  // attempts until the reply that is handled
+  Outcomes outcomes;  // of each attempt, up to the reply that is handled
+  bool writesFail = false;
 };
 
 std::vector<ReplyCase> ReplyCases() {
@@ -196,13 +200,21 @@ std::vector<ReplyCase> ReplyCases() {
   const Bytes other = ValidReply(RequestKind::ReadPowerStatus, 0x7F);
   const Bytes exception = {0x01, 0x82, 0x02, 0xC1, 0x61};
   return {
-      {"first_reply_valid", {{good}}, 1},
-      {"other_address_accepted", {{other}}, 1},
-      {"bad_checksum_then_valid", {{WithBadChecksum(good)}, {good}}, 2},
-      {"short_then_valid", {{Bytes(good.begin(), good.end() - 1)}, {good}}, 2},
-      {"exception_reply_then_valid", {{exception}, {good}}, 2},
-      {"read_failure_then_valid", {{good, false}, {good}}, 2},
-      {"silence_four_times_then_valid", {{}, {}, {}, {}, {good}}, 5},
+      {"first_reply_valid", {{good}}, {kAnswered}},
+      {"other_address_accepted", {{other}}, {kAnswered}},
+      {"bad_checksum_then_valid", {{WithBadChecksum(good)}, {good}},
+       {AttemptOutcome::Checksum, kAnswered}},
+      {"short_then_valid", {{Bytes(good.begin(), good.end() - 1)}, {good}},
+       {AttemptOutcome::Short, kAnswered}},
+      {"exception_reply_then_valid", {{exception}, {good}}, {AttemptOutcome::Short, kAnswered}},
+      {"read_failure_then_valid", {{good, false}, {good}}, {AttemptOutcome::ReadError, kAnswered}},
+      {"silence_four_times_then_valid",
+       {{}, {}, {}, {}, {good}},
+       {AttemptOutcome::Short, AttemptOutcome::Short, AttemptOutcome::Short,
+        AttemptOutcome::Short, kAnswered}},
+      // A reply that comes although the write failed (a late one) is still taken.
+      {"write_failure_silence_then_reply", {{}, {good}},
+       {AttemptOutcome::WriteError, kAnswered}, true},
   };
 }
 
@@ -214,9 +226,11 @@ TEST_P(PollThreadReplyTest, OnlyAReplyOfTheRightLengthAndChecksumIsHandled) {
   signals.remConn.Set();
   Enqueue(RequestKind::ReadPowerStatus);
   for (const ScriptedReply& reply : c.script) serial.Script(reply);
+  serial.failWrites = c.writesFail;
   RunUntilIdle();
 
-  EXPECT_EQ(serial.Count(SerialOpType::Write), c.attempts);
+  EXPECT_EQ(serial.Count(SerialOpType::Write), static_cast<int>(c.outcomes.size()));
+  EXPECT_EQ(events.outcomes, c.outcomes);
   ASSERT_EQ(events.replies.size(), 1u);
   EXPECT_EQ(events.replies[0].bytes, c.script.back().bytes);
   EXPECT_EQ(events.linkFailures, 0);
@@ -321,6 +335,10 @@ TEST_P(PollThreadLostLinkTest, RemainingAttemptsFailAtTheirTestEvery50msWithoutT
   if (c.at == LinkLostAt::PauseBeforeRead || c.at == LinkLostAt::Read) expected.push_back(200);
   expected.insert(expected.end(), 4, 50);
   EXPECT_EQ(pauses.Durations(), expected);
+  // The four attempts after the loss are discarded without touching the link.
+  ASSERT_EQ(events.outcomes.size(), 5u);
+  EXPECT_EQ(Outcomes(events.outcomes.begin() + 1, events.outcomes.end()),
+            Outcomes(4, AttemptOutcome::Discarded));
   const bool remoteConnect = c.kind == RequestKind::RemoteConnect;
   EXPECT_EQ(events.remoteConnectFailures, remoteConnect ? 1 : 0);
   EXPECT_EQ(events.linkFailures, remoteConnect ? 0 : 1);

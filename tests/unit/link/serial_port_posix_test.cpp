@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/serial_port.h"
+#include "posix/serial_port_posix.h"
 
 namespace {
 

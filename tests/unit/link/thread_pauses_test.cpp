@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "connection/link_handle.h"
+#include "link/link_handle.h"
 #include "fakes/recording_poll_events.h"
 #include "fakes/scripted_serial.h"
 #include "fakes/std_seams.h"

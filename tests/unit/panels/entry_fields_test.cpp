@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/control_indices.h"
+#include "screen/control_indices.h"
 #include "fakes/fake_controls.h"
 #include "fakes/std_seams.h"
 

@@ -13,7 +13,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "link/serial_port.h"
+#include "posix/serial_port_posix.h"
 
 namespace {
 
@@ -102,8 +102,8 @@ void PosixSerialPort::FlushAndPurge() {
   if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
 }
 
-void PosixSerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
-  if (fd_ < 0 || bytes == nullptr) return;
+bool PosixSerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
+  if (fd_ < 0 || bytes == nullptr) return false;
   const std::int64_t deadline =
       TotalDeadline(NowMs(), timeouts_.writeTotalMultiplier, timeouts_.writeTotalConstant, count);
   std::uint32_t done = 0;
@@ -114,9 +114,10 @@ void PosixSerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) return;
-    if (WaitFor(POLLOUT, deadline) != WaitResult::Ready) return;
+    if (n < 0 && errno != EAGAIN) return false;
+    if (WaitFor(POLLOUT, deadline) != WaitResult::Ready) return false;
   }
+  return true;
 }
 
 bool PosixSerialPort::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) {

@@ -1,6 +1,6 @@
 // The link handle: held state, the per-step pins of the poll thread, and the
 // one close of a released device.
-#include "connection/link_handle.h"
+#include "link/link_handle.h"
 
 #include <chrono>
 

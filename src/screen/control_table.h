@@ -2,9 +2,10 @@
 // class, initial text, window style, position and size, and the text length
 // limits of the entry fields. The only place for these facts.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-#include "app/controls.h"
+#include "screen/controls.h"
 
 enum class ControlClass : std::uint8_t { Static, Edit, Button, ComboBox };
 
@@ -46,6 +47,9 @@ bool IsEntryField(int control);
 // The 26 numeric entry fields: every entry field but the number field (126)
 // and the address field (133).
 bool IsNumericEntryField(int control);
+
+// Characters of a phone-book entry and of the dialled number (field 126).
+constexpr std::size_t kPhoneNumberLength = 16;
 
 // Text length limits (EM_LIMITTEXT) set at the end of the main window's
 // creation: the 26 numeric fields, the number field and the address field.

@@ -1,4 +1,4 @@
-#include "app/signals_win32.h"
+#include "win32/signals_win32.h"
 
 bool NamedEventSignal::Create(const char* name) {
   Release();
@@ -53,10 +53,10 @@ Win32SharedObjects::Win32SharedObjects()
 
 bool Win32SharedObjects::Create() {
   bool created = true;
-  for (int i = 0; i < texts::kSignalCount; ++i) {
-    created = events_[i].Create(texts::kSignalNames[i]) && created;
+  for (int i = 0; i < shell_names::kSignalCount; ++i) {
+    created = events_[i].Create(shell_names::kSignalNames[i]) && created;
   }
-  return lock_.Create(texts::kQueueLockName) && created;
+  return lock_.Create(shell_names::kQueueLockName) && created;
 }
 
 void Win32SharedObjects::Release() {

@@ -5,9 +5,10 @@
 #include <commctrl.h>
 
 #include "app/command_line.h"
-#include "app/texts.h"
-#include "app/win32/main_window_win32.h"
-#include "app/win32/single_instance_win32.h"
+#include "screen/texts.h"
+#include "win32/shell_names.h"
+#include "win32/main_window_win32.h"
+#include "win32/single_instance_win32.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void RunMessageLoop() {
 
 int RunProgram(HINSTANCE instance, const char* /*commandLineRest*/, int showCommand) {
   SingleInstanceLock singleInstance;
-  if (!singleInstance.Acquire(texts::kWindowClass)) return 0;
+  if (!singleInstance.Acquire(shell_names::kWindowClass)) return 0;
 
   INITCOMMONCONTROLSEX commonControls = {sizeof commonControls, ICC_BAR_CLASSES};
   InitCommonControlsEx(&commonControls);

@@ -46,4 +46,14 @@ class Controls {
   virtual void SetStatusText(const char* text) = 0;
   virtual void RepaintWindow() = 0;
   virtual void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) = 0;
+
+  // Runs step(context) on the interface thread as one step, in order with the
+  // other calls: a caller on the poll thread waits once for all the changes
+  // the step makes, instead of once per change. Inside the step the calls
+  // are the interface thread's own.
+  virtual void RunAsOneStep(void (*step)(void* context), void* context) = 0;
+  template <typename Step>
+  void RunAsOneStep(Step& step) {
+    RunAsOneStep([](void* context) { (*static_cast<Step*>(context))(); }, &step);
+  }
 };

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "connection/link_handle.h"
+#include "link/link_handle.h"
 #include "link/poll_thread.h"
 #include "link/thread_pauses.h"
 

@@ -3,7 +3,8 @@
 #pragma once
 #include <windows.h>
 
-#include "app/texts.h"
+#include "screen/texts.h"
+#include "win32/shell_names.h"
 #include "link/queue_lock.h"
 #include "link/signal_flag.h"
 
@@ -50,7 +51,7 @@ class Win32SharedObjects {
   QueueLock& Lock() { return lock_; }
 
  private:
-  NamedEventSignal events_[texts::kSignalCount];
+  NamedEventSignal events_[shell_names::kSignalCount];
   SharedSignals signals_;
   NamedMutexLock lock_;
 };

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "link/serial_port.h"
+#include "win32/serial_port_win32.h"
 
 namespace {
 
@@ -74,10 +74,10 @@ void Win32SerialPort::FlushAndPurge() {
   PurgeComm(AsHandle(handle_), kPurgeEverything);
 }
 
-void Win32SerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
-  if (handle_ == nullptr || bytes == nullptr) return;
+bool Win32SerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
+  if (handle_ == nullptr || bytes == nullptr) return false;
   DWORD written = 0;
-  WriteFile(AsHandle(handle_), bytes, count, &written, nullptr);
+  return WriteFile(AsHandle(handle_), bytes, count, &written, nullptr) && written == count;
 }
 
 bool Win32SerialPort::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) {

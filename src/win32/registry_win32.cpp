@@ -1,10 +1,11 @@
-#include "connection/registry_win32.h"
+#include "win32/registry_win32.h"
 
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include "app/texts.h"
+#include "screen/texts.h"
+#include "win32/shell_names.h"
 
 namespace {
 // Values longer than this are not read at all (the registry allows about 1 MB).
@@ -14,7 +15,7 @@ constexpr DWORD kLongestValueRead = 1u << 20;
 bool RegistrySettingsStore::OpenKey() {
   CloseKey();
   HKEY key = nullptr;
-  if (RegCreateKeyA(HKEY_LOCAL_MACHINE, texts::kSettingsKey, &key) != ERROR_SUCCESS) return false;
+  if (RegCreateKeyA(HKEY_LOCAL_MACHINE, shell_names::kSettingsKey, &key) != ERROR_SUCCESS) return false;
   key_ = key;
   return true;
 }

@@ -1,4 +1,4 @@
-#include "app/win32/single_instance_win32.h"
+#include "win32/single_instance_win32.h"
 
 SingleInstanceLock::~SingleInstanceLock() {
   if (handle_ != nullptr) CloseHandle(handle_);

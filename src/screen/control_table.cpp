@@ -1,9 +1,8 @@
-#include "app/control_table.h"
+#include "screen/control_table.h"
 
 #include <cassert>
 
-#include "app/control_indices.h"
-#include "connection/device_list.h"
+#include "screen/control_indices.h"
 
 namespace {
 
@@ -169,36 +168,36 @@ constexpr ControlRow kControlRows[kControlCount] = {
 };
 
 constexpr TextLimit kTextLimitRows[kTextLimitCount] = {
-    {35, 5},
-    {36, 5},
-    {37, 5},
-    {38, 5},
-    {39, 6},
-    {40, 5},
-    {41, 5},
-    {42, 5},
-    {43, 6},
-    {100, 5},
-    {101, 5},
-    {102, 5},
-    {103, 5},
-    {104, 5},
-    {105, 5},
-    {106, 8},
-    {107, 3},
-    {108, 4},
-    {109, 2},
-    {110, 2},
-    {111, 3},
-    {112, 3},
+    {ctl::kPaUpperField, 5},
+    {ctl::kPaLowerField, 5},
+    {ctl::kQaUpperField, 5},
+    {ctl::kQaLowerField, 5},
+    {ctl::kQaFlowField, 6},
+    {ctl::kQmUpperField, 5},
+    {ctl::kQmLower1Field, 5},
+    {ctl::kQmLower2Field, 5},
+    {ctl::kQmFlowField, 6},
+    {ctl::kPressurePeriodField, 5},
+    {ctl::kFlowPeriodField, 5},
+    {ctl::kFailureDelayField, 5},
+    {ctl::kDeltaPField, 5},
+    {ctl::kP2MaxField, 5},
+    {ctl::kP2MinField, 5},
+    {ctl::kValveAreaField, 8},
+    {ctl::kDeltaGField, 3},
+    {ctl::kForcedModeField, 4},
+    {ctl::kP1RangeField, 2},
+    {ctl::kP2RangeField, 2},
+    {ctl::kValve7WeightField, 3},
+    {ctl::kValve8WeightField, 3},
     // A phone-book entry and the dialled number hold 16 characters.
     {ctl::kNumberField, static_cast<int>(kPhoneNumberLength)},
     // The address is two hexadecimal digits; AddressText holds at most 7.
     {ctl::kAddressField, 2},
-    {135, 6},
-    {137, 2},
-    {139, 1},
-    {141, 2},
+    {ctl::kFilterFactorField, 6},
+    {ctl::kFilterSequenceField, 2},
+    {ctl::kFilterTimeField, 1},
+    {ctl::kPtimeDivisorField, 2},
 };
 
 }  // namespace

@@ -1,12 +1,13 @@
-#include "app/win32/main_window_win32.h"
+#include "win32/main_window_win32.h"
 
 #include <commctrl.h>
 
 #include <cstdio>
 
-#include "app/control_indices.h"
-#include "app/control_table.h"
-#include "app/texts.h"
+#include "screen/control_indices.h"
+#include "screen/control_table.h"
+#include "screen/texts.h"
+#include "win32/shell_names.h"
 
 namespace {
 
@@ -43,16 +44,16 @@ bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
   windowClass.cbClsExtra = 0;
   windowClass.cbWndExtra = 0;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, texts::kIconResource);
+  windowClass.hIcon = LoadIconA(instance, shell_names::kIconResource);
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
   windowClass.lpszMenuName = nullptr;
-  windowClass.lpszClassName = texts::kWindowClass;
+  windowClass.lpszClassName = shell_names::kWindowClass;
   return RegisterClassA(&windowClass) != 0;
 }
 
 bool MainWindow::Create() {
-  HWND window = CreateWindowExA(0, texts::kWindowClass, texts::kWindowTitle, kMainWindowStyle,
+  HWND window = CreateWindowExA(0, shell_names::kWindowClass, texts::kWindowTitle, kMainWindowStyle,
                                 kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight,
                                 nullptr, nullptr, instance_, this);
   return window != nullptr && !creationFailed_ && IsWindow(window);
@@ -80,7 +81,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       RunDestructionSteps();
       return 0;
     case WM_HELP:
-      WinHelpA(window_, texts::kHelpFile, HELP_CONTENTS, 0);
+      WinHelpA(window_, shell_names::kHelpFile, HELP_CONTENTS, 0);
       return 0;
     case WM_COMMAND:
       HandleCommand(wParam, lParam);

@@ -3,15 +3,15 @@
 #pragma once
 #include <windows.h>
 
-#include "app/controls_win32.h"
-#include "app/signals_win32.h"
+#include "win32/controls_win32.h"
+#include "win32/signals_win32.h"
 #include "app/terminal.h"
-#include "app/win32/poll_thread_runner_win32.h"
-#include "connection/registry_win32.h"
+#include "win32/poll_thread_runner_win32.h"
+#include "win32/registry_win32.h"
 #include "connection/telephony_none.h"
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
-#include "link/serial_port.h"
+#include "win32/serial_port_win32.h"
 #include "link/thread_pauses.h"
 
 class MainWindow {
@@ -65,7 +65,7 @@ class MainWindow {
   NoTelephony telephony_;
   Win32SharedObjects sharedObjects_;
   RequestQueue queue_;
-  PlatformSerialPort port_;
+  Win32SerialPort port_;
   LinkHandle link_;
   ThreadPauses pauses_;
   Terminal terminal_;

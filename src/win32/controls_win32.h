@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "app/controls.h"
+#include "screen/controls.h"
 
 class Win32Controls final : public Controls {
  public:
@@ -50,6 +50,7 @@ class Win32Controls final : public Controls {
   void SetStatusText(const char* text) override;
   void RepaintWindow() override;
   void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) override;
+  void RunAsOneStep(void (*step)(void* context), void* context) override;
 
  private:
   struct Call {

@@ -1,4 +1,4 @@
-#include "app/controls_win32.h"
+#include "win32/controls_win32.h"
 
 #include <cstring>
 
@@ -206,5 +206,11 @@ void Win32Controls::ShowMessageBox(const char* title, const char* text, MessageB
     HWND mainWindow = mainWindow_.load();
     if (mainWindow != nullptr) MessageBoxA(mainWindow, text, title, MB_OK | icon);
   };
+  RunOnInterfaceThread(operation);
+}
+
+void Win32Controls::RunAsOneStep(void (*step)(void* context), void* context) {
+  if (step == nullptr) return;
+  auto operation = [&] { step(context); };
   RunOnInterfaceThread(operation);
 }

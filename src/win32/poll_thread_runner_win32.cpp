@@ -1,4 +1,4 @@
-#include "app/win32/poll_thread_runner_win32.h"
+#include "win32/poll_thread_runner_win32.h"
 
 #include "link/request_catalogue.h"
 #include "link/serial_device.h"

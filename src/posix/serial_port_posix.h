@@ -1,0 +1,39 @@
+// A tty or pty through termios. It honours the read time-out contract of
+// SerialDevice::Read, like the COM port of the Windows build.
+#pragma once
+#include <cstdint>
+
+#include "link/serial_device.h"
+
+class PosixSerialPort final : public SerialDevice {
+ public:
+  PosixSerialPort();
+  ~PosixSerialPort() override;
+  PosixSerialPort(const PosixSerialPort&) = delete;
+  PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+  // Opens an existing tty for exclusive use: a second open of the same device,
+  // from this process or another, fails while the first is open.
+  bool Open(const char* name) override;
+  // Raw 9600 baud 8N2; hardware flow control and the modem-line setting keep
+  // the values the driver reported.
+  bool ApplyLineSettings() override;
+  bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
+  void FlushAndPurge() override;
+  bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
+  bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
+  // Wakes a blocked Read or Write; every later one returns at once until Close.
+  void AbortPending() override;
+  void Close() override;
+  bool IsOpen() const override;
+
+ private:
+  enum class WaitResult { Ready, TimedOut, Aborted, Failed };
+  WaitResult WaitFor(short events, std::int64_t deadlineMs);
+  void DrainWakePipe();
+
+  int fd_ = -1;
+  int wakeRead_ = -1;  // self-pipe that AbortPending writes to
+  int wakeWrite_ = -1;
+  LinkTimeouts timeouts_;
+};

@@ -1,0 +1,29 @@
+// The COM port of Windows (CreateFileA and the comm functions). It honours
+// the read time-out contract of SerialDevice::Read.
+#pragma once
+#include <cstdint>
+
+#include "link/serial_device.h"
+
+class Win32SerialPort final : public SerialDevice {
+ public:
+  Win32SerialPort() = default;
+  ~Win32SerialPort() override;
+  Win32SerialPort(const Win32SerialPort&) = delete;
+  Win32SerialPort& operator=(const Win32SerialPort&) = delete;
+
+  // "COM1" is opened as given; names of more than four characters without a
+  // device prefix ("COM10") get "\\.\" in front, which the system needs there.
+  bool Open(const char* name) override;
+  bool ApplyLineSettings() override;
+  bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
+  void FlushAndPurge() override;
+  bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
+  bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
+  void AbortPending() override;
+  void Close() override;
+  bool IsOpen() const override;
+
+ private:
+  void* handle_ = nullptr;  // HANDLE; null when closed
+};
