@@ -1,0 +1,27 @@
+// The shared bytes of the replies that the panels, the operator's commands
+// and the colour rules use across the two threads. Single bytes written by
+// one side and read by the other without waiting; a reader that sees the old
+// value paints the old colour until the next repaint.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+struct PanelShared {
+  // Bit n - 1 set: valve n is on. 0 until the first measurement reply; kept
+  // across sessions and links.
+  std::atomic<std::uint8_t> valveStateBits{0};
+  // The bit of the last commanded valve; counts only while ValveChEvent is set.
+  std::atomic<std::uint8_t> commandedValveBit{0};
+  // Measurement replies since the last valve command.
+  std::atomic<std::uint8_t> valveCommandAge{0};
+  // The valve command (interface thread) and the count of replies that may
+  // end it (poll thread) exclude each other, so that a command is never
+  // cleared by a count that began before it. Held for a few steps only.
+  std::mutex valveGuard;
+  // The value the next WriteFilterSwitch sends: FFh at start.
+  std::atomic<std::uint8_t> filterSwitchValue{0xFF};
+  // From a WriteParameters confirmation to the next WriteFilterSettings
+  // confirmation; poll thread only.
+  bool parametersWritten = false;
+};
