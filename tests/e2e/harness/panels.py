@@ -1,22 +1,26 @@
-"""Control indices and groups of the main window as the cases use them."""
+"""Control indices and groups of the main window as the cases use them.
 
-ADDRESS_LABEL = 0
-VALVE_LABELS = range(50, 58)
-PARAMETERS = 74
-REMOTE = 75
-SELECT_DEVICE = 76
-CONNECT = 77
-PHONE_BUTTONS = range(118, 123)
-NUMBER_FIELD = 126
-DEVICE_LIST = 127
-OK = 128
-ADDRESS_PANEL = range(130, 134)
-ADDRESS_FIELD = 133
+Every name of src/screen/control_indices.h is here under its upper-case name
+(kFirstValveLabel: FIRST_VALVE_LABEL), read from the header itself; below
+are the groups and the shorter names the cases use."""
 
-# The no-link state (start-up and after every reset).
-HIDDEN_WITHOUT_LINK = {PARAMETERS} | set(range(78, 142))
-DISABLED_WITHOUT_LINK = set(range(35, 65)) | {74, 75, 76}
-DEVICE_PANEL = range(117, 130)
+from . import sources
+
+globals().update(sources.control_indices())
+
+VALVE_LABELS = range(FIRST_VALVE_LABEL, FIRST_VALVE_LABEL + VALVE_LABEL_COUNT)  # noqa: F821
+PARAMETERS = PARAMETERS_BUTTON  # noqa: F821
+REMOTE = REMOTE_BUTTON  # noqa: F821
+SELECT_DEVICE = SELECT_DEVICE_BUTTON  # noqa: F821
+CONNECT = CONNECT_BUTTON  # noqa: F821
+OK = OK_BUTTON  # noqa: F821
+PHONE_BUTTONS = range(FIRST_PHONE_BUTTON, FIRST_PHONE_BUTTON + PHONE_BUTTON_COUNT)  # noqa: F821
+ADDRESS_PANEL = range(FIRST_ADDRESS_PANEL, LAST_ADDRESS_PANEL + 1)  # noqa: F821
+DEVICE_PANEL = range(FIRST_DEVICE_PANEL, LAST_DEVICE_PANEL + 1)  # noqa: F821
+
+# The no-link state (start-up and after every reset), as the lifecycle gives it.
+HIDDEN_WITHOUT_LINK = {PARAMETERS} | set(range(FIRST_PARAMETERS_PANEL, LAST_CONTROL + 1))  # noqa: F821
+DISABLED_WITHOUT_LINK = set(range(FIRST_SETPOINT_FIELD, LAST_MODE_BUTTON + 1)) | {74, 75, 76}  # noqa: F821
 
 COM1, COM2 = 0, 1  # positions in the device list
 

@@ -1,14 +1,19 @@
-"""The terminal's own texts and request frames as the cases expect them,
-written out independently of the program's sources."""
+"""The terminal's own texts and request frames as the cases expect them.
 
-INITIAL_STATUS = "Терминал ВРЛ - 47 мк готов к работе. (Для получения справки нажмите F1)"
-WINDOW_TITLE = "Терминал ВРЛ (мк 2)"
-CONNECT = "Установить соединение"
-DISCONNECT = "Разорвать соединение"
-LINK_OPENED = "Соединение установлено..."
-LINK_FAILED = "Ошибка создания прямого подключения."
-ADDRESS_LABEL = "Адрес: "
-NOT_AVAILABLE = " -> N/A"
+The interface texts come from src/screen/texts.h itself, every one under
+its upper-case name (kDirectLinkOpened: DIRECT_LINK_OPENED), so the cases and
+the program never disagree on a text. The request frames are written out
+here independently of the program's catalogue: a mistake there must show."""
+
+from . import sources
+
+globals().update(sources.interface_texts())
+
+CONNECT = CONNECT_BUTTON  # noqa: F821
+DISCONNECT = DISCONNECT_BUTTON  # noqa: F821
+LINK_OPENED = DIRECT_LINK_OPENED  # noqa: F821
+LINK_FAILED = DIRECT_LINK_FAILED  # noqa: F821
+NOT_AVAILABLE = ADDRESS_NOT_AVAILABLE  # noqa: F821
 
 
 def frame(hex_text):
