@@ -7,20 +7,13 @@
 # screenshot into build/run.
 #   scripts/run.sh [--headless] [--address HH]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
-jobs=$(nproc)
+source "$(dirname "$0")/build-common.sh"
+cd "$root"
 
-scripts/install-deps.sh
-
+install_deps
 echo "== building orb.exe and its driver (windows) and the simulator (host)"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs" --target orb orbdrive >/dev/null
-cmake --preset host -DORB_WINDOWS_BUILD_DIR="$root/build/windows" >/dev/null
-cmake --build --preset host -j "$jobs" --target regsim >/dev/null
+build_windows orb orbdrive >/dev/null
+build_host regsim >/dev/null
 
-exec python3 scripts/run_terminal.py \
-  --orb "$root/build/windows/src/win32/orb.exe" \
-  --driver "$root/build/windows/tests/e2e/orbdrive.exe" \
-  --regsim "$root/build/host/tools/regsim/regsim" \
-  --work "$root/build/run" "$@"
+mapfile -t programs < <(program_arguments)
+exec python3 scripts/run_terminal.py "${programs[@]}" --work "$root/build/run" "$@"

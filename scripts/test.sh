@@ -2,27 +2,22 @@
 # The test command: installs what is missing, builds both builds and the two
 # sanitizer variants, and runs every test (unit, link, end to end under Wine).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
-jobs=$(nproc)
+source "$(dirname "$0")/build-common.sh"
+cd "$root"
 
-scripts/install-deps.sh
+install_deps
 
 echo "== windows build (orb.exe, test driver)"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
+build_windows
 
 echo "== host build (core, unit and link tests, simulator, benchmarks)"
-cmake --preset host -DORB_WINDOWS_BUILD_DIR="$root/build/windows" >/dev/null
-cmake --build --preset host -j "$jobs"
+build_host
 
 echo "== host build with address and undefined-behaviour sanitizers"
-cmake --preset host-asan >/dev/null
-cmake --build --preset host-asan -j "$jobs"
+build_preset host-asan
 
 echo "== host build with the thread sanitizer"
-cmake --preset host-tsan >/dev/null
-cmake --build --preset host-tsan -j "$jobs"
+build_preset host-tsan
 
 status=0
 echo "== tests under the address and undefined-behaviour sanitizers"

@@ -8,10 +8,13 @@
 
 #include "link/frame_codec.h"
 #include "link/modbus_function.h"
+#include "link/register_map.h"
+#include "link/request_fields.h"
 
 namespace {
 
 using namespace modbus;
+namespace f = request_field;
 
 // A stored field text is zero-terminated and a few characters long; this only
 // bounds the reading of one that is not.
@@ -67,39 +70,44 @@ struct CatalogueRow {
 using K = RequestKind;
 
 constexpr CatalogueRow kCatalogue[kRequestKindCount] = {
-    {K::RemoteConnect, kReadInputRegisters, Fixed(0x0020), Fixed(1), {}},
-    {K::WritePaRefs, kWriteMultipleRegisters, Fixed(0x0025), Fixed(4), {Float(35), Float(36)}},
-    {K::WriteQaRefs,
-     kWriteMultipleRegisters,
-     Fixed(0x0029),
-     Fixed(6),
-     {Float(37), Float(38), Float(39)}},
-    {K::WriteQmRefs,
-     kWriteMultipleRegisters,
-     Fixed(0x002F),
-     Fixed(8),
-     {Float(40), Float(41), Float(42), Float(43)}},
-    {K::WriteRegime, kWriteSingleRegister, Fixed(0x0024), FirstArgumentLow(), {}},
-    {K::SvrlStepUp, kWriteSingleCoil, Fixed(0x0009), Fixed(0xFF00), {}},
-    {K::SvrlStepDown, kWriteSingleCoil, Fixed(0x0009), Fixed(0x0000), {}},
+    {K::RemoteConnect, kReadInputRegisters, Fixed(reg::kSessionProbe),
+     Fixed(reg::kSessionProbeRegisters), {}},
+    {K::WritePaRefs, kWriteMultipleRegisters, Fixed(reg::kPaSetpoints),
+     Fixed(reg::kPaSetpointRegisters), {Float(f::kPaUpper), Float(f::kPaLower)}},
+    {K::WriteQaRefs, kWriteMultipleRegisters, Fixed(reg::kQaSetpoints),
+     Fixed(reg::kQaSetpointRegisters), {Float(f::kQaUpper), Float(f::kQaLower), Float(f::kQaFlow)}},
+    {K::WriteQmRefs, kWriteMultipleRegisters, Fixed(reg::kQmSetpoints),
+     Fixed(reg::kQmSetpointRegisters),
+     {Float(f::kQmUpper), Float(f::kQmLower1), Float(f::kQmLower2), Float(f::kQmFlow)}},
+    {K::WriteRegime, kWriteSingleRegister, Fixed(reg::kControlMode), FirstArgumentLow(), {}},
+    {K::SvrlStepUp, kWriteSingleCoil, Fixed(reg::kSvrlStepCoil), Fixed(reg::kCoilOn), {}},
+    {K::SvrlStepDown, kWriteSingleCoil, Fixed(reg::kSvrlStepCoil), Fixed(reg::kCoilOff), {}},
+    // The valve number is the coil address: valve 1 is coil 0001h.
     {K::WriteValve, kWriteSingleCoil, FirstArgumentLow(), SecondArgumentHigh(), {}},
-    {K::ReadMeasurements, kReadInputRegisters, Fixed(0x0013), Fixed(18), {}},
-    {K::ReadRefs, kReadHoldingRegisters, Fixed(0x0025), Fixed(18), {}},
-    {K::ReadPowerStatus, kReadDiscreteInputs, Fixed(0x0012), Fixed(1), {}},
-    {K::ReadParameters, kReadHoldingRegisters, Fixed(0x0037), Fixed(19), {}},
+    {K::ReadMeasurements, kReadInputRegisters, Fixed(reg::kMeasurementBlock),
+     Fixed(reg::kMeasurementRegisters), {}},
+    {K::ReadRefs, kReadHoldingRegisters, Fixed(reg::kPaSetpoints),
+     Fixed(reg::kAllSetpointRegisters), {}},
+    {K::ReadPowerStatus, kReadDiscreteInputs, Fixed(reg::kPowerStatusInput),
+     Fixed(reg::kPowerStatusInputs), {}},
+    {K::ReadParameters, kReadHoldingRegisters, Fixed(reg::kParameters),
+     Fixed(reg::kParametersWithSwitch), {}},
     {K::WriteParameters,
      kWriteMultipleRegisters,
-     Fixed(0x0037),
-     Fixed(18),
-     {Float(104), Float(105), Float(103), Float(106), Float(108), Int(100), Int(101), Int(102),
-      Int(107), Int(109), Int(110), Int(111), Int(112)}},
-    {K::WriteFilterSwitch, kWriteSingleRegister, Fixed(0x0049), FirstArgumentLow(), {}},
-    {K::ReadFilterSettings, kReadHoldingRegisters, Fixed(0x004A), Fixed(5), {}},
+     Fixed(reg::kParameters),
+     Fixed(reg::kParameterRegisters),
+     {Float(f::kP2Max), Float(f::kP2Min), Float(f::kDeltaP), Float(f::kValveArea),
+      Float(f::kForcedMode), Int(f::kPressurePeriod), Int(f::kFlowPeriod), Int(f::kFailureDelay),
+      Int(f::kDeltaG), Int(f::kP1Range), Int(f::kP2Range), Int(f::kValve7Weight),
+      Int(f::kValve8Weight)}},
+    {K::WriteFilterSwitch, kWriteSingleRegister, Fixed(reg::kFilterSwitch), FirstArgumentLow(), {}},
+    {K::ReadFilterSettings, kReadHoldingRegisters, Fixed(reg::kFilterSettings),
+     Fixed(reg::kFilterSettingRegisters), {}},
     {K::WriteFilterSettings,
      kWriteMultipleRegisters,
-     Fixed(0x004A),
-     Fixed(5),
-     {Int(137), Int(139), Int(141), Float(135)}},
+     Fixed(reg::kFilterSettings),
+     Fixed(reg::kFilterSettingRegisters),
+     {Int(f::kFilterSequence), Int(f::kFilterTime), Int(f::kPtimeDivisor), Float(f::kFilterFactor)}},
 };
 
 constexpr std::uint32_t RegistersOfFields(const CatalogueRow& row) {
