@@ -3,12 +3,17 @@
 #include "screen/control_indices.h"
 #include "app/reply_handlers.h"
 #include "connection/device_list.h"
+#include "panels/mode_commands.h"
+#include "panels/parameters_panel.h"
+#include "panels/setpoint_commands.h"
+#include "panels/valve_commands.h"
 
 Terminal::Terminal(const TerminalSeams& seams)
     : seams_(seams),
       connection_{seams.controls, seams.signals, seams.queue,     sources_,
                   address_,       seams.link,    seams.telephony, shared_},
-      fields_{seams.controls, seams.signals.connect, address_, stored_} {}
+      fields_{seams.controls, seams.signals.connect, address_, stored_},
+      commands_{seams.controls, seams.signals, seams.queue, sources_, panelShared_} {}
 
 void Terminal::ResetPanelsAtStart() {
   DisconnectedReset(connection_);
@@ -59,10 +64,30 @@ void Terminal::OnButtonClicked(int control) {
   }
 }
 
-// The setpoint, valve, step and mode buttons and the parameters panel's
-// buttons come with the operator panels; any other control does nothing.
+// The operator's commands of the main view and the parameters panel; any
+// other control does nothing.
 void Terminal::OnPanelCommand(int control) {
-  static_cast<void>(control);
+  CommandContext& c = commands_;
+  switch (control) {
+    case ctl::kPaChangeButton: ToggleSetpointEdit(c, SetpointGroup::Pa); return;
+    case ctl::kPaEnterButton: SubmitSetpoints(c, SetpointGroup::Pa); return;
+    case ctl::kQaChangeButton: ToggleSetpointEdit(c, SetpointGroup::Qa); return;
+    case ctl::kQaEnterButton: SubmitSetpoints(c, SetpointGroup::Qa); return;
+    case ctl::kQmChangeButton: ToggleSetpointEdit(c, SetpointGroup::Qm); return;
+    case ctl::kQmEnterButton: SubmitSetpoints(c, SetpointGroup::Qm); return;
+    case ctl::kStepUpButton: StepSvrl(c, SvrlStep::Up); return;
+    case ctl::kStepDownButton: StepSvrl(c, SvrlStep::Down); return;
+    case ctl::kParametersButton: RequestParametersPanel(c); return;
+    case ctl::kSetButton: WriteAllParameters(c); return;
+    case ctl::kFilterButton: ToggleFilter(c); return;
+    case ctl::kExitButton: CloseParametersPanel(c.controls); return;
+    default: break;
+  }
+  if (const std::uint8_t mode = ModeCodeOfButton(control); mode != 0) {
+    SelectMode(c, mode);
+  } else if (const int valve = ValveOfLabel(control); valve != 0) {
+    ToggleValve(c, valve);
+  }
 }
 
 void Terminal::OnDeviceListChanged() {

@@ -15,7 +15,9 @@
 #include "link/request_queue.h"
 #include "link/signal_flag.h"
 #include "panels/address_text.h"
+#include "panels/command_context.h"
 #include "panels/entry_fields.h"
+#include "panels/panel_shared.h"
 
 // The platform seams the terminal works through; all outlive the Terminal.
 struct TerminalSeams {
@@ -61,6 +63,7 @@ class Terminal final : public PollEvents {
   const RequestSources& Sources() const { return sources_; }
   AddressText& Address() { return address_; }
   ConnectionContext& Connection() { return connection_; }
+  PanelShared& PanelState() { return panelShared_; }
 
  private:
   // The operator's commands of the main view and the parameters panel.
@@ -74,4 +77,6 @@ class Terminal final : public PollEvents {
   ConnectionShared shared_;
   ConnectionContext connection_;
   EntryFieldContext fields_;
+  PanelShared panelShared_;
+  CommandContext commands_;
 };

@@ -5,6 +5,7 @@
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 #include "connection/direct_link.h"
+#include "panels/pending_changes.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ void DisconnectedReset(ConnectionContext& context) {
   controls.SetText(ctl::kConnectButton, texts::kConnectButton);
   controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
   controls.EnableRange(ctl::kParametersButton, ctl::kSelectDeviceButton, false);
+  // After the commands are disabled, so that no click can open a new one
+  // behind it: a new session starts with nothing pending.
+  DropPendingChanges(context.signals);
 
   // The main view complete again, as the parameters panel found it.
   for (int control = ctl::kFirstQaButton; control <= ctl::kLastSetpointButton; ++control) {
@@ -139,6 +143,7 @@ void RemoteControlButtonClicked(ConnectionContext& context) {
   context.signals.remConn.Reset();
   context.controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
   context.controls.Enable(ctl::kParametersButton, false);
+  DropPendingChanges(context.signals);
 }
 
 void RemoteConnectSucceeded(ConnectionContext& context) {

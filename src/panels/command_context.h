@@ -1,0 +1,17 @@
+// What the operator's commands work on: the controls, the shared signals and
+// bytes, and the request queue with the sources its frames are built from.
+// Every command runs on the interface thread.
+#pragma once
+#include "link/request_queue.h"
+#include "link/request_sources.h"
+#include "link/signal_flag.h"
+#include "panels/panel_shared.h"
+#include "screen/controls.h"
+
+struct CommandContext {
+  Controls& controls;
+  SharedSignals& signals;
+  RequestQueue& queue;
+  const RequestSources& sources;
+  PanelShared& panel;
+};
