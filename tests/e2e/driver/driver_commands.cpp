@@ -63,6 +63,14 @@ std::string Milliseconds(double value) {
   return text;
 }
 
+// The pushed-in look of a push button (BM_SETSTATE); false for any other control.
+bool IsPushed(HWND control) {
+  char name[16] = {};
+  GetClassNameA(control, name, sizeof name);
+  if (lstrcmpiA(name, "Button") != 0) return false;
+  return (SendMessageA(control, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+}
+
 void AppendControlState(std::string& out, HWND control) {
   std::string text;
   const bool answered = ReadWindowText(control, text);
@@ -72,6 +80,8 @@ void AppendControlState(std::string& out, HWND control) {
   out += Bool(IsWindowVisible(control) != 0);
   out += ",\"enabled\":";
   out += Bool(IsWindowEnabled(control) != 0);
+  out += ",\"pushed\":";
+  out += Bool(IsPushed(control));
   out += ",\"style\":" +
          Number(static_cast<long long>(GetWindowLongA(control, GWL_STYLE) & 0xFFFFFFFFLL));
   if (!answered) out += ",\"answered\":false";
@@ -266,6 +276,8 @@ bool DriverCommands::ConditionHolds(const std::string& condition, std::string& s
     state = IsWindowVisible(control) != 0;
   } else if (kind == "enabled") {
     state = IsWindowEnabled(control) != 0;
+  } else if (kind == "pushed") {
+    state = IsPushed(control);
   } else {
     seen = "unknown condition";
     return false;

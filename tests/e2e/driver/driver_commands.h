@@ -4,7 +4,7 @@
 //
 //   find [ms]                  wait for the main window and map its controls
 //   table                      the control table the mapping uses
-//   get N                      text, visibility, enabled state of control N
+//   get N                      text, visibility, enabled state, pushed look of control N
 //   dump                       the same for all 142 controls, focus, status bar
 //   focus | status             the focused control | the status bar text
 //   click N                    BM_CLICK on button N (visible and enabled)
@@ -14,7 +14,7 @@
 //   paste N TEXT               select the field's text and paste TEXT (clipboard) over it
 //   select N POS               choose entry POS of drop-down list N
 //   wait MS COND               poll until COND holds: text N TEXT | text-not N TEXT
-//                              | status TEXT | visible N 0/1 | enabled N 0/1
+//                              | status TEXT | visible N 0/1 | enabled N 0/1 | pushed N 0/1
 //                              | focus N | msgbox | gone | windows COUNT
 //   msgbox | msgbox-close      read | press OK on the program's message box
 //   hold PORT | release        open a COM port exclusively and keep it | close it
