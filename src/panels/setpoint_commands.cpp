@@ -29,9 +29,9 @@ SignalFlag& PendingChangeOf(SharedSignals& signals, SetpointGroup group) {
     case SetpointGroup::Qa:
       return signals.qaRefCh;
     case SetpointGroup::Qm:
-      break;
+      return signals.qmRefCh;
   }
-  return signals.qmRefCh;
+  return signals.qmRefCh;  // not reached: every group is named above
 }
 
 }  // namespace

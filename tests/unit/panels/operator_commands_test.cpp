@@ -103,10 +103,10 @@ TEST_F(CommandsTest, ASetpointGroupGoesFromEditingToSubmittedAndBackToIdle) {
     SignalFlag& pending = *g.pending(fresh.signals);
 
     ToggleSetpointEdit(fresh.context, g.group);  // idle -> editing
-    int pendingChanges = 0;  // only the group's own
-    for (const SignalFlag* s : {&fresh.signals.paRefCh, &fresh.signals.qaRefCh,
-                                &fresh.signals.qmRefCh, &fresh.signals.regimeCh,
-                                &fresh.signals.valveCh}) {
+    int pendingChanges = 0;                      // only the group's own
+    for (const SignalFlag* s :
+         {&fresh.signals.paRefCh, &fresh.signals.qaRefCh, &fresh.signals.qmRefCh,
+          &fresh.signals.regimeCh, &fresh.signals.valveCh}) {
       pendingChanges += s->IsSet() ? 1 : 0;
     }
     EXPECT_TRUE(pending.IsSet());
@@ -248,9 +248,9 @@ TEST_F(CommandsTest, TheParametersButtonOnlyQueuesTheTwoReads) {
 
 TEST_F(CommandsTest, SetWritesTheParametersThenTheFilterSettings) {
   const std::pair<int, const char*> texts[] = {
-      {104, "8.00"}, {105, "03.00"}, {103, "00.50"}, {106, "00012.50"}, {108, "0.50"},
-      {100, "00005"}, {101, "00010"}, {102, "00030"}, {107, "025"},    {109, "16"},
-      {110, "10"},    {111, "064"},   {112, "128"},   {137, "04"},     {139, "2"},
+      {104, "8.00"},  {105, "03.00"},  {103, "00.50"}, {106, "00012.50"}, {108, "0.50"},
+      {100, "00005"}, {101, "00010"},  {102, "00030"}, {107, "025"},      {109, "16"},
+      {110, "10"},    {111, "064"},    {112, "128"},   {137, "04"},       {139, "2"},
       {141, "10"},    {135, "000016"},
   };
   for (const auto& [field, text] : texts) sources.SetText(field, text);
@@ -285,17 +285,17 @@ TEST_F(CommandsTest, ExitHidesThePanelThenBringsBackTheMainView) {
 }
 
 TEST_F(CommandsTest, DroppingThePendingChangesClearsAllFiveAndNothingElse) {
-  for (SignalFlag* s : {&signals.connect, &signals.remConn, &signals.paRefCh, &signals.qaRefCh,
-                        &signals.qmRefCh, &signals.regimeCh, &signals.valveCh, &signals.errF,
-                        &signals.batF}) {
+  for (SignalFlag* s :
+       {&signals.connect, &signals.remConn, &signals.paRefCh, &signals.qaRefCh, &signals.qmRefCh,
+        &signals.regimeCh, &signals.valveCh, &signals.errF, &signals.batF}) {
     s->Set();
   }
   DropPendingChanges(signals.shared);
-  EXPECT_EQ((std::vector<bool>{signals.connect.IsSet(), signals.remConn.IsSet(),
-                               signals.paRefCh.IsSet(), signals.qaRefCh.IsSet(),
-                               signals.qmRefCh.IsSet(), signals.regimeCh.IsSet(),
-                               signals.valveCh.IsSet(), signals.errF.IsSet(), signals.batF.IsSet()}),
-            (std::vector<bool>{true, true, false, false, false, false, false, true, true}));
+  EXPECT_EQ(
+      (std::vector<bool>{signals.connect.IsSet(), signals.remConn.IsSet(), signals.paRefCh.IsSet(),
+                         signals.qaRefCh.IsSet(), signals.qmRefCh.IsSet(), signals.regimeCh.IsSet(),
+                         signals.valveCh.IsSet(), signals.errF.IsSet(), signals.batF.IsSet()}),
+      (std::vector<bool>{true, true, false, false, false, false, false, true, true}));
 }
 
 }  // namespace
