@@ -13,7 +13,8 @@ Terminal::Terminal(const TerminalSeams& seams)
       connection_{seams.controls, seams.signals, seams.queue,     sources_,
                   address_,       seams.link,    seams.telephony, shared_},
       fields_{seams.controls, seams.signals.connect, address_, stored_},
-      commands_{seams.controls, seams.signals, seams.queue, sources_, panelShared_} {}
+      commands_{seams.controls, seams.signals, seams.queue, sources_, panelShared_},
+      liveView_{seams.controls, seams.signals, panelShared_, seams.tone} {}
 
 void Terminal::ResetPanelsAtStart() {
   DisconnectedReset(connection_);
@@ -117,6 +118,18 @@ void Terminal::HandleReply(RequestKind kind, const std::uint8_t* reply, std::uin
   }
   const ReplyHandler handler = ReplyHandlerFor(kind);
   if (handler != nullptr) handler(*this, reply, length);
+}
+
+ColourAnswer Terminal::Colours(ColourRequest request, int control) const {
+  IndicatorState state;
+  state.addressLabel = static_cast<std::uint8_t>(shared_.addressLabel.load());
+  state.remoteSession = seams_.signals.remConn.IsSet();
+  state.valveStateBits = panelShared_.valveStateBits.load();
+  state.valveCommandPending = seams_.signals.valveCh.IsSet();
+  state.commandedValveBit = panelShared_.commandedValveBit.load();
+  state.failurePhase = seams_.signals.errF.IsSet();
+  state.mainsPhase = seams_.signals.batF.IsSet();
+  return IndicatorColours(request, control, state);
 }
 
 void Terminal::RemoteConnectFailed() {

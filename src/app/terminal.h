@@ -17,7 +17,10 @@
 #include "panels/address_text.h"
 #include "panels/command_context.h"
 #include "panels/entry_fields.h"
+#include "panels/indicator_colours.h"
+#include "panels/measurements_view.h"
 #include "panels/panel_shared.h"
+#include "panels/tone.h"
 
 // The platform seams the terminal works through; all outlive the Terminal.
 struct TerminalSeams {
@@ -27,6 +30,7 @@ struct TerminalSeams {
   SharedSignals& signals;
   RequestQueue& queue;
   LinkHandle& link;
+  Tone& tone;
 };
 
 class Terminal final : public PollEvents {
@@ -64,6 +68,9 @@ class Terminal final : public PollEvents {
   AddressText& Address() { return address_; }
   ConnectionContext& Connection() { return connection_; }
   PanelShared& PanelState() { return panelShared_; }
+  LiveViewContext& LiveView() { return liveView_; }
+  // The colour rule of `control` for a colour request, from the state of now.
+  ColourAnswer Colours(ColourRequest request, int control) const;
 
  private:
   // The operator's commands of the main view and the parameters panel.
@@ -79,4 +86,5 @@ class Terminal final : public PollEvents {
   EntryFieldContext fields_;
   PanelShared panelShared_;
   CommandContext commands_;
+  LiveViewContext liveView_;
 };

@@ -31,4 +31,16 @@ constexpr char kDefaultAddress[] = "00";
 constexpr char kNoName[] = "NoName";  // a modem whose line has no usable name
 constexpr char kApplicationName[] = "ORB";
 
+// The live view: measurement and status replies.
+constexpr char kFlowError[] = "Error!";        // a flow below zero
+constexpr char kFailureFormat[] = "Отказ: %u";  // the failure code in decimal
+// The message line for each control mode code 0..5; Q and P are Latin,
+// РУ and ШУ Cyrillic. Mode 2 takes the step-control percentage.
+constexpr char kModeControllerManual[] = "РУ. апп.";
+constexpr char kModeManual[] = "Руч. упр.";
+constexpr char kModeStepFormat[] = "ШУ (%u %%)";
+constexpr char kModePressure[] = "Конт. P";
+constexpr char kModeFlow[] = "Конт. Q";
+constexpr char kModeFlowLimit[] = "Огр. Q";
+
 }  // namespace texts

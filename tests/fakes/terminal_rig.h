@@ -1,5 +1,5 @@
 // A whole terminal over fakes: the controls model, an in-memory store, a
-// serial device whose steps can be made to fail, a telephony that records,
+// serial device whose steps can be made to fail, a telephony and a tone that record,
 // atomic signals and a real request queue. The controls report entry-field
 // changes to the terminal, as the platform does.
 #pragma once
@@ -12,6 +12,7 @@
 #include "connection/telephony.h"
 #include "fakes/fake_controls.h"
 #include "fakes/memory_settings.h"
+#include "fakes/recording_tone.h"
 #include "fakes/std_seams.h"
 #include "link/request_queue.h"
 #include "link/serial_device.h"
@@ -127,5 +128,7 @@ struct TerminalRig {
   RequestQueue queue{queueLock};
   StepSerial serial;
   LinkHandle link{serial};
-  Terminal terminal{TerminalSeams{controls, settings, telephony, signals.shared, queue, link}};
+  RecordingTone tone;
+  Terminal terminal{
+      TerminalSeams{controls, settings, telephony, signals.shared, queue, link, tone}};
 };
