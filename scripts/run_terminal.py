@@ -5,12 +5,14 @@ With a DISPLAY the window opens there and the operator drives it; the run
 ends when the window is closed. Without one, the terminal runs on a virtual
 display: the driver opens a session (connect button, COM1, "Ok", then
 "Выбор устройства" twice with the simulator's address), waits until the
-session is open and the periodic poll has run, and writes a screenshot."""
+session is open and the periodic poll has run, and writes a screenshot of the
+window (screenshot.png) and of the whole screen (screen.png)."""
 
 import argparse
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -62,7 +64,6 @@ class Session:
 def open_session_headless(drive, address):
     """Opens a session as an operator does; gives whether the measurements
     showed in time (the first reply replaces the placeholder of P1)."""
-    drive.find()
     drive.click(panels.CONNECT)
     drive.select(panels.DEVICE_LIST, panels.COM1)
     drive.click(panels.OK)
@@ -80,6 +81,12 @@ def open_session_headless(drive, address):
     if answer["ok"]:
         time.sleep(SETTLE_S)
     return answer["ok"]
+
+
+def crop_to_window(screen, window, picture):
+    """The main window's client area out of a screenshot of the screen."""
+    subprocess.run(["convert", screen, "-crop", "%(width)dx%(height)d+%(x)d+%(y)d" % window,
+                    "+repage", picture], check=True, timeout=30)
 
 
 def main():
@@ -124,13 +131,16 @@ def main():
 
         drive = Driver(prefix, arguments.driver, os.path.join(work, "orbdrive.log"))
         session.keep(drive.quit)
+        window = drive.find()["client"]
         measured = open_session_headless(drive, arguments.address)
         polls = [f for f in sim.requests() if bytes(f.data[1:4]) == b"\x04\x00\x13"]
         if len(polls) < 2:
             raise RuntimeError("the simulator saw no periodic poll: %d measurement reads" % len(polls))
-        picture = os.path.join(work, "screenshot.png")
-        if not display.screenshot(picture):
+        screen = os.path.join(work, "screen.png")
+        if not display.screenshot(screen):
             raise RuntimeError("no screenshot")
+        picture = os.path.join(work, "screenshot.png")
+        crop_to_window(screen, window, picture)
         state = "the measurements show" if measured else "the periodic poll runs"
         print("A session with the simulator is open and %s. Screenshot: %s" % (state, picture))
         drive.close_window()

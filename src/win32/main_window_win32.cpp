@@ -34,7 +34,8 @@ MainWindow::MainWindow(HINSTANCE instance)
       queue_(sharedObjects_.Lock()),
       link_(port_),
       terminal_(
-          TerminalSeams{controls_, settings_, telephony_, sharedObjects_.Signals(), queue_, link_}),
+          TerminalSeams{controls_, settings_, telephony_, sharedObjects_.Signals(), queue_, link_,
+                        tone_}),
       pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_} {}
 
 bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
@@ -93,13 +94,33 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case Win32Controls::kInterfaceThreadCallMessage:
       if (controls_.RunInterfaceThreadCall(message, lParam)) return 0;
       break;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      return AnswerColourRequest(message, wParam, lParam);
+    case Win32Tone::kToneCountMessage:
+      return wParam == 0 ? tone_.Requested() : tone_.Sounded();
     default:
       if (IsUnhandledColourRequest(message)) return 0;
       break;
   }
-  // WM_CTLCOLOREDIT and WM_CTLCOLORSTATIC included: the controls keep the
-  // platform's default colours.
   return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+// No fill (0) where no rule applies: the control keeps the platform's
+// default colours. So also before the fills exist and after their release.
+LRESULT MainWindow::AnswerColourRequest(UINT message, WPARAM wParam, LPARAM lParam) {
+  const ColourRequest request =
+      message == WM_CTLCOLOREDIT ? ColourRequest::Edit : ColourRequest::Static;
+  const int control = controls_.ControlIndex(reinterpret_cast<HWND>(lParam));
+  const ColourAnswer answer = terminal_.Colours(request, control);
+  if (!answer.applies) return 0;
+  HBRUSH fill = brushes_.Brush(answer.fill);
+  if (fill == nullptr) return 0;
+  HDC context = reinterpret_cast<HDC>(wParam);
+  SetTextColor(context, ToColorRef(answer.text));
+  SetBkColor(context, ToColorRef(answer.background));
+  SelectObject(context, fill);
+  return reinterpret_cast<LRESULT>(fill);
 }
 
 void MainWindow::HandleCommand(WPARAM wParam, LPARAM lParam) {
@@ -130,7 +151,7 @@ bool MainWindow::RunCreationSteps(HWND window) {
   CreateStatusBar();
   sharedObjects_.Create();
   terminal_.ResetPanelsAtStart();
-  // The indicator fills: none yet, the controls keep the default colours.
+  brushes_.Create();
   InstallPhoneButtonHook();
   terminal_.LoadSettingsAtStart();  // the phone book, the address, "COM1" and "COM2"
   if (SetTimer(window_, kPeekTimerId, kPeekTimerPeriodMs, nullptr) == 0) {
@@ -139,6 +160,9 @@ bool MainWindow::RunCreationSteps(HWND window) {
   }
   timerStarted_ = true;
   if (!StartTelephony()) return false;
+  // The failure tone sounds on a thread of its own; without it tones are
+  // only counted, which is no reason to stop the program.
+  tone_.Start();
   if (!pollThread_.Start(pollContext_)) {
     ShowFatalError(texts::kThreadFailed);
     return false;
@@ -218,7 +242,8 @@ void MainWindow::RunDestructionSteps() {
   // The poll thread ends first, while everything it uses, and everything its
   // control updates repaint, still exists.
   pollThreadStopped_ = pollThread_.Stop(pauses_, link_);
-  // Step 1, the indicator fills: none are held.
+  tone_.Stop();
+  brushes_.Release();
   RemovePhoneButtonHook();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);
   timerStarted_ = false;

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include "win32/controls_win32.h"
+#include "win32/indicator_brushes_win32.h"
+#include "win32/tone_win32.h"
 #include "win32/signals_win32.h"
 #include "app/terminal.h"
 #include "win32/poll_thread_runner_win32.h"
@@ -41,6 +43,8 @@ class MainWindow {
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void HandleCommand(WPARAM wParam, LPARAM lParam);
+  // WM_CTLCOLOREDIT and WM_CTLCOLORSTATIC: the colour rules.
+  LRESULT AnswerColourRequest(UINT message, WPARAM wParam, LPARAM lParam);
 
   // WM_CREATE: the creation steps in their order; false when one ended the program.
   bool RunCreationSteps(HWND window);
@@ -63,6 +67,8 @@ class MainWindow {
   Win32Controls controls_;
   RegistrySettingsStore settings_;
   NoTelephony telephony_;
+  Win32Tone tone_;
+  IndicatorBrushes brushes_;
   Win32SharedObjects sharedObjects_;
   RequestQueue queue_;
   Win32SerialPort port_;

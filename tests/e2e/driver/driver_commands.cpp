@@ -7,6 +7,7 @@
 #include "message_box.h"
 #include "operator_input.h"
 #include "text_codec.h"
+#include "win32/tone_win32.h"
 #include "window_reads.h"
 
 namespace {
@@ -118,6 +119,8 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   if (verb == "msgbox") return MessageBoxAnswer();
   if (verb == "msgbox-close") return CloseBox();
   if (verb == "latency") return Latency(args);
+  if (verb == "rect") return Rect(args);
+  if (verb == "tones") return Tones();
   if (verb == "minimize") {
     ShowWindowAsync(orb_.Main(), SW_MINIMIZE);
     return "{\"ok\":true}";
@@ -154,7 +157,13 @@ std::string DriverCommands::Find(const std::string& args) {
   AppendJsonString(answer, title);
   answer += ",\"x\":" + Number(frame.left) + ",\"y\":" + Number(frame.top);
   answer += ",\"width\":" + Number(frame.right - frame.left);
-  answer += ",\"height\":" + Number(frame.bottom - frame.top) + "}";
+  answer += ",\"height\":" + Number(frame.bottom - frame.top);
+  RECT client{};
+  GetClientRect(orb_.Main(), &client);
+  POINT origin{0, 0};
+  ClientToScreen(orb_.Main(), &origin);
+  answer += ",\"client\":{\"x\":" + Number(origin.x) + ",\"y\":" + Number(origin.y) +
+            ",\"width\":" + Number(client.right) + ",\"height\":" + Number(client.bottom) + "}}";
   return answer;
 }
 
@@ -367,4 +376,28 @@ std::string DriverCommands::Latency(const std::string& args) {
          ",\"median_ms\":" + Milliseconds(figures.medianMs) +
          ",\"p99_ms\":" + Milliseconds(figures.p99Ms) +
          ",\"max_ms\":" + Milliseconds(figures.maxMs) + "}";
+}
+
+std::string DriverCommands::Rect(const std::string& args) {
+  int index = 0;
+  if (!ParseIndex(args, index)) return Failure("bad control index");
+  const HWND control = orb_.Control(index);
+  RECT client{};
+  if (control == nullptr || !GetClientRect(control, &client)) return Failure("no control");
+  POINT origin{client.left, client.top};
+  ClientToScreen(control, &origin);
+  return "{\"ok\":true,\"x\":" + Number(origin.x) + ",\"y\":" + Number(origin.y) +
+         ",\"width\":" + Number(client.right - client.left) +
+         ",\"height\":" + Number(client.bottom - client.top) + "}";
+}
+
+std::string DriverCommands::Tones() {
+  DWORD_PTR requested = 0;
+  DWORD_PTR sounded = 0;
+  if (!SendWithTimeout(orb_.Main(), Win32Tone::kToneCountMessage, 0, 0, &requested) ||
+      !SendWithTimeout(orb_.Main(), Win32Tone::kToneCountMessage, 1, 0, &sounded)) {
+    return Failure("no answer");
+  }
+  return "{\"ok\":true,\"requested\":" + Number(static_cast<long long>(requested)) +
+         ",\"sounded\":" + Number(static_cast<long long>(sounded)) + "}";
 }

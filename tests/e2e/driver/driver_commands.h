@@ -2,7 +2,8 @@
 // blanks; a trailing text argument runs to the end of the line, UTF-8), one
 // JSON line out: {"ok":true,...} or {"ok":false,"error":"..."}.
 //
-//   find [ms]                  wait for the main window and map its controls
+//   find [ms]                  wait for the main window and map its controls; its
+//                              frame and client area in screen coordinates
 //   table                      the control table the mapping uses
 //   get N                      text, visibility, enabled state, pushed look of control N
 //   dump                       the same for all 142 controls, focus, status bar
@@ -21,6 +22,8 @@
 //   windows                    main windows open, and whether the first is
 //                              minimised and in front
 //   minimize | close           minimise | close (WM_CLOSE) the main window
+//   rect N                     the client area of control N in screen coordinates
+//   tones                      failure tones the program asked for and sounded
 //   latency INTERVAL_MS DURATION_MS   round trips of WM_NULL to the main window
 //   quit
 #pragma once
@@ -51,6 +54,8 @@ class DriverCommands {
   std::string Release();
   std::string Windows();
   std::string Latency(const std::string& args);
+  std::string Rect(const std::string& args);
+  std::string Tones();
 
   // Whether the condition holds now; `seen` gets what was observed.
   bool ConditionHolds(const std::string& condition, std::string& seen);

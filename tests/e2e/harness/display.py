@@ -1,11 +1,13 @@
 """A virtual X display (Xvfb) on a free display number, and screenshots."""
 
 import os
+import re
 import subprocess
 
 from .processes import Child
 
 SCREEN = "1024x768x24"
+_PIXEL = re.compile(r"\d+,\d+:\s*\((\d+),(\d+),(\d+)")
 
 
 class VirtualDisplay:
@@ -35,6 +37,24 @@ class VirtualDisplay:
             timeout=30,
         )
         return result.returncode == 0
+
+    def pixels(self, x, y, width, height):
+        """The colours of a screen rectangle, row by row, as (red, green,
+        blue) tuples, read from the X server (what the screen shows)."""
+        result = subprocess.run(
+            ["import", "-display", self.name, "-window", "root",
+             "-crop", "%dx%d+%d+%d" % (width, height, x, y), "-depth", "8", "txt:-"],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            timeout=30,
+            check=True,
+        )
+        colours = []
+        for line in result.stdout.decode("ascii", "replace").splitlines():
+            found = _PIXEL.match(line)
+            if found:
+                colours.append(tuple(int(v) for v in found.group(1, 2, 3)))
+        return colours
 
     def close(self):
         self._server.stop(grace=1.0)

@@ -76,6 +76,16 @@ class Driver:
     def focus(self):
         return self.ok("focus")["focus"]
 
+    def rect(self, index):
+        """The client area of control `index` in screen coordinates."""
+        answer = self.ok("rect %d" % index)
+        return answer["x"], answer["y"], answer["width"], answer["height"]
+
+    def tones(self):
+        """(asked for, sounded): the program's failure tones so far."""
+        answer = self.ok("tones")
+        return answer["requested"], answer["sounded"]
+
     def wait(self, condition, timeout_ms):
         """Polls until the condition holds; the answer says whether it did."""
         return self.call("wait %d %s" % (timeout_ms, condition), timeout_ms / 1000 + ANSWER_SLACK_S)

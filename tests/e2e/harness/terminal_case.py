@@ -37,12 +37,14 @@ class OperatorSteps:
         self.drive.type(panels.ADDRESS_FIELD, address)
         self.drive.click(panels.SELECT_DEVICE)
 
-    def start_session(self):
-        """A link to COM1 and "Внешнее управление" at the stored address;
-        waits until the session's first five reads are answered."""
+    def start_session(self, address="01"):
+        """A link to COM1 and a session at `address` through the address
+        panel ("Внешнее управление" is offered only once a session was
+        answered); waits until the session's first five reads are answered."""
         self.open_link_to_com1()
-        self.drive.click(panels.REMOTE)
+        self.set_address(address)
         self.wait_for_requests(6)
+        self.assert_waits("text %d %s%s" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL, address))
 
     def wait_for_requests(self, count, timeout_s=10.0):
         """The terminal's frames once at least `count` are logged."""
