@@ -141,6 +141,14 @@ class LiveIndicatorsTest(LiveCase):
         self.assertEqual(self.fill(panels.MESSAGE_LINE), FACE_GREY)
         self.assertIn(BLUE, self.colours(panels.MESSAGE_LINE))
 
+        # The number field takes input with the platform's own colours.
+        self.drive.click(panels.CONNECT)
+        self.assert_waits("visible %d 1" % panels.NUMBER_FIELD)
+        self.assertTrue(self.drive.control(panels.NUMBER_FIELD)["enabled"])
+        default = self.fill(panels.NUMBER_FIELD)
+        print("\nthe platform's entry field fill: %r" % (default,))
+        self.assertNotEqual(default, FACE_GREY)
+
     def test_valves_show_green_and_red_by_bit_and_grey_again_without_a_link(self):
         self.set_values(valves=0x81)
         self.start_session()
@@ -204,6 +212,19 @@ class LiveIndicatorsTest(LiveCase):
         self.assertIn(BLUE, label)
         self.assertNotIn(RED, label)
 
+        # The address field takes input with the platform's own colours.
+        self.drive.click(panels.SELECT_DEVICE)
+        self.assert_waits("visible %d 1" % panels.ADDRESS_FIELD)
+        self.assertNotEqual(self.fill(panels.ADDRESS_FIELD), FACE_GREY)
+        self.drive.click(panels.SELECT_DEVICE)
+        self.wait_for_requests(12)  # the session's start once more
+
+        # Without a session (no periodic poll to fail meanwhile), an address
+        # that does not answer. The poll's requests still queued when the
+        # session ended are discarded first, and with them whatever was
+        # queued behind them: the new address is set once that is done.
+        self.drive.click(panels.REMOTE)
+        time.sleep(POLL_PERIOD_S)
         self.sim.command("silent on")
         self.set_address("01")
         self.assert_waits("text %d %s01%s" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL,
