@@ -49,7 +49,7 @@ struct IndicatorState {
 struct ColourAnswer {
   bool applies = false;
   Rgb text{};
-  Rgb background{};  // behind the characters
+  Rgb background{};            // behind the characters
   Fill fill = Fill::FaceGrey;  // the control's whole area
 };
 

@@ -1,8 +1,6 @@
 // The measurement and power-status replies through the terminal's reply
 // handlers, as the poll thread hands them over: bytes in, controls, signals,
 // shared bytes and tones out.
-#include "panels/measurements_view.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "fakes/terminal_rig.h"
 #include "link/frame_codec.h"
 #include "link/measurement_replies.h"
+#include "panels/measurements_view.h"
 #include "screen/control_indices.h"
 
 namespace {
@@ -87,13 +86,13 @@ TEST_F(LiveViewTest, AReplyShowsEveryValueInTheOrderOfItsStepsInOneCrossThreadCa
   poll.join();
 
   const Log expected = {
-      "text 22 03.50",    "text 23 -0.25",      "text 24 + 12.3",     "text 25 Error!",
-      "text 72 300",      "text 73 65535",      "text 65 Отказ: 5",   "text 66 ",
-      "text 50 1",        "text 51 2",          "text 52 3",          "text 53 4",
-      "text 54 5",        "text 55 6",          "text 56 7",          "text 57 8",
-      "text 113 09.75",   "pushed 60 off",      "pushed 61 off",      "pushed 62 on",
-      "pushed 63 off",    "pushed 64 off",      "text 65 Конт. P",    "enable 44..44 on",
-      "enable 46..46 on", "enable 48..48 on",   "enable 50..57 off",  "enable 60..64 on",
+      "text 22 03.50",     "text 23 -0.25",    "text 24 + 12.3",    "text 25 Error!",
+      "text 72 300",       "text 73 65535",    "text 65 Отказ: 5",  "text 66 ",
+      "text 50 1",         "text 51 2",        "text 52 3",         "text 53 4",
+      "text 54 5",         "text 55 6",        "text 56 7",         "text 57 8",
+      "text 113 09.75",    "pushed 60 off",    "pushed 61 off",     "pushed 62 on",
+      "pushed 63 off",     "pushed 64 off",    "text 65 Конт. P",   "enable 44..44 on",
+      "enable 46..46 on",  "enable 48..48 on", "enable 50..57 off", "enable 60..64 on",
       "enable 58..59 off",
   };
   EXPECT_EQ(rig.controls.Log(), expected);
@@ -322,8 +321,7 @@ TEST_F(LiveViewTest, ExtremeFloatsAreShownWholeAndTheHandlerGoesOn) {
   EXPECT_EQ(rig.controls.Text(ctl::kP2Display), "  nan");
   EXPECT_EQ(rig.controls.Text(ctl::kTemperatureDisplay), "-inf");
   EXPECT_EQ(rig.controls.Text(ctl::kFlowDisplay), "   inf");
-  EXPECT_EQ(rig.controls.Text(ctl::kBatteryDisplay),
-            "-340282346638528859811704183484516925440.00");
+  EXPECT_EQ(rig.controls.Text(ctl::kBatteryDisplay), "-340282346638528859811704183484516925440.00");
   EXPECT_EQ(Message(), "ШУ (255 %)");
 }
 

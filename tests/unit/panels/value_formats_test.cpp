@@ -64,8 +64,7 @@ const FormatCase kCases[] = {
     {"battery 12.5", FormatBattery, 12.5f, "12.50"},
     {"battery 9.75", FormatBattery, 9.75f, "09.75"},
     {"battery -1.5: one form for every value", FormatBattery, -1.5f, "-1.50"},
-    {"battery -max", FormatBattery, -Limits::max(),
-     "-340282346638528859811704183484516925440.00"},
+    {"battery -max", FormatBattery, -Limits::max(), "-340282346638528859811704183484516925440.00"},
     {"battery inf", FormatBattery, Limits::infinity(), "  inf"},
 };
 
