@@ -16,7 +16,7 @@ from harness.terminal_case import TerminalCase
 
 # What has not landed on this branch yet; empty it once `live` and `fields`
 # are merged, and every case below runs.
-NOT_YET_LANDED = {"live", "fields"}
+NOT_YET_LANDED = {"fields"}
 
 
 def needs(*parts):
