@@ -31,6 +31,7 @@ bool IsUnhandledColourRequest(UINT message) {
 
 MainWindow::MainWindow(HINSTANCE instance)
     : instance_(instance),
+      help_(instance),
       queue_(sharedObjects_.Lock()),
       link_(port_),
       terminal_(
@@ -81,7 +82,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       RunDestructionSteps();
       return 0;
     case WM_HELP:
-      WinHelpA(window_, shell_names::kHelpFile, HELP_CONTENTS, 0);
+      // The help window of the program's own, at its contents: current
+      // Windows has no WinHelp viewer for a help file.
+      help_.Open(window_);
       return 0;
     case WM_COMMAND:
       HandleCommand(wParam, lParam);
@@ -220,6 +223,7 @@ void MainWindow::RunDestructionSteps() {
   pollThreadStopped_ = pollThread_.Stop(pauses_, link_);
   // Step 1, the indicator fills: none are held.
   RemovePhoneButtonHook();
+  help_.Close();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);
   timerStarted_ = false;
   terminal_.CloseLinkAtEnd();

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "win32/controls_win32.h"
+#include "win32/help_window_win32.h"
 #include "win32/signals_win32.h"
 #include "app/terminal.h"
 #include "win32/poll_thread_runner_win32.h"
@@ -59,6 +60,7 @@ class MainWindow {
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
+  HelpWindow help_;
 
   Win32Controls controls_;
   RegistrySettingsStore settings_;

@@ -22,6 +22,11 @@
 //                              minimised and in front
 //   minimize | close           minimise | close (WM_CLOSE) the main window
 //   latency INTERVAL_MS DURATION_MS   round trips of WM_NULL to the main window
+//   f1 [N]                     a real F1 key press, the focus in control N
+//   help                       the help window: open, count, handle, in front,
+//                              title, contents, selected entry, page text
+//   help-entry POS             real click on entry POS of the help's contents
+//   help-jump TEXT             real click on the jump TEXT in the page shown
 //   quit
 #pragma once
 #include <windows.h>
@@ -51,6 +56,7 @@ class DriverCommands {
   std::string Release();
   std::string Windows();
   std::string Latency(const std::string& args);
+  std::string Help(const std::string& verb, const std::string& args);
 
   // Whether the condition holds now; `seen` gets what was observed.
   bool ConditionHolds(const std::string& condition, std::string& seen);
