@@ -191,7 +191,8 @@ void HelpWindow::ShowPage(int page) {
   SendMessageW(text_, EM_SETSEL, 0, 0);
   SendMessageW(text_, EM_SCROLLCARET, 0, 0);
   SendMessageW(text_, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(text_, nullptr, TRUE);
+  // The frame too: the scroll bar appears or changes with the new page.
+  RedrawWindow(text_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 namespace {
@@ -231,6 +232,7 @@ void HelpWindow::AppendBlock(const help::Block& block) {
       paragraph.dySpaceAfter = 40;
       break;
     case help::BlockKind::Paragraph:
+      paragraph.dySpaceBefore = 60;  // set off from a list above it
       break;
   }
   SendMessageW(text_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
