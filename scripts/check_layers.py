@@ -12,11 +12,12 @@ import sys
 ALLOWED = {
     "link": {"link"},
     "screen": {"screen"},
+    "help": {"help"},
     "panels": {"panels", "link", "screen"},
     "connection": {"connection", "link", "panels", "screen"},
     "app": {"app", "connection", "link", "panels", "screen"},
     "posix": {"posix", "link"},
-    "win32": {"win32", "app", "connection", "link", "panels", "screen"},
+    "win32": {"win32", "app", "connection", "help", "link", "panels", "screen"},
 }
 WINDOWS_HEADERS = re.compile(
     r"^(windows|winbase|windef|winuser|wingdi|winreg|winnt|commctrl|commdlg|shellapi|tapi|"

@@ -89,6 +89,25 @@ def crop_to_window(screen, window, picture):
                     "+repage", picture], check=True, timeout=30)
 
 
+HELP_PAGE_SHOWN = 5  # "Показания и индикаторы"
+
+
+def screenshot_help(drive, display, work):
+    """F1, a page of the help from its contents, and a screenshot of it."""
+    drive.ok("f1")
+    deadline = time.monotonic() + 10
+    while not drive.ok("help")["open"]:
+        if time.monotonic() > deadline:
+            raise RuntimeError("F1 opened no help window")
+        time.sleep(0.1)
+    drive.ok("help-entry %d" % HELP_PAGE_SHOWN)
+    time.sleep(0.5)
+    picture = os.path.join(work, "help.png")
+    if not display.screenshot(picture):
+        raise RuntimeError("no screenshot of the help")
+    return picture
+
+
 def main():
     arguments = parse_arguments()
     work = os.path.abspath(arguments.work)
@@ -143,6 +162,8 @@ def main():
         crop_to_window(screen, window, picture)
         state = "the measurements show" if measured else "the periodic poll runs"
         print("A session with the simulator is open and %s. Screenshot: %s" % (state, picture))
+        help_picture = screenshot_help(drive, display, work)
+        print("The help window (F1): %s" % help_picture)
         drive.close_window()
         orb.wait(10)
         return 0

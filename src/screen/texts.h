@@ -43,4 +43,31 @@ constexpr char kModePressure[] = "Конт. P";
 constexpr char kModeFlow[] = "Конт. Q";
 constexpr char kModeFlowLimit[] = "Огр. Q";
 
+// Regulator parameters panel.
+constexpr char kFilterSwitchOn[] = "Фильтр (I)";
+constexpr char kFilterSwitchOff[] = "Фильтр (0)";
+constexpr char kParametersWritten[] = "Установка выполнена.";
+constexpr char kInformationTitle[] = "Информация";
+
+// Modem calls, in the status bar.
+constexpr char kLineReady[] = "Линия в состоянии готовности.";
+constexpr char kLineUnavailable[] = "Линия недоступна.";
+constexpr char kDialling[] = "Набор... ";  // followed by the number
+constexpr char kBusy[] = "Занято.";
+constexpr char kDisconnected[] = "Отключение.";
+constexpr char kConnectionBroken[] = "Разрыв соединения.";
+constexpr char kBusySignal[] = "Сигнал занято.";
+constexpr char kCallEnded[] = "Звонок завершён.";
+constexpr char kModemConnectedFormat[] = "Соединение установлено... на скорости %d бод";
+
+// Telephony failures: the prefix of the "TAPI ERROR" box, then the error's name.
+constexpr char kLineInitializeFailed[] = "lineInitialize failed: ";
+constexpr char kProviderListFailed[] = "lineGetProviderList failed: ";
+constexpr char kNegotiateFailed[] = "lineNegotiateAPIVersion error: ";
+constexpr char kDevCapsFailed[] = "lineGetDevCaps error: ";
+constexpr char kLineOpenFailed[] = "lineOpen error: ";
+
+// The help window.
+constexpr char kHelpWindowTitle[] = "Справка: Терминал ВРЛ (мк 2)";
+
 }  // namespace texts

@@ -31,6 +31,7 @@ bool IsUnhandledColourRequest(UINT message) {
 
 MainWindow::MainWindow(HINSTANCE instance)
     : instance_(instance),
+      help_(instance),
       queue_(sharedObjects_.Lock()),
       link_(port_),
       terminal_(
@@ -82,7 +83,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       RunDestructionSteps();
       return 0;
     case WM_HELP:
-      WinHelpA(window_, shell_names::kHelpFile, HELP_CONTENTS, 0);
+      // The help window of the program's own, at its contents: current
+      // Windows has no WinHelp viewer for a help file.
+      help_.Open(window_);
       return 0;
     case WM_COMMAND:
       HandleCommand(wParam, lParam);
@@ -245,6 +248,7 @@ void MainWindow::RunDestructionSteps() {
   tone_.Stop();
   brushes_.Release();
   RemovePhoneButtonHook();
+  help_.Close();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);
   timerStarted_ = false;
   terminal_.CloseLinkAtEnd();

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "win32/controls_win32.h"
+#include "win32/help_window_win32.h"
 #include "win32/indicator_brushes_win32.h"
 #include "win32/tone_win32.h"
 #include "win32/signals_win32.h"
@@ -63,6 +64,7 @@ class MainWindow {
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
+  HelpWindow help_;
 
   Win32Controls controls_;
   RegistrySettingsStore settings_;

@@ -1,12 +1,13 @@
-// Names of the shell's own system objects: the window class, the icon, the
-// help file, the registry key, the shared signals and the queue lock.
+// Names of the shell's own system objects: the window classes, the icon, the
+// registry key, the shared signals and the queue lock.
 #pragma once
 
 namespace shell_names {
 
 constexpr char kWindowClass[] = "OrbClass";
 constexpr char kIconResource[] = "LOGO_ICON";
-constexpr char kHelpFile[] = "ORB.HLP";
+// The help window (win32/help_window_win32.cpp), which F1 opens.
+constexpr char kHelpWindowClass[] = "OrbHelpClass";
 constexpr char kSettingsKey[] = "SOFTWARE\\Velmora\\ORB";
 
 // The shared signals in the order of their creation, then the queue lock.

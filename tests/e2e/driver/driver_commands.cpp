@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "help_window.h"
 #include "latency.h"
 #include "message_box.h"
 #include "operator_input.h"
@@ -128,6 +129,9 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   if (verb == "close") {
     PostMessageA(orb_.Main(), WM_CLOSE, 0, 0);
     return "{\"ok\":true}";
+  }
+  if (verb == "help" || verb == "f1" || verb == "help-entry" || verb == "help-jump") {
+    return Help(verb, args);
   }
   if (verb == "click" || verb == "mclick" || verb == "rdblclick" || verb == "type" ||
       verb == "paste" || verb == "select") {
@@ -359,6 +363,26 @@ std::string DriverCommands::Windows() {
     answer += Bool(GetForegroundWindow() == main);
   }
   return answer + "}";
+}
+
+std::string DriverCommands::Help(const std::string& verb, const std::string& args) {
+  if (verb == "help") return HelpWindowState(orb_);
+  std::string error;
+  bool done = false;
+  if (verb == "f1") {
+    long index = -1;
+    if (!args.empty() && (!ParseInt(args, index) || index < 0 || index >= kControlCount)) {
+      return Failure("bad control index");
+    }
+    done = PressF1(orb_, static_cast<int>(index), error);
+  } else if (verb == "help-entry") {
+    long position = 0;
+    if (!ParseInt(args, position)) return Failure("bad entry");
+    done = ClickContentsEntry(orb_, static_cast<int>(position), error);
+  } else {
+    done = ClickHelpJump(orb_, args, error);
+  }
+  return done ? "{\"ok\":true}" : Failure(error);
 }
 
 std::string DriverCommands::Latency(const std::string& args) {

@@ -25,6 +25,11 @@
 //   rect N                     the client area of control N in screen coordinates
 //   tones                      failure tones the program asked for and sounded
 //   latency INTERVAL_MS DURATION_MS   round trips of WM_NULL to the main window
+//   f1 [N]                     a real F1 key press, the focus in control N
+//   help                       the help window: open, count, handle, in front,
+//                              title, contents, selected entry, page text
+//   help-entry POS             real click on entry POS of the help's contents
+//   help-jump TEXT             real click on the jump TEXT in the page shown
 //   quit
 #pragma once
 #include <windows.h>
@@ -56,6 +61,7 @@ class DriverCommands {
   std::string Latency(const std::string& args);
   std::string Rect(const std::string& args);
   std::string Tones();
+  std::string Help(const std::string& verb, const std::string& args);
 
   // Whether the condition holds now; `seen` gets what was observed.
   bool ConditionHolds(const std::string& condition, std::string& seen);

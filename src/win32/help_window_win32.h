@@ -1,0 +1,54 @@
+// The help window: a top-level window of the program's own with the
+// contents (a list) on the left and the page beside it (a RichEdit control).
+// F1 in the main window (WM_HELP) opens it at the contents, or brings the
+// open one to the front. The help text is the RCDATA resource "ORB_HELP",
+// parsed by help/help_document.h.
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+#include "help/help_document.h"
+
+class HelpWindow {
+ public:
+  explicit HelpWindow(HINSTANCE instance) : instance_(instance) {}
+  HelpWindow(const HelpWindow&) = delete;
+  HelpWindow& operator=(const HelpWindow&) = delete;
+  ~HelpWindow() { Close(); }
+
+  // Opens the window at the contents beside `owner`, or brings the open one
+  // to the front, restored if it was minimised.
+  void Open(HWND owner);
+  // Destroys the window if it is open (the end of the program).
+  void Close();
+
+ private:
+  struct Jump {
+    LONG first;  // character positions in the text control
+    LONG last;
+    int page;
+  };
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  bool LoadDocument();
+  bool RegisterWindowClass();
+  void CreateChildren();
+  void Layout();
+  void ShowPage(int page);
+  void AppendBlock(const help::Block& block);
+  void AppendRun(const wchar_t* text, int kind, int target);
+  void OnLink(LPARAM lParam);
+
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  HWND contents_ = nullptr;  // LISTBOX
+  HWND text_ = nullptr;      // RichEdit, or a plain EDIT where no RichEdit loads
+  bool richEdit_ = false;
+  HFONT font_ = nullptr;
+  bool loaded_ = false;
+  help::Document document_;
+  std::vector<Jump> jumps_;  // of the page shown
+};
