@@ -14,7 +14,8 @@ Terminal::Terminal(const TerminalSeams& seams)
                   address_,       seams.link,    seams.telephony, shared_},
       fields_{seams.controls, seams.signals.connect, address_, stored_},
       commands_{seams.controls, seams.signals, seams.queue, sources_, panelShared_},
-      liveView_{seams.controls, seams.signals, panelShared_, seams.tone} {}
+      liveView_{seams.controls, seams.signals, panelShared_, seams.tone},
+      readBacks_{seams.controls, seams.signals, fields_, panelShared_, shared_.sessionStartRead} {}
 
 void Terminal::ResetPanelsAtStart() {
   DisconnectedReset(connection_);

@@ -21,6 +21,7 @@
 #include "panels/measurements_view.h"
 #include "panels/panel_shared.h"
 #include "panels/tone.h"
+#include "panels/read_backs.h"
 
 // The platform seams the terminal works through; all outlive the Terminal.
 struct TerminalSeams {
@@ -71,6 +72,9 @@ class Terminal final : public PollEvents {
   LiveViewContext& LiveView() { return liveView_; }
   // The colour rule of `control` for a colour request, from the state of now.
   ColourAnswer Colours(ColourRequest request, int control) const;
+  // What the setpoint, parameter and confirmation replies present with.
+  ReadBackContext& ReadBacks() { return readBacks_; }
+  const StoredTexts& Stored() const { return stored_; }
 
  private:
   // The operator's commands of the main view and the parameters panel.
@@ -87,4 +91,5 @@ class Terminal final : public PollEvents {
   PanelShared panelShared_;
   CommandContext commands_;
   LiveViewContext liveView_;
+  ReadBackContext readBacks_;
 };

@@ -37,27 +37,9 @@ namespace {
 // still seen as too long after the read cuts it.
 constexpr std::size_t kFieldTextCapacity = kStoredTextCapacity + 1;
 
-// The address field: digits and the capitals A to F, at most the 7 characters
-// of AddressText. A valid text, whatever its length, becomes AddressText at
-// once; anything else brings AddressText back into the field.
-void CheckHexadecimalMask(EntryFieldContext& context, const char* text, std::size_t length) {
-  bool valid = length < kAddressTextCapacity;
-  for (std::size_t i = 0; valid && i < length; ++i) valid = IsAddressDigit(text[i]);
-  if (valid) {
-    context.address.Set(text);
-    return;
-  }
-  char address[kAddressTextCapacity];
-  context.address.Copy(address);
-  context.controls.SetText(ctl::kAddressField, address);
-}
-
-// The masks of the 26 numeric fields come with the operator panels.
-void CheckNumericMask(EntryFieldContext& context, int field, const char* text, std::size_t length) {
-  static_cast<void>(context);
-  static_cast<void>(field);
-  static_cast<void>(text);
-  static_cast<void>(length);
+bool IsReadBackOf(const EntryFieldContext& context, int field, const char* text) {
+  return context.readBack.field == field && context.readBack.text != nullptr &&
+         std::strcmp(context.readBack.text, text) == 0;
 }
 
 }  // namespace
@@ -67,12 +49,50 @@ void CheckFieldText(EntryFieldContext& context, int field) {
   if (!checked || !context.connect.IsSet()) return;
   char text[kFieldTextCapacity];
   const std::size_t length = context.controls.GetText(field, text, sizeof text);
-  if (length == 0) return;
-  if (field == ctl::kAddressField) {
-    CheckHexadecimalMask(context, text, length);
-  } else {
-    CheckNumericMask(context, field, text, length);
+  if (length == 0 || IsReadBackOf(context, field, text)) return;
+  const bool address = field == ctl::kAddressField;
+  char addressText[kAddressTextCapacity];
+  if (address) context.address.Copy(addressText);
+  const char* stored = address ? addressText : context.stored.Get(field);
+  const MaskOutcome outcome = ApplyFieldMask(field, stored, text);
+  // Stored first: the check that the new text runs then finds it stored.
+  if (std::strcmp(outcome.stored, stored) != 0) {
+    if (address) {
+      context.address.Set(outcome.stored);
+    } else {
+      context.stored.Set(field, outcome.stored);
+    }
   }
+  if (std::strcmp(outcome.shown, text) != 0) context.controls.SetText(field, outcome.shown);
+}
+
+bool IsDecimalNumberText(const char* text) {
+  if (text == nullptr) return false;
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  bool digits = false;
+  bool point = false;
+  for (; text[i] != '\0'; ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digits = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+void ShowReadBack(EntryFieldContext& context, int field, const char* text) {
+  if (!IsNumericEntryField(field) || text == nullptr) return;
+  if (context.connect.IsSet() && IsDecimalNumberText(text) &&
+      std::strlen(text) < kStoredTextCapacity) {
+    context.stored.Set(field, text);
+  }
+  const ReadBackInFlight before = context.readBack;
+  context.readBack = {field, text};
+  context.controls.SetText(field, text);
+  context.readBack = before;
 }
 
 void RestoreFieldText(EntryFieldContext& context, int field) {

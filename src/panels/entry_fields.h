@@ -8,9 +8,8 @@
 #include "link/request_sources.h"
 #include "link/signal_flag.h"
 #include "panels/address_text.h"
+#include "panels/entry_masks.h"
 
-// Room for any text that passes a mask, read-backs included.
-constexpr std::size_t kStoredTextCapacity = 64;
 constexpr int kNumericFieldCount = 26;
 
 // StoredText per numeric field: the last text that passed its mask; empty at
@@ -44,14 +43,31 @@ class FieldTextSources final : public RequestSources {
   const StoredTexts& stored_;
 };
 
+// The read-back that a reply is writing into a field at this moment.
+struct ReadBackInFlight {
+  int field = -1;
+  const char* text = nullptr;
+};
+
 struct EntryFieldContext {
   Controls& controls;
   const SignalFlag& connect;  // ConnectEvent: texts are examined only while set
   AddressText& address;
   StoredTexts& stored;
+  ReadBackInFlight readBack{};
 };
 
 // EN_UPDATE of an entry field: the field's text against its mask.
 void CheckFieldText(EntryFieldContext& context, int field);
 // EN_KILLFOCUS of an entry field: a numeric field shows its StoredText again.
 void RestoreFieldText(EntryFieldContext& context, int field);
+
+// A value the controller reported, written into numeric field `field` by a
+// reply (interface thread). The masks govern what the operator types: a
+// read-back is shown whole, and, while a link is open, a decimal number
+// ("-12.50", "0250.0", "65535") becomes the StoredText whole as well. A text
+// that is not a decimal number ("nan", "inf", "-inf") is shown but not
+// stored, so that no request sends a value read from it.
+void ShowReadBack(EntryFieldContext& context, int field, const char* text);
+// An optional minus, digits, and at most one point among them.
+bool IsDecimalNumberText(const char* text);

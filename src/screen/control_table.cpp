@@ -167,39 +167,6 @@ constexpr ControlRow kControlRows[kControlCount] = {
     /* 141 */ {kEd, "xx", kChildVisible | kLeft, 449, 413, 18, 16},
 };
 
-constexpr TextLimit kTextLimitRows[kTextLimitCount] = {
-    {ctl::kPaUpperField, 5},
-    {ctl::kPaLowerField, 5},
-    {ctl::kQaUpperField, 5},
-    {ctl::kQaLowerField, 5},
-    {ctl::kQaFlowField, 6},
-    {ctl::kQmUpperField, 5},
-    {ctl::kQmLower1Field, 5},
-    {ctl::kQmLower2Field, 5},
-    {ctl::kQmFlowField, 6},
-    {ctl::kPressurePeriodField, 5},
-    {ctl::kFlowPeriodField, 5},
-    {ctl::kFailureDelayField, 5},
-    {ctl::kDeltaPField, 5},
-    {ctl::kP2MaxField, 5},
-    {ctl::kP2MinField, 5},
-    {ctl::kValveAreaField, 8},
-    {ctl::kDeltaGField, 3},
-    {ctl::kForcedModeField, 4},
-    {ctl::kP1RangeField, 2},
-    {ctl::kP2RangeField, 2},
-    {ctl::kValve7WeightField, 3},
-    {ctl::kValve8WeightField, 3},
-    // A phone-book entry and the dialled number hold 16 characters.
-    {ctl::kNumberField, static_cast<int>(kPhoneNumberLength)},
-    // The address is two hexadecimal digits; AddressText holds at most 7.
-    {ctl::kAddressField, 2},
-    {ctl::kFilterFactorField, 6},
-    {ctl::kFilterSequenceField, 2},
-    {ctl::kFilterTimeField, 1},
-    {ctl::kPtimeDivisorField, 2},
-};
-
 }  // namespace
 
 const char* ControlClassName(ControlClass controlClass) {
@@ -231,15 +198,4 @@ bool IsEntryField(int control) {
 
 bool IsNumericEntryField(int control) {
   return IsEntryField(control) && control != ctl::kNumberField && control != ctl::kAddressField;
-}
-
-const TextLimit* TextLimits() {
-  return kTextLimitRows;
-}
-
-int TextLimitOf(int control) {
-  for (const TextLimit& row : kTextLimitRows) {
-    if (row.control == control) return row.limit;
-  }
-  return 0;
 }

@@ -1,6 +1,6 @@
 // The ControlTable: the 142 child controls of the main window, each with its
-// class, initial text, window style, position and size, and the text length
-// limits of the entry fields. The only place for these facts.
+// class, initial text, window style, position and size. The only place for
+// these facts; the entry fields' limits and masks: screen/entry_field_table.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -50,14 +50,3 @@ bool IsNumericEntryField(int control);
 
 // Characters of a phone-book entry and of the dialled number (field 126).
 constexpr std::size_t kPhoneNumberLength = 16;
-
-// Text length limits (EM_LIMITTEXT) set at the end of the main window's
-// creation: the 26 numeric fields, the number field and the address field.
-struct TextLimit {
-  int control;
-  int limit;  // characters
-};
-constexpr int kTextLimitCount = 28;
-const TextLimit* TextLimits();  // kTextLimitCount rows in increasing control order
-// The limit of `control`, 0 when it has none.
-int TextLimitOf(int control);

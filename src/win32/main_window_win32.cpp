@@ -6,6 +6,7 @@
 
 #include "screen/control_indices.h"
 #include "screen/control_table.h"
+#include "screen/entry_field_table.h"
 #include "screen/texts.h"
 #include "win32/shell_names.h"
 
@@ -231,12 +232,12 @@ bool MainWindow::StartTelephony() {
 }
 
 void MainWindow::SetTextLimits() {
-  const TextLimit* limits = TextLimits();
-  for (int i = 0; i < kTextLimitCount; ++i) {
-    HWND field = controls_.ControlHandle(limits[i].control);
+  const EntryFieldRow* rows = EntryFieldRows();
+  for (int i = 0; i < kEntryFieldCount; ++i) {
+    HWND field = controls_.ControlHandle(rows[i].control);
     // EM_LIMITTEXT with 0 would lift the limit: only real limits are set.
-    if (field != nullptr && limits[i].limit > 0) {
-      SendMessageA(field, EM_LIMITTEXT, static_cast<WPARAM>(limits[i].limit), 0);
+    if (field != nullptr && rows[i].limit > 0) {
+      SendMessageA(field, EM_LIMITTEXT, static_cast<WPARAM>(rows[i].limit), 0);
     }
   }
 }

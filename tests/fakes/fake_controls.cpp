@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "screen/control_table.h"
+#include "screen/entry_field_table.h"
 
 namespace {
 
@@ -214,6 +215,20 @@ void FakeControls::Erase(int control) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     controls_[control].text.clear();
+  }
+  ReportUpdate(control);
+}
+
+void FakeControls::Paste(int control, const std::string& text) {
+  if (!IsEntryField(control)) return;
+  const std::size_t limit = static_cast<std::size_t>(TextLimitOf(control));
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    Control& field = controls_[control];
+    if (!field.enabled || !field.visible) return;
+    std::string pasted = text.substr(0, text.find('\0'));
+    if (limit > 0 && pasted.size() > limit) pasted.resize(limit);
+    field.text = pasted;
   }
   ReportUpdate(control);
 }

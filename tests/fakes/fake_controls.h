@@ -56,6 +56,9 @@ class FakeControls final : public Controls {
   void Type(int control, const std::string& characters);
   // Selects the whole text of an entry field and deletes it.
   void Erase(int control);
+  // Selects the whole text of an entry field and pastes `text` over it: the
+  // text up to its first zero byte, cut at the field's limit, reported once.
+  void Paste(int control, const std::string& text);
   // Chooses a device-list entry (the caller then reports the selection).
   void SelectListEntry(int control, int position);
 

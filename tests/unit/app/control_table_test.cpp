@@ -6,6 +6,7 @@
 #include <string>
 
 #include "screen/control_indices.h"
+#include "screen/entry_field_table.h"
 
 namespace {
 
@@ -106,17 +107,22 @@ TEST(ControlTable, LatinAndCyrillicLettersOfTheModeButtons) {
 TEST(ControlTable, TextLimitsCoverEveryEntryField) {
   int numericFields = 0;
   int previous = -1;
-  for (int i = 0; i < kTextLimitCount; ++i) {
-    const TextLimit& row = TextLimits()[i];
+  for (int i = 0; i < kEntryFieldCount; ++i) {
+    const EntryFieldRow& row = EntryFieldRows()[i];
     SCOPED_TRACE(row.control);
     EXPECT_GT(row.control, previous);
     previous = row.control;
     EXPECT_TRUE(IsEntryField(row.control));
     if (IsNumericEntryField(row.control)) {
       ++numericFields;
-      // A numeric field's limit is the length of its pattern, its initial text.
-      EXPECT_EQ(static_cast<std::size_t>(row.limit),
-                std::strlen(ControlTableRow(row.control).text));
+      // A numeric field's limit is the length of its pattern, its initial
+      // text, and a mask with a point has a pattern with one.
+      const char* pattern = ControlTableRow(row.control).text;
+      EXPECT_EQ(static_cast<std::size_t>(row.limit), std::strlen(pattern));
+      const bool point = std::strchr(pattern, '.') != nullptr;
+      EXPECT_EQ(point, row.mask == FieldMask::PointInserted || row.mask == FieldMask::PointTyped);
+      EXPECT_NE(row.mask, FieldMask::None);
+      EXPECT_NE(row.mask, FieldMask::Hexadecimal);
     }
   }
   EXPECT_EQ(numericFields, 26);
@@ -126,6 +132,11 @@ TEST(ControlTable, TextLimitsCoverEveryEntryField) {
   EXPECT_EQ(TextLimitOf(139), 1);
   EXPECT_EQ(TextLimitOf(0), 0);
   EXPECT_EQ(TextLimitOf(500), 0);
+  EXPECT_EQ(EntryFieldRowOf(ctl::kNumberField)->mask, FieldMask::None);
+  EXPECT_EQ(EntryFieldRowOf(ctl::kAddressField)->mask, FieldMask::Hexadecimal);
+  EXPECT_EQ(EntryFieldRowOf(ctl::kQaFlowField)->mask, FieldMask::PointTyped);
+  EXPECT_EQ(EntryFieldRowOf(ctl::kQmFlowField)->mask, FieldMask::PointTyped);
+  EXPECT_EQ(EntryFieldRowOf(0), nullptr);
   for (int i = 0; i < kControlCount; ++i) {
     if (IsEntryField(i)) {
       EXPECT_GT(TextLimitOf(i), 0) << i;

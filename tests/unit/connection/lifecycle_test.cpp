@@ -382,7 +382,13 @@ TEST_F(LifecycleTest, RepliesOfOtherKindsReachNoConnectionHandler) {
   }
   rig.terminal.HandleReply(static_cast<RequestKind>(0), reply, sizeof reply);
   rig.terminal.HandleReply(static_cast<RequestKind>(17), reply, sizeof reply);
-  EXPECT_TRUE(rig.controls.Log().empty());
+  // The confirmations present what is theirs; nothing of the connection moves.
+  for (const std::string& entry : rig.controls.Log()) {
+    EXPECT_NE(entry.rfind("text 0 ", 0), 0u) << entry;
+    EXPECT_NE(entry.rfind("status", 0), 0u) << entry;
+    EXPECT_NE(entry.rfind("text 77 ", 0), 0u) << entry;
+    EXPECT_NE(entry.rfind("show", 0), 0u) << entry;
+  }
   EXPECT_FALSE(InSession());
 }
 
