@@ -63,7 +63,11 @@ void CheckFieldText(EntryFieldContext& context, int field) {
       context.stored.Set(field, outcome.stored);
     }
   }
-  if (std::strcmp(outcome.shown, text) != 0) context.controls.SetText(field, outcome.shown);
+  // The operator types on behind a text the check has put in.
+  if (std::strcmp(outcome.shown, text) != 0) {
+    context.controls.SetText(field, outcome.shown);
+    context.controls.PlaceCaretAtEnd(field);
+  }
 }
 
 bool IsDecimalNumberText(const char* text) {

@@ -13,7 +13,10 @@ class Controls {
  public:
   virtual ~Controls() = default;
 
+  // Setting an entry field's text puts its caret before the first character.
   virtual void SetText(int control, const char* text) = 0;
+  // Puts an entry field's caret after its last character.
+  virtual void PlaceCaretAtEnd(int control) = 0;
   // Copies the control's text, zero-terminated and cut to capacity - 1
   // characters; gives the length copied.
   virtual std::size_t GetText(int control, char* buffer, std::size_t capacity) = 0;

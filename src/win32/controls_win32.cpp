@@ -61,6 +61,16 @@ void Win32Controls::SetText(int control, const char* text) {
   RunOnInterfaceThread(operation);
 }
 
+void Win32Controls::PlaceCaretAtEnd(int control) {
+  auto operation = [&] {
+    HWND handle = ControlHandle(control);
+    if (handle == nullptr) return;
+    const LRESULT length = SendMessageA(handle, WM_GETTEXTLENGTH, 0, 0);
+    SendMessageA(handle, EM_SETSEL, static_cast<WPARAM>(length), length);
+  };
+  RunOnInterfaceThread(operation);
+}
+
 std::size_t Win32Controls::GetText(int control, char* buffer, std::size_t capacity) {
   if (buffer == nullptr || capacity == 0) return 0;
   buffer[0] = '\0';

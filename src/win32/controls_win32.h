@@ -35,6 +35,7 @@ class Win32Controls final : public Controls {
   bool RunInterfaceThreadCall(UINT message, LPARAM lParam);
 
   void SetText(int control, const char* text) override;
+  void PlaceCaretAtEnd(int control) override;
   std::size_t GetText(int control, char* buffer, std::size_t capacity) override;
   void ShowRange(int first, int last, bool show) override;
   void EnableRange(int first, int last, bool enable) override;

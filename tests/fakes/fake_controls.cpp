@@ -77,9 +77,16 @@ void FakeControls::SetText(int control, const char* text) {
     std::lock_guard<std::mutex> guard(mutex_);
     CountCall();
     controls_[control].text = text == nullptr ? "" : text;
+    controls_[control].caret = 0;
     Append("text " + std::to_string(control) + " " + controls_[control].text);
   }
   ReportUpdate(control);
+}
+
+void FakeControls::PlaceCaretAtEnd(int control) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
+  if (IsControl(control)) controls_[control].caret = controls_[control].text.size();
 }
 
 std::size_t FakeControls::GetText(int control, char* buffer, std::size_t capacity) {
@@ -204,7 +211,9 @@ void FakeControls::Type(int control, const std::string& characters) {
       if (!field.enabled || !field.visible) return;
       if (limit > 0 && field.text.size() >= limit) continue;
       if (upperCase && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      field.text += c;
+      if (field.caret > field.text.size()) field.caret = field.text.size();
+      field.text.insert(field.caret, 1, c);
+      ++field.caret;
     }
     ReportUpdate(control);
   }
@@ -215,6 +224,7 @@ void FakeControls::Erase(int control) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     controls_[control].text.clear();
+    controls_[control].caret = 0;
   }
   ReportUpdate(control);
 }
@@ -229,6 +239,7 @@ void FakeControls::Paste(int control, const std::string& text) {
     std::string pasted = text.substr(0, text.find('\0'));
     if (limit > 0 && pasted.size() > limit) pasted.resize(limit);
     field.text = pasted;
+    field.caret = pasted.size();
   }
   ReportUpdate(control);
 }

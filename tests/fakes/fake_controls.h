@@ -28,7 +28,9 @@ class FakeControls final : public Controls {
   void SetFieldUpdateHandler(std::function<void(int)> handler);
 
   // Controls.
+  // Like the platform, puts the field's caret before its first character.
   void SetText(int control, const char* text) override;
+  void PlaceCaretAtEnd(int control) override;
   std::size_t GetText(int control, char* buffer, std::size_t capacity) override;
   void ShowRange(int first, int last, bool show) override;
   void EnableRange(int first, int last, bool enable) override;
@@ -50,9 +52,11 @@ class FakeControls final : public Controls {
   // thread (the focus moves without an attached input).
   void RunAsOneStep(void (*step)(void* context), void* context) override;
 
-  // The operator: types characters one by one into an entry field (typed
-  // letters become capitals in an upper-case field; the field's text limit
-  // refuses characters beyond it), each reported like the platform does.
+  // The operator: types characters one by one into an entry field at its
+  // caret (typed letters become capitals in an upper-case field; the field's
+  // text limit refuses characters beyond it), each reported like the platform
+  // does. The caret is at the end after Erase and Paste, at the start after
+  // the program has set the text, wherever PlaceCaretAtEnd put it.
   void Type(int control, const std::string& characters);
   // Selects the whole text of an entry field and deletes it.
   void Erase(int control);
@@ -83,6 +87,7 @@ class FakeControls final : public Controls {
  private:
   struct Control {
     std::string text;
+    std::size_t caret = 0;
     bool visible = true;
     bool enabled = true;
     bool pushed = false;

@@ -41,6 +41,23 @@ bool ParseIndex(const std::string& word, int& index) {
   return true;
 }
 
+// Blank-separated bytes in hexadecimal ("31 01 FF") into their characters.
+bool ParseHexBytes(const std::string& text, std::string& bytes) {
+  bytes.clear();
+  std::string rest = text;
+  while (!rest.empty()) {
+    std::string tail;
+    const std::string word = SplitWord(rest, tail);
+    rest = tail;
+    if (word.empty()) continue;
+    char* end = nullptr;
+    const long value = std::strtol(word.c_str(), &end, 16);
+    if (end == nullptr || *end != '\0' || value < 0 || value > 0xFF) return false;
+    bytes += static_cast<char>(value);
+  }
+  return !bytes.empty();
+}
+
 std::string Failure(const char* error) {
   std::string answer = "{\"ok\":false,\"error\":";
   AppendJsonAscii(answer, error);
@@ -134,9 +151,10 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     return Help(verb, args);
   }
   if (verb == "click" || verb == "mclick" || verb == "rdblclick" || verb == "type" ||
-      verb == "paste" || verb == "select") {
+      verb == "paste" || verb == "pastehex" || verb == "select") {
     return Act(verb, args);
   }
+  if (verb == "enable" || verb == "show") return Force(verb, args);
   return Failure("unknown command");
 }
 
@@ -241,12 +259,32 @@ std::string DriverCommands::Act(const std::string& verb, const std::string& args
     done = TypeIntoField(orb_, index, Utf8ToWindowText(rest), error);
   } else if (verb == "paste") {
     done = PasteIntoField(orb_, index, Utf8ToWindowText(rest), error);
+  } else if (verb == "pastehex") {
+    std::string bytes;
+    if (!ParseHexBytes(rest, bytes)) return Failure("bad hexadecimal bytes");
+    done = PasteIntoField(orb_, index, bytes, error);
   } else {
     long position = 0;
     if (!ParseInt(rest, position)) return Failure("bad list position");
     done = SelectListEntry(orb_, index, static_cast<int>(position), error);
   }
   return done ? "{\"ok\":true}" : Failure(error);
+}
+
+std::string DriverCommands::Force(const std::string& verb, const std::string& args) {
+  std::string rest;
+  int index = 0;
+  if (!ParseIndex(SplitWord(args, rest), index)) return Failure("bad control index");
+  if (rest != "0" && rest != "1") return Failure("state 0 or 1");
+  HWND control = orb_.Control(index);
+  if (control == nullptr) return Failure("no such control");
+  const bool on = rest == "1";
+  if (verb == "enable") {
+    EnableWindow(control, on ? TRUE : FALSE);
+  } else {
+    ShowWindow(control, on ? SW_SHOW : SW_HIDE);
+  }
+  return "{\"ok\":true}";
 }
 
 bool DriverCommands::ConditionHolds(const std::string& condition, std::string& seen) {

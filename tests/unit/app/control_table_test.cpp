@@ -33,19 +33,20 @@ TEST(ControlTable, RowsCarryTheirClassTextStyleAndPlace) {
       {1, ControlClass::Static, "", 0x50000012, 8, 48, 177, 113},
       {8, ControlClass::Static, "Измерения", 0x50001001, 32, 40, 125, 17},
       {24, ControlClass::Static, "+ ##.#", 0x50000001, 49, 112, 63, 16},
-      {39, ControlClass::Edit, "xxxx.x", 0x50000000, 288, 232, 46, 16},
+      // The numeric fields scroll (ES_AUTOHSCROLL) so that a complete text fits.
+      {39, ControlClass::Edit, "xxxx.x", 0x50000080, 288, 232, 46, 16},
       {50, ControlClass::Static, "1", 0x50000101, 380, 32, 17, 17},
       {65, ControlClass::Static, "---------------------------", 0x50001001, 392, 112, 161, 25},
       {77, ControlClass::Button, "Установить соединение", 0x50000000, 8, 422, 177, 25},
       {84, ControlClass::Static, "Период для режима регулирования P =", 0x50000002, 47, 206, 297,
        16},
-      {106, ControlClass::Edit, "xxxxx.xx", 0x50000000, 473, 317, 62, 16},
+      {106, ControlClass::Edit, "xxxxx.xx", 0x50000080, 473, 317, 62, 16},
       {117, ControlClass::Static, "", 0x50400000, 190, 8, 378, 153},
       // The number field scrolls (ES_AUTOHSCROLL) so that 16 characters fit.
       {126, ControlClass::Edit, "", 0x50400080, 262, 25, 116, 25},
       {127, ControlClass::ComboBox, "", 0x50200003, 262, 60, 186, 100},
       {133, ControlClass::Edit, "", 0x50000088, 90, 355, 20, 16},
-      {141, ControlClass::Edit, "xx", 0x50000000, 449, 413, 18, 16},
+      {141, ControlClass::Edit, "xx", 0x50000080, 449, 413, 18, 16},
   };
   for (const Expected& e : rows) {
     SCOPED_TRACE(e.control);
