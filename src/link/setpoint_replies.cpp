@@ -1,6 +1,13 @@
 #include "link/setpoint_replies.h"
 
 #include "link/frame_codec.h"
+#include "link/register_map.h"
+
+// Address, function code, byte count, two bytes per register, checksum.
+static_assert(kRefsReplyLength == 5 + 2 * reg::kAllSetpointRegisters, "ReadRefs reply");
+static_assert(kParametersReplyLength == 5 + 2 * reg::kParametersWithSwitch, "ReadParameters reply");
+static_assert(kFilterSettingsReplyLength == 5 + 2 * reg::kFilterSettingRegisters,
+              "ReadFilterSettings reply");
 
 bool DecodeRefs(const std::uint8_t* reply, std::uint32_t length, SetpointRefs* out) {
   if (reply == nullptr || out == nullptr || length != kRefsReplyLength) return false;
