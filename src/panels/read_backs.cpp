@@ -109,19 +109,21 @@ void PresentFilterSwitch(ReadBackContext& context, std::uint8_t value) {
   context.controls.SetText(ctl::kFilterButton, on ? texts::kFilterSwitchOff : texts::kFilterSwitchOn);
 }
 
-void ConfirmSetpointWrite(ReadBackContext& context, SetpointGroup group) {
-  switch (group) {
-    case SetpointGroup::Pa:
+void ConfirmSetpointWrite(ReadBackContext& context, RequestKind kind) {
+  switch (kind) {
+    case RequestKind::WritePaRefs:
       context.signals.paRefCh.Reset();
       context.controls.Enable(ctl::kPaEnterButton, false);
       return;
-    case SetpointGroup::Qa:
+    case RequestKind::WriteQaRefs:
       context.signals.qaRefCh.Reset();
       context.controls.Enable(ctl::kQaEnterButton, false);
       return;
-    case SetpointGroup::Qm:
+    case RequestKind::WriteQmRefs:
       context.signals.qmRefCh.Reset();
       context.controls.Enable(ctl::kQmEnterButton, false);
+      return;
+    default:
       return;
   }
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "link/request_kind.h"
 #include "link/setpoint_replies.h"
 #include "link/signal_flag.h"
 #include "panels/entry_fields.h"
@@ -38,10 +39,10 @@ void PresentFilterSettings(ReadBackContext& context, const FilterSettings& setti
 // button text of the next press.
 void PresentFilterSwitch(ReadBackContext& context, std::uint8_t value);
 
-// The confirmations of WritePaRefs, WriteQaRefs and WriteQmRefs: the group's
-// change is no longer pending and its "Ввести" is disabled.
-enum class SetpointGroup { Pa, Qa, Qm };
-void ConfirmSetpointWrite(ReadBackContext& context, SetpointGroup group);
+// The confirmations of WritePaRefs, WriteQaRefs and WriteQmRefs (`kind`):
+// the group's change is no longer pending and its "Ввести" is disabled. Any
+// other kind does nothing.
+void ConfirmSetpointWrite(ReadBackContext& context, RequestKind kind);
 // WriteRegime: the mode change, and with it every setpoint change, ends.
 void ConfirmRegimeWrite(SharedSignals& signals);
 // WriteValve.
