@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "panels/parameters_panel.h"
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 
@@ -47,12 +48,7 @@ void ShowFlow(ReadBackContext& context, int field, float value) {
 
 // The parameters panel over the main view: the main-view parts it covers go.
 void OpenParametersPanel(Controls& controls) {
-  controls.ShowRange(ctl::kFirstQaField, ctl::kLastSetpointField, false);
-  controls.ShowRange(ctl::kFirstQaButton, ctl::kLastSetpointButton, false);
-  controls.ShowRange(ctl::kFirstStepButton, ctl::kLastModeButton, false);
-  controls.Show(ctl::kFailureIndicator, false);
-  controls.Show(ctl::kMainsIndicator, false);
-  controls.ShowRange(ctl::kCalculatedSvrl, ctl::kConnectButton, false);
+  ShowMainViewUnderPanel(controls, false);
   controls.ShowRange(ctl::kFirstParametersPanel, ctl::kLastParametersPanel, true);
   controls.ShowRange(ctl::kFirstFilterSetting, ctl::kLastFilterSetting, true);
 }

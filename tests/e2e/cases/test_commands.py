@@ -14,9 +14,9 @@ import unittest
 from harness import panels, texts
 from harness.terminal_case import TerminalCase
 
-# What has not landed on this branch yet; empty it once `live` and `fields`
-# are merged, and every case below runs.
-NOT_YET_LANDED = {"fields"}
+# What has not landed on this branch yet; with `live` and `fields` merged,
+# every case below runs.
+NOT_YET_LANDED = set()
 
 
 def needs(*parts):

@@ -1,5 +1,6 @@
 """The entry fields against the simulator: the read-backs of a session start
-in the setpoint, parameter and filter fields; extreme values shown whole; and
+in the setpoint, parameter and filter fields; the parameters panel opening
+on its reply with the simulator's values; extreme values shown whole; and
 texts typed and pasted into the PA fields, a flow field and a parameter field,
 which never leave a StoredText that breaks the field's mask."""
 
@@ -54,6 +55,33 @@ class SessionReadBackTest(TerminalCase):
             self.assertFalse(self.drive.control(index)["visible"], "control %d" % index)
         self.assertTrue(self.drive.control(panels.QA_FLOW_FIELD)["visible"])
 
+    def test_the_panel_opens_on_its_reply_with_the_simulators_values(self):
+        self.open_link_to_com1()
+        self.set_address("01")
+        self.wait_for_requests(6)
+        self.assert_waits("enabled %d 1" % panels.PARAMETERS)
+        changed = [("period_p", "300", panels.PRESSURE_PERIOD_FIELD, "00300"),
+                   ("valve1_area", "99999.5", panels.VALVE_AREA_FIELD, "99999.50"),
+                   ("forced_d", "12.5", panels.FORCED_MODE_FIELD, "12.50"),  # wider: whole
+                   ("filter_time", "12", panels.FILTER_TIME_FIELD, "12"),
+                   ("filter_f", "12.25", panels.FILTER_FACTOR_FIELD, "000012"),
+                   ("filter", "0", panels.FILTER_BUTTON, texts.FILTER_SWITCH_ON)]
+        for name, value, _, _ in changed:
+            self.sim.command("set %s %s" % (name, value))
+        # The reply comes late: until it has come, the main view stays.
+        self.sim.command("delay-next 1500")
+        self.drive.click(panels.PARAMETERS)
+        self.assertFalse(self.drive.control(panels.SET_BUTTON)["visible"])
+        self.assertTrue(self.drive.control(panels.CONNECT)["visible"])
+        self.assert_waits("visible %d 1" % panels.SET_BUTTON, timeout_ms=8000)
+        self.assert_waits("text %d %s" % (panels.FILTER_FACTOR_FIELD, "000012"))
+        for name, _, field, shown in changed:
+            self.assertEqual(self.drive.text(field), shown, "%s in control %d" % (name, field))
+        for field, text in PARAMETERS_AT_START.items():
+            if field not in [c[2] for c in changed]:
+                self.assertEqual(self.drive.text(field), text, "field %d" % field)
+        self.assertFalse(self.drive.control(panels.CONNECT)["visible"])
+
     def test_extreme_setpoints_are_shown_whole(self):
         self.open_link_to_com1()
         self.set_address("01")
@@ -85,10 +113,13 @@ class FieldMaskTest(TerminalCase):
         self.set_address("01")
         self.wait_for_requests(6)
         self.assert_waits("text %d %s" % (panels.FILTER_FACTOR_FIELD, PARAMETERS_AT_START[135]))
-        # The session ends, the link stays open: the fields are checked, and
-        # no read-back refreshes them meanwhile.
-        self.drive.click(panels.REMOTE)
-        self.assertFalse(self.drive.control(panels.PA_UPPER_FIELD)["enabled"])
+        # The mode display enables "Изменить"; the fields of a group being
+        # changed keep the operator's texts against the periodic read-back.
+        self.assert_waits("enabled %d 1" % panels.PA_CHANGE_BUTTON, timeout_ms=8000)
+
+    def edit_group(self, change_button, field):
+        self.drive.click(change_button)
+        self.assert_waits("enabled %d 1" % field)
 
     def stored_text(self, field, elsewhere):
         """What the field shows once it has lost the focus: its StoredText."""
@@ -115,9 +146,7 @@ class FieldMaskTest(TerminalCase):
             stored = now
 
     def test_typed_and_pasted_texts_in_the_pa_fields(self):
-        # The PA fields are enabled by "Изменить"; here they are reached directly.
-        for field in (panels.PA_UPPER_FIELD, panels.PA_LOWER_FIELD):
-            self.drive.force_enabled(field, True)
+        self.edit_group(panels.PA_CHANGE_BUTTON, panels.PA_UPPER_FIELD)
         self.run_steps(panels.PA_UPPER_FIELD, panels.PA_LOWER_FIELD, [
             ("type", "12a", "06.00", "06.00"),
             ("type", "1.", "06.00", "06.00"),
@@ -142,8 +171,7 @@ class FieldMaskTest(TerminalCase):
         ])
 
     def test_the_flow_field_takes_its_point_only_where_the_pattern_has_it(self):
-        self.drive.force_enabled(panels.QA_FLOW_FIELD, True)
-        self.drive.force_enabled(panels.QA_LOWER_FIELD, True)
+        self.edit_group(panels.QA_CHANGE_BUTTON, panels.QA_FLOW_FIELD)
         self.run_steps(panels.QA_FLOW_FIELD, panels.QA_LOWER_FIELD, [
             ("paste", "123456", "0150.0", "0150.0"),   # six digits without the point
             ("type", "12345", "0150.0", "0150.0"),
@@ -153,11 +181,9 @@ class FieldMaskTest(TerminalCase):
         ])
 
     def test_a_sixteen_bit_parameter_field_refuses_what_its_register_cannot_hold(self):
-        # The parameters panel opens by "Параметры регулятора"; here its
-        # field is shown directly (it is enabled with the panel).
+        self.drive.click(panels.PARAMETERS)
+        self.assert_waits("visible %d 1" % panels.PRESSURE_PERIOD_FIELD)
         field = panels.PRESSURE_PERIOD_FIELD
-        self.drive.force_visible(field, True)
-        self.drive.force_visible(panels.FLOW_PERIOD_FIELD, True)
         self.run_steps(field, panels.FLOW_PERIOD_FIELD, [
             ("paste", "65536", "00005", "00005"),
             ("paste", "65599", "00005", "00005"),

@@ -154,7 +154,6 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
       verb == "paste" || verb == "pastehex" || verb == "select") {
     return Act(verb, args);
   }
-  if (verb == "enable" || verb == "show") return Force(verb, args);
   return Failure("unknown command");
 }
 
@@ -269,22 +268,6 @@ std::string DriverCommands::Act(const std::string& verb, const std::string& args
     done = SelectListEntry(orb_, index, static_cast<int>(position), error);
   }
   return done ? "{\"ok\":true}" : Failure(error);
-}
-
-std::string DriverCommands::Force(const std::string& verb, const std::string& args) {
-  std::string rest;
-  int index = 0;
-  if (!ParseIndex(SplitWord(args, rest), index)) return Failure("bad control index");
-  if (rest != "0" && rest != "1") return Failure("state 0 or 1");
-  HWND control = orb_.Control(index);
-  if (control == nullptr) return Failure("no such control");
-  const bool on = rest == "1";
-  if (verb == "enable") {
-    EnableWindow(control, on ? TRUE : FALSE);
-  } else {
-    ShowWindow(control, on ? SW_SHOW : SW_HIDE);
-  }
-  return "{\"ok\":true}";
 }
 
 bool DriverCommands::ConditionHolds(const std::string& condition, std::string& seen) {

@@ -15,10 +15,6 @@
 //   paste N TEXT               select the field's text and paste TEXT (clipboard) over it
 //   pastehex N HH HH ...       the same with the bytes given in hexadecimal (CF_TEXT
 //                              ends at the first 00)
-//   enable N 0/1 | show N 0/1  set the enabled state | visibility of control N
-//                              (EnableWindow, ShowWindow): reaches a field whose
-//                              program command that enables or shows it is not
-//                              the case's subject
 //   select N POS               choose entry POS of drop-down list N
 //   wait MS COND               poll until COND holds: text N TEXT | text-not N TEXT
 //                              | status TEXT | visible N 0/1 | enabled N 0/1 | pushed N 0/1
@@ -58,7 +54,6 @@ class DriverCommands {
   std::string Focus();
   std::string Status();
   std::string Act(const std::string& verb, const std::string& args);
-  std::string Force(const std::string& verb, const std::string& args);
   std::string Wait(const std::string& args);
   std::string MessageBoxAnswer();
   std::string CloseBox();

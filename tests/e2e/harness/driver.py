@@ -111,14 +111,6 @@ class Driver:
         """Pastes raw bytes (code page 1251, up to the first zero byte)."""
         return self.ok("pastehex %d %s" % (index, " ".join("%02X" % b for b in data)))
 
-    def force_enabled(self, index, enabled):
-        """EnableWindow from outside, for a field whose own enabling command
-        is not what the case tests."""
-        return self.ok("enable %d %d" % (index, 1 if enabled else 0))
-
-    def force_visible(self, index, visible):
-        return self.ok("show %d %d" % (index, 1 if visible else 0))
-
     def select(self, index, position):
         return self.ok("select %d %d" % (index, position))
 
