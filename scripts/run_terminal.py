@@ -89,6 +89,24 @@ def crop_to_window(screen, window, picture):
                     "+repage", picture], check=True, timeout=30)
 
 
+PANEL_TIMEOUT_MS = 15000
+
+
+def screenshot_parameters_panel(drive, display, window, work):
+    """"Параметры регулятора", its reply, a screenshot, then "Выйти"."""
+    drive.click(panels.PARAMETERS)
+    if not drive.wait("visible %d 1" % panels.SET_BUTTON, PANEL_TIMEOUT_MS)["ok"]:
+        raise RuntimeError("the parameters panel did not open")
+    time.sleep(SETTLE_S)
+    screen = os.path.join(work, "screen-parameters.png")
+    if not display.screenshot(screen):
+        raise RuntimeError("no screenshot of the parameters panel")
+    picture = os.path.join(work, "parameters.png")
+    crop_to_window(screen, window, picture)
+    drive.click(panels.EXIT_BUTTON)
+    return picture
+
+
 HELP_PAGE_SHOWN = 5  # "Показания и индикаторы"
 
 
@@ -162,6 +180,8 @@ def main():
         crop_to_window(screen, window, picture)
         state = "the measurements show" if measured else "the periodic poll runs"
         print("A session with the simulator is open and %s. Screenshot: %s" % (state, picture))
+        panel_picture = screenshot_parameters_panel(drive, display, window, work)
+        print("The regulator parameters panel: %s" % panel_picture)
         help_picture = screenshot_help(drive, display, work)
         print("The help window (F1): %s" % help_picture)
         drive.close_window()

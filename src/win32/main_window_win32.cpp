@@ -184,6 +184,13 @@ void MainWindow::CreateChildControls() {
     HWND handle =
         CreateWindowExA(0, ControlClassName(row.controlClass), row.text, row.style, row.x, row.y,
                         row.width, row.height, window_, nullptr, instance_, nullptr);
+    // The layout's widths hold the full texts in the dialog font; the
+    // system font that a control takes by default is wider on some systems
+    // (Wine's), where "06.50" would show as "06.5".
+    if (handle != nullptr) {
+      SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                   FALSE);
+    }
     controls_.SetControlHandle(i, handle);
   }
 }
