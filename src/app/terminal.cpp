@@ -10,8 +10,9 @@
 
 Terminal::Terminal(const TerminalSeams& seams)
     : seams_(seams),
-      connection_{seams.controls, seams.signals, seams.queue,     sources_,
-                  address_,       seams.link,    seams.telephony, shared_},
+      modem_(seams.telephony),
+      connection_{seams.controls, seams.signals, seams.queue, sources_,
+                  address_,       seams.link,    modem_,      shared_},
       fields_{seams.controls, seams.signals.connect, address_, stored_},
       commands_{seams.controls, seams.signals, seams.queue, sources_, panelShared_},
       liveView_{seams.controls, seams.signals, panelShared_, seams.tone},
@@ -26,13 +27,18 @@ void Terminal::LoadSettingsAtStart() {
   AddSerialPortEntries(seams_.controls);
 }
 
-void Terminal::AddModemEntries() {
-  ::AddModemEntries(seams_.controls, seams_.telephony);
+bool Terminal::StartTelephony(TelephonyFailure* failure) {
+  return ::StartTelephony(modem_, seams_.controls, *this, failure);
 }
 
 void Terminal::CloseLinkAtEnd() {
   std::lock_guard<std::mutex> guard(shared_.releaseGuard);
   seams_.link.Release();
+}
+
+void Terminal::ShutdownTelephonyAtEnd() {
+  std::lock_guard<std::mutex> guard(shared_.releaseGuard);
+  ShutdownTelephony(modem_);
 }
 
 void Terminal::SaveSettingsAtEnd() {
@@ -106,6 +112,11 @@ void Terminal::OnFieldKillFocus(int control) {
 
 void Terminal::OnTimerTick() {
   PeekTimerTick(periodicPoll_, seams_.signals, seams_.queue, sources_);
+  seams_.telephony.Poll();
+}
+
+void Terminal::OnLineEvent(const LineEvent& event) {
+  ModemLineEvent(connection_, event);
 }
 
 void Terminal::OnRightDoubleClick(int control) {

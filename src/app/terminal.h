@@ -7,6 +7,7 @@
 
 #include "screen/controls.h"
 #include "connection/lifecycle.h"
+#include "connection/modem_link.h"
 #include "link/link_handle.h"
 #include "connection/settings_store.h"
 #include "connection/telephony.h"
@@ -34,7 +35,7 @@ struct TerminalSeams {
   Tone& tone;
 };
 
-class Terminal final : public PollEvents {
+class Terminal final : public PollEvents, public LineEventSink {
  public:
   explicit Terminal(const TerminalSeams& seams);
   Terminal(const Terminal&) = delete;
@@ -43,9 +44,11 @@ class Terminal final : public PollEvents {
   // Steps of the main window's creation, run by the shell in its order.
   void ResetPanelsAtStart();   // after the signals and the queue lock exist
   void LoadSettingsAtStart();  // the phone book, the address, "COM1" and "COM2"
-  void AddModemEntries();      // after telephony is initialised
+  // Telephony start-up with the modem entries; false with the failed step.
+  bool StartTelephony(TelephonyFailure* failure);
   // Steps of its destruction.
   void CloseLinkAtEnd();     // the serial link, if held
+  void ShutdownTelephonyAtEnd();  // drop, close, shut down, if initialised
   void SaveSettingsAtEnd();  // AddressText to the store
 
   // Window messages, by control index (0..141; others are ignored).
@@ -53,7 +56,9 @@ class Terminal final : public PollEvents {
   void OnDeviceListChanged();          // CBN_SELCHANGE of the device list (127)
   void OnFieldUpdate(int control);     // EN_UPDATE
   void OnFieldKillFocus(int control);  // EN_KILLFOCUS
-  void OnTimerTick();                  // WM_TIMER: the periodic poll
+  void OnTimerTick();                  // WM_TIMER: the periodic poll, the modem layer
+  // The telephony's line callback (interface thread).
+  void OnLineEvent(const LineEvent& event) override;
   // A right double-click seen by the mouse hook; -1 when over no control.
   void OnRightDoubleClick(int control);
 
@@ -75,6 +80,7 @@ class Terminal final : public PollEvents {
   // What the setpoint, parameter and confirmation replies present with.
   ReadBackContext& ReadBacks() { return readBacks_; }
   const StoredTexts& Stored() const { return stored_; }
+  ModemLink& Modem() { return modem_; }
 
  private:
   // The operator's commands of the main view and the parameters panel.
@@ -86,6 +92,7 @@ class Terminal final : public PollEvents {
   FieldTextSources sources_{address_, stored_};
   PeriodicPollState periodicPoll_;
   ConnectionShared shared_;
+  ModemLink modem_;
   ConnectionContext connection_;
   EntryFieldContext fields_;
   PanelShared panelShared_;

@@ -52,11 +52,6 @@ void ReadAddress(SettingsStore& settings, AddressText& address) {
   }
 }
 
-bool IsSerialPortEntry(const char* entry) {
-  return entry[0] == 'C' && entry[1] != '\0' && entry[2] != '\0' &&
-         (entry[3] == '1' || entry[3] == '2');
-}
-
 }  // namespace
 
 void LoadSettings(Controls& controls, SettingsStore& settings, AddressText& address) {
@@ -78,25 +73,14 @@ void AddSerialPortEntries(Controls& controls) {
   controls.AddListEntry(ctl::kDeviceList, texts::kSerialPort2);
 }
 
-void AddModemEntries(Controls& controls, Telephony& telephony) {
-  const int count = telephony.LineDeviceCount();
-  for (int index = 0; index < count && index < kDeviceListCapacity - kSerialPortEntries; ++index) {
-    // Every line device gets its entry, so that position 2 + index stays its own.
-    char name[kDeviceEntryCapacity] = {};
-    if (!telephony.LineDeviceName(index, name, sizeof name) || name[0] == '\0') {
-      std::snprintf(name, sizeof name, "%s", texts::kNoName);
-    }
-    name[sizeof name - 1] = '\0';
-    controls.AddListEntry(ctl::kDeviceList, name);
-  }
-}
-
 void DeviceSelected(Controls& controls) {
   const int position = controls.SelectedListPosition(ctl::kDeviceList);
   if (position < 0) return;
-  char entry[kDeviceEntryCapacity] = {};
-  controls.GetListEntryText(ctl::kDeviceList, position, entry, sizeof entry);
-  if (IsSerialPortEntry(entry)) {
+  // The position tells a serial port (0, 1) from a modem (2..10), whatever
+  // a modem's name reads like.
+  if (position < kSerialPortEntries) {
+    char entry[kDeviceEntryCapacity] = {};
+    controls.GetListEntryText(ctl::kDeviceList, position, entry, sizeof entry);
     controls.SetText(ctl::kNumberField, entry);
     controls.Enable(ctl::kNumberField, false);
   } else {

@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "connection/settings_store.h"
-#include "connection/telephony.h"
 #include "panels/address_text.h"
 #include "screen/control_table.h"
 #include "screen/controls.h"
@@ -17,12 +16,11 @@ constexpr int kDeviceListCapacity = 11;           // COM1, COM2 and up to 9 mode
 void LoadSettings(Controls& controls, SettingsStore& settings, AddressText& address);
 // Start-up: "COM1", then "COM2".
 void AddSerialPortEntries(Controls& controls);
-// Start-up: one entry per line device of the telephony, as long as the list
-// holds fewer than 11 entries; names cut to 79 characters.
-void AddModemEntries(Controls& controls, Telephony& telephony);
+// The modem entries (positions 2 to 10) come from the telephony start-up
+// (connection/modem_link.h).
 
-// CBN_SELCHANGE of the device list: a serial port fills and disables the
-// number field; a modem empties and enables it.
+// CBN_SELCHANGE of the device list: a serial port (positions 0 and 1) fills
+// and disables the number field; a modem empties and enables it.
 void DeviceSelected(Controls& controls);
 // BN_CLICKED of a phone button: its number into the number field, if enabled.
 void PhoneButtonClicked(Controls& controls, int control);

@@ -84,7 +84,7 @@ void DisconnectedReset(ConnectionContext& context) {
 void ReleaseLink(ConnectionContext& context) {
   std::lock_guard<std::mutex> guard(context.shared.releaseGuard);
   context.link.Release();
-  context.telephony.DropCallAndCloseLine();
+  DropCallAndCloseLine(context.modem);
 }
 
 void ConnectButtonClicked(ConnectionContext& context) {
@@ -109,8 +109,15 @@ void OkButtonClicked(ConnectionContext& context) {
     return;
   }
   const int position = controls.SelectedListPosition(ctl::kDeviceList);
+  // The position, not the entry's text, tells a modem from a serial port.
   if (position < kFirstModemPosition) return;
-  context.telephony.OpenLineAndDial(position - kFirstModemPosition);
+  TelephonyFailure failure;
+  if (!OpenModemLine(context, position, &failure)) {
+    char text[160];
+    TapiErrorText(failure, text, sizeof text);
+    controls.ShowMessageBox(texts::kTapiErrorTitle, text, MessageBoxKind::Error);
+    controls.CloseMainWindow();
+  }
 }
 
 void CancelButtonClicked(ConnectionContext& context) {

@@ -8,7 +8,7 @@
 
 #include "screen/controls.h"
 #include "link/link_handle.h"
-#include "connection/telephony.h"
+#include "connection/modem_link.h"
 #include "link/request_queue.h"
 #include "link/request_sources.h"
 #include "link/signal_flag.h"
@@ -36,7 +36,7 @@ struct ConnectionContext {
   const RequestSources& sources;
   const AddressText& address;
   LinkHandle& link;
-  Telephony& telephony;
+  ModemLink& modem;
   ConnectionShared& shared;
 };
 

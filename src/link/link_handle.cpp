@@ -8,8 +8,17 @@ bool LinkHandle::Open(const char* name) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (held_ || !WaitForPendingClose(lock)) return false;
   // Nobody else touches the device now: not held, no user, no close running.
-  held_ = device_.Open(name);
+  device_ = &home_;
+  held_ = device_->Open(name);
   return held_;
+}
+
+bool LinkHandle::Adopt(SerialDevice& channel) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (held_ || !WaitForPendingClose(lock) || !channel.IsOpen()) return false;
+  device_ = &channel;
+  held_ = true;
+  return true;
 }
 
 bool LinkHandle::IsHeld() const {
@@ -24,7 +33,7 @@ void LinkHandle::Release() {
   if (users_ > 0) {
     // The step in progress ends soon; its Use closes the device.
     closePending_ = true;
-    device_.AbortPending();
+    device_->AbortPending();
     return;
   }
   CloseUnlocked(lock);
@@ -38,8 +47,9 @@ bool LinkHandle::WaitForPendingClose(std::unique_lock<std::mutex>& lock) {
 void LinkHandle::CloseUnlocked(std::unique_lock<std::mutex>& lock) {
   closing_ = true;
   lock.unlock();
-  device_.Close();
+  device_->Close();
   lock.lock();
+  device_ = &home_;
   closing_ = false;
   closed_.notify_all();
 }

@@ -15,15 +15,20 @@ class LinkHandle {
   // How long Open waits for a close that an aborted step still has to finish.
   static constexpr std::uint32_t kCloseWaitMs = 500;
 
-  explicit LinkHandle(SerialDevice& device) : device_(device) {}
+  explicit LinkHandle(SerialDevice& device) : home_(device), device_(&device) {}
 
   // Interface thread: opens `name` and holds it. Waits at most kCloseWaitMs
   // for a close that an aborted read still has to finish. False when the
   // device cannot be opened, when a link is held already, or when that close
   // has not finished in time.
   bool Open(const char* name);
-  // The device, for the settings that follow a successful Open.
-  SerialDevice& Device() { return device_; }
+  // Interface thread: holds `channel`, a device opened elsewhere (a modem
+  // call's data channel), instead of the link's own device until it is
+  // released; the release closes it. The same refusals as Open, and a
+  // channel that is not open.
+  bool Adopt(SerialDevice& channel);
+  // The device, for the settings that follow a successful Open or Adopt.
+  SerialDevice& Device() { return *device_; }
   bool IsHeld() const;
   // Marks the link not held at once and closes it once: now when nobody uses
   // it, else when the current Use ends. Releasing what is not held does nothing.
@@ -40,7 +45,7 @@ class LinkHandle {
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
     explicit operator bool() const { return pinned_; }
-    SerialDevice* operator->() { return &link_.device_; }
+    SerialDevice* operator->() { return link_.device_; }
 
    private:
     LinkHandle& link_;
@@ -53,7 +58,8 @@ class LinkHandle {
   // Closes the device outside the lock, then wakes a waiting Open.
   void CloseUnlocked(std::unique_lock<std::mutex>& lock);
 
-  SerialDevice& device_;
+  SerialDevice& home_;    // the link's own device, which Open opens
+  SerialDevice* device_;  // the held one; changes only while not held and unused
   mutable std::mutex mutex_;  // held for a few steps only, never across input or output
   std::condition_variable closed_;
   bool held_ = false;

@@ -36,4 +36,7 @@ class SerialDevice {
   virtual void AbortPending() = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  // The carrier-detect line (DCD): 1 on, 0 off, -1 when the port does not
+  // report it. Any thread.
+  virtual int CarrierDetect() { return -1; }
 };

@@ -49,6 +49,8 @@ class Controls {
   virtual void SetStatusText(const char* text) = 0;
   virtual void RepaintWindow() = 0;
   virtual void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) = 0;
+  // Closes the main window, which ends the program (after a fatal error box).
+  virtual void CloseMainWindow() = 0;
 
   // Runs step(context) on the interface thread as one step, in order with the
   // other calls: a caller on the poll thread waits once for all the changes

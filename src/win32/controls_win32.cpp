@@ -219,6 +219,14 @@ void Win32Controls::ShowMessageBox(const char* title, const char* text, MessageB
   RunOnInterfaceThread(operation);
 }
 
+void Win32Controls::CloseMainWindow() {
+  auto operation = [&] {
+    HWND mainWindow = mainWindow_.load();
+    if (mainWindow != nullptr) DestroyWindow(mainWindow);
+  };
+  RunOnInterfaceThread(operation);
+}
+
 void Win32Controls::RunAsOneStep(void (*step)(void* context), void* context) {
   if (step == nullptr) return;
   auto operation = [&] { step(context); };

@@ -51,6 +51,7 @@ class Win32Controls final : public Controls {
   void SetStatusText(const char* text) override;
   void RepaintWindow() override;
   void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) override;
+  void CloseMainWindow() override;
   void RunAsOneStep(void (*step)(void* context), void* context) override;
 
  private:

@@ -193,6 +193,12 @@ void FakeControls::RepaintWindow() {
   Append("repaint");
 }
 
+void FakeControls::CloseMainWindow() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
+  Append("close-window");
+}
+
 void FakeControls::ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) {
   std::lock_guard<std::mutex> guard(mutex_);
   CountCall();

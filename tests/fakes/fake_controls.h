@@ -48,6 +48,7 @@ class FakeControls final : public Controls {
   void SetStatusText(const char* text) override;
   void RepaintWindow() override;
   void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) override;
+  void CloseMainWindow() override;  // logged as "close-window"
   // Runs the step at once; while it runs, its thread counts as the interface
   // thread (the focus moves without an attached input).
   void RunAsOneStep(void (*step)(void* context), void* context) override;

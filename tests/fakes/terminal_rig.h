@@ -1,6 +1,6 @@
 // A whole terminal over fakes: the controls model, an in-memory store, a
-// serial device whose steps can be made to fail, a telephony and a tone that record,
-// atomic signals and a real request queue. The controls report entry-field
+// serial device whose steps can be made to fail, a scripted telephony, a tone
+// that records, atomic signals and a real request queue. The controls report entry-field
 // changes to the terminal, as the platform does.
 #pragma once
 #include <atomic>
@@ -13,6 +13,7 @@
 #include "fakes/fake_controls.h"
 #include "fakes/memory_settings.h"
 #include "fakes/recording_tone.h"
+#include "fakes/scripted_telephony.h"
 #include "fakes/std_seams.h"
 #include "link/request_queue.h"
 #include "link/serial_device.h"
@@ -60,36 +61,6 @@ class StepSerial final : public SerialDevice {
   std::atomic<bool> open_{false};
 };
 
-class RecordingTelephony final : public Telephony {
- public:
-  bool Initialize(const char*, const char**, const char**) override { return true; }
-  int LineDeviceCount() const override { return static_cast<int>(names.size()); }
-  bool LineDeviceName(int index, char* buffer, std::size_t capacity) override {
-    if (index < 0 || static_cast<std::size_t>(index) >= names.size() || capacity == 0) return false;
-    const std::string& name = names[static_cast<std::size_t>(index)];
-    const std::size_t length = name.size() < capacity - 1 ? name.size() : capacity - 1;
-    name.copy(buffer, length);
-    buffer[length] = '\0';
-    return true;
-  }
-  void OpenLineAndDial(int modemIndex) override { dialled.push_back(modemIndex); }
-  // The held call is a plain flag: the caller must keep two releases apart.
-  void DropCallAndCloseLine() override {
-    ++drops;
-    if (callHeld) {
-      callHeld = false;
-      ++callReleases;
-    }
-  }
-  void Shutdown() override {}
-
-  std::vector<std::string> names;
-  std::vector<int> dialled;
-  std::atomic<int> drops{0};
-  bool callHeld = false;
-  int callReleases = 0;
-};
-
 struct TerminalRig {
   TerminalRig() {
     controls.SetFieldUpdateHandler([this](int control) { terminal.OnFieldUpdate(control); });
@@ -99,7 +70,7 @@ struct TerminalRig {
   void StartUp() {
     terminal.ResetPanelsAtStart();
     terminal.LoadSettingsAtStart();
-    terminal.AddModemEntries();
+    telephonyStarted = terminal.StartTelephony(&telephonyFailure);
   }
 
   // The kinds waiting in the main ring, in the order they would be served
@@ -122,11 +93,14 @@ struct TerminalRig {
 
   FakeControls controls;
   MemorySettings settings;
-  RecordingTelephony telephony;
+  ScriptedTelephony telephony;
+  bool telephonyStarted = false;
+  TelephonyFailure telephonyFailure;
   TestSignals signals;
   StdQueueLock queueLock;
   RequestQueue queue{queueLock};
   StepSerial serial;
+  StepSerial modemChannel;  // a connected call's data channel
   LinkHandle link{serial};
   RecordingTone tone;
   Terminal terminal{

@@ -123,24 +123,9 @@ TEST(LoadSettings, EachPhoneValueFillsItsOwnButton) {
   for (int k = 0; k < 5; ++k) EXPECT_EQ(rig.controls.Text(118 + k), "10" + std::to_string(k));
 }
 
-TEST(ModemEntries, AtMostNineNamedEntriesAfterTheSerialPorts) {
-  TerminalRig rig;
-  rig.telephony.names = {"Modem A", "", std::string(120, 'm')};
-  for (int i = 3; i < 12; ++i) rig.telephony.names.push_back("Modem " + std::to_string(i));
-  rig.StartUp();
-  const std::vector<std::string> entries = rig.controls.ListEntries(ctl::kDeviceList);
-  ASSERT_EQ(entries.size(), 11u);
-  EXPECT_EQ(entries[0], "COM1");
-  EXPECT_EQ(entries[1], "COM2");
-  EXPECT_EQ(entries[2], "Modem A");
-  EXPECT_EQ(entries[3], "NoName");
-  EXPECT_EQ(entries[4], std::string(79, 'm'));
-  EXPECT_EQ(entries[10], "Modem 8");
-}
-
 struct DeviceListTest : ::testing::Test {
   void SetUp() override {
-    rig.telephony.names = {"NoName", "C..1", "CXY2", "COM3", "C"};
+    rig.telephony.AddDevices({"NoName", "C..1", "CXY2", "COM3", "C"});
     rig.StartUp();
     rig.terminal.OnButtonClicked(ctl::kConnectButton);  // the device-selection panel
   }
@@ -152,11 +137,12 @@ struct DeviceListTest : ::testing::Test {
   TerminalRig rig;
 };
 
-TEST_F(DeviceListTest, SerialPortEntriesAreTheOnesWithCAndThen1Or2InTheFourthPlace) {
+// Modems named like ports ("C..1", "CXY2") stay modems: the position decides.
+TEST_F(DeviceListTest, PositionsZeroAndOneAreTheSerialPortsWhateverAModemIsNamed) {
   const struct {
     int position;
     bool serial;
-  } cases[] = {{0, true}, {1, true}, {2, false}, {3, true}, {4, true}, {5, false}, {6, false}};
+  } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, false}, {5, false}, {6, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
     rig.controls.SetText(ctl::kNumberField, "777");

@@ -56,8 +56,9 @@ Log Joined(std::initializer_list<Log> parts) {
 
 struct LifecycleTest : ::testing::Test {
   void SetUp() override {
-    rig.telephony.names = {"Modem A"};
+    rig.telephony.AddDevices({"Modem A"});
     rig.StartUp();
+    rig.telephony.TakeLog();
     rig.terminal.Address().Set("01");
   }
   void Click(int control) {
@@ -201,13 +202,13 @@ TEST_F(LifecycleTest, OkWithAModemDialsItAndWithNoSelectionDoesNothingMore) {
   rig.controls.ClearLog();
   Click(ctl::kOkButton);  // number field enabled, nothing selected
   EXPECT_EQ(rig.controls.Log(), (Log{"status "}));
-  EXPECT_TRUE(rig.telephony.dialled.empty());
-  EXPECT_EQ(rig.telephony.drops, 1);
+  EXPECT_TRUE(rig.telephony.TakeLog().empty());
 
   Select(2);
   rig.controls.Type(ctl::kNumberField, "5551234");
   Click(ctl::kOkButton);
-  EXPECT_EQ(rig.telephony.dialled, (std::vector<int>{0}));
+  EXPECT_EQ(rig.telephony.TakeLog(),
+            (Log{"open 0 10004", "makecall 30 P5551234 9600-9600 media 10"}));
   EXPECT_TRUE(rig.controls.Visible(ctl::kFirstDevicePanel));  // until the call is up
   EXPECT_FALSE(Connected());
   EXPECT_EQ(rig.serial.opens, 0);
@@ -218,7 +219,7 @@ TEST_F(LifecycleTest, CancelReleasesAndHidesTheSelectionWithoutAReset) {
   rig.controls.ClearLog();
   Click(ctl::kCancelButton);
   EXPECT_EQ(rig.controls.Log(), (Log{"show 117..129 off", "status ", "repaint"}));
-  EXPECT_EQ(rig.telephony.drops, 1);
+  EXPECT_TRUE(rig.telephony.TakeLog().empty());  // no call or line was held
 }
 
 TEST_F(LifecycleTest, CancelClosesAPortLeftFromAFailedOpen) {
@@ -278,7 +279,7 @@ TEST_F(LifecycleTest, TheRemoteConnectAnswerOpensTheSession) {
   } sources(rig.terminal.Shared());
   ConnectionContext context = rig.terminal.Connection();
   ConnectionContext recording{context.controls, context.signals, context.queue,     sources,
-                              context.address,  context.link,    context.telephony, context.shared};
+                              context.address,  context.link,    context.modem,     context.shared};
   rig.controls.SetStatusText("Соединение установлено...");
   rig.controls.ClearLog();
   OnPollThread([&] { RemoteConnectSucceeded(recording); });
@@ -361,7 +362,7 @@ TEST_F(LifecycleTest, ALostLinkReleasesResetsAndRestoresTheMainView) {
   OnPollThread([this] { rig.terminal.LinkFailed(); });
   EXPECT_EQ(rig.controls.Log(), Joined({{"attach on"}, kDisconnectedResetLog, {"attach off"}}));
   EXPECT_EQ(rig.serial.closes, 1);
-  EXPECT_EQ(rig.telephony.drops, 2);  // "Ok", then the teardown
+  EXPECT_EQ(rig.telephony.drops, 0);  // a serial link holds no call
   EXPECT_FALSE(Connected());
   EXPECT_FALSE(InSession());
   EXPECT_TRUE(rig.TakeQueuedKinds().empty());

@@ -19,9 +19,11 @@ TEST(ReleaseRace, BothThreadsAtOnceReleaseEachResourceOnceAndEndWithoutALink) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(rig.link.Open("COM1"));
     ConnectedSetup(rig.terminal.Connection());
-    rig.telephony.callHeld = true;
+    rig.terminal.Modem().callHeld = true;  // and a modem call on the link
+    rig.terminal.Modem().lineHeld = true;
     EnqueueRequest(rig.queue, rig.terminal.Sources(), RequestKind::ReadRefs, 0, 0);
-    const int releasesBefore = rig.telephony.callReleases;
+    const int dropsBefore = rig.telephony.drops;
+    const int closesBefore = rig.telephony.closes;
 
     std::atomic<int> ready{0};
     std::thread poll([&] {
@@ -38,7 +40,8 @@ TEST(ReleaseRace, BothThreadsAtOnceReleaseEachResourceOnceAndEndWithoutALink) {
 
     ++expectedCloses;
     EXPECT_EQ(rig.serial.closes, expectedCloses);
-    EXPECT_EQ(rig.telephony.callReleases, releasesBefore + 1);
+    EXPECT_EQ(rig.telephony.drops, dropsBefore + 1);
+    EXPECT_EQ(rig.telephony.closes, closesBefore + 1);
     EXPECT_FALSE(rig.link.IsHeld());
     EXPECT_FALSE(rig.signals.connect.IsSet());
     EXPECT_EQ(WaitingRequests(rig.queue, RingId::Main), 0);
