@@ -1,5 +1,5 @@
-// The command line of the program: the program name is split off and the
-// rest is handed on unused, since the terminal takes no options.
+// The command line of the program: the program name is split off; the rest
+// carries one choice only, which telephony to use.
 #pragma once
 
 // The part of `commandLine` after the program name and the blanks that follow
@@ -7,3 +7,9 @@
 // is never closed is all rest, quote included. An unquoted name runs to the
 // first blank. A null line gives an empty rest. Never reads past the zero byte.
 const char* CommandLineRest(const char* commandLine);
+
+// The telephony the rest of the command line asks for: the word "/hayes"
+// (the program's own modem layer) or "/tapi" (the system's telephony), in
+// any case; any other word is ignored. The last of them counts.
+enum class TelephonyChoice { Default, Hayes, Tapi };
+TelephonyChoice TelephonyFromCommandLine(const char* rest);

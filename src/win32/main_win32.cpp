@@ -21,7 +21,7 @@ void RunMessageLoop() {
   }
 }
 
-int RunProgram(HINSTANCE instance, const char* /*commandLineRest*/, int showCommand) {
+int RunProgram(HINSTANCE instance, const char* commandLineRest, int showCommand) {
   SingleInstanceLock singleInstance;
   if (!singleInstance.Acquire(shell_names::kWindowClass)) return 0;
 
@@ -31,7 +31,7 @@ int RunProgram(HINSTANCE instance, const char* /*commandLineRest*/, int showComm
 
   // Large and shared with the poll thread: it must outlive the thread, so a
   // thread that could not be stopped keeps it until the process ends.
-  auto* mainWindow = new MainWindow(instance);
+  auto* mainWindow = new MainWindow(instance, commandLineRest);
   if (mainWindow->Create()) {
     ShowWindow(mainWindow->Handle(), showCommand);
     // The first ShowWindow of a process may take the launcher's show state
@@ -49,7 +49,7 @@ int RunProgram(HINSTANCE instance, const char* /*commandLineRest*/, int showComm
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*launchShowCommand*/) {
   // The main routine gets the module instance, the rest of the command line
-  // (unused: the program takes no arguments) and always SW_SHOWNORMAL.
+  // (its only use: the choice of telephony) and always SW_SHOWNORMAL.
   const char* rest = CommandLineRest(GetCommandLineA());
   return RunProgram(GetModuleHandleA(nullptr), rest, SW_SHOWNORMAL);
 }

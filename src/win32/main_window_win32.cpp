@@ -8,6 +8,7 @@
 #include "screen/control_table.h"
 #include "screen/entry_field_table.h"
 #include "screen/texts.h"
+#include "app/command_line.h"
 #include "win32/shell_names.h"
 
 namespace {
@@ -23,6 +24,23 @@ constexpr int kMainWindowY = 10;
 constexpr int kMainWindowWidth = 592;
 constexpr int kMainWindowHeight = 524;
 
+// Wine's ntdll exports its version; Windows' does not.
+bool RunningUnderWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool ChooseHayes(const char* commandLineRest) {
+  switch (TelephonyFromCommandLine(commandLineRest)) {
+    case TelephonyChoice::Hayes:
+      return true;
+    case TelephonyChoice::Tapi:
+      return false;
+    default:
+      return RunningUnderWine();
+  }
+}
+
 // The colour requests of list boxes, buttons, dialogs and scroll bars.
 bool IsUnhandledColourRequest(UINT message) {
   return message >= WM_CTLCOLORLISTBOX && message <= WM_CTLCOLORSCROLLBAR;
@@ -30,9 +48,13 @@ bool IsUnhandledColourRequest(UINT message) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance)
+MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
     : instance_(instance),
       help_(instance),
+      useHayes_(ChooseHayes(commandLineRest)),
+      tapi_(instance),
+      hayes_(modemPort_, hayesClock_),
+      telephony_(useHayes_ ? static_cast<Telephony&>(hayes_) : static_cast<Telephony&>(tapi_)),
       queue_(sharedObjects_.Lock()),
       link_(port_),
       terminal_(
@@ -92,7 +114,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       HandleCommand(wParam, lParam);
       return 0;
     case WM_TIMER:
-      // The periodic poll, whatever the timer's identifier.
+      // The periodic poll, whatever the timer's identifier, and the Hayes
+      // layer's dialogue with its line events.
       terminal_.OnTimerTick();
       return 0;
     case Win32Controls::kInterfaceThreadCallMessage:
@@ -227,15 +250,13 @@ LRESULT CALLBACK MainWindow::PhoneButtonHook(int code, WPARAM wParam, LPARAM lPa
 }
 
 bool MainWindow::StartTelephony() {
-  const char* failedStep = "";
-  const char* errorName = "";
-  if (!telephony_.Initialize(texts::kApplicationName, &failedStep, &errorName)) {
-    ShowTapiError(failedStep, errorName);
-    return false;
-  }
-  telephonyInitialised_ = true;
-  terminal_.AddModemEntries();
-  return true;
+  // The Hayes layer's modems are the ports the settings name.
+  if (useHayes_) LoadHayesModems(settings_, hayes_);
+  TelephonyFailure failure;
+  const bool started = terminal_.StartTelephony(&failure);
+  telephonyInitialised_ = terminal_.Modem().initialised;
+  if (!started) ShowTapiError(failure);
+  return started;
 }
 
 void MainWindow::SetTextLimits() {
@@ -261,8 +282,7 @@ void MainWindow::RunDestructionSteps() {
   timerStarted_ = false;
   terminal_.CloseLinkAtEnd();
   if (telephonyInitialised_) {
-    telephony_.DropCallAndCloseLine();
-    telephony_.Shutdown();
+    terminal_.ShutdownTelephonyAtEnd();
     telephonyInitialised_ = false;
   }
   pollThread_.ReleaseHandle();
@@ -280,10 +300,9 @@ void MainWindow::ShowFatalError(const char* text) {
   DestroyWindow(window_);
 }
 
-void MainWindow::ShowTapiError(const char* prefix, const char* errorName) {
+void MainWindow::ShowTapiError(const TelephonyFailure& failure) {
   char text[256];
-  std::snprintf(text, sizeof text, "%s%s", prefix != nullptr ? prefix : "",
-                errorName != nullptr ? errorName : "");
+  TapiErrorText(failure, text, sizeof text);
   creationFailed_ = true;
   MessageBoxA(window_, text, texts::kTapiErrorTitle, MB_OK | MB_ICONHAND);
   DestroyWindow(window_);

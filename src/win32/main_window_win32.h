@@ -11,7 +11,8 @@
 #include "app/terminal.h"
 #include "win32/poll_thread_runner_win32.h"
 #include "win32/registry_win32.h"
-#include "connection/telephony_none.h"
+#include "connection/hayes_modem.h"
+#include "win32/telephony_tapi_win32.h"
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
 #include "win32/serial_port_win32.h"
@@ -23,7 +24,9 @@ class MainWindow {
   static constexpr UINT_PTR kPeekTimerId = 400;
   static constexpr UINT kPeekTimerPeriodMs = 50;
 
-  explicit MainWindow(HINSTANCE instance);
+  // `commandLineRest` may ask for a telephony ("/hayes", "/tapi"); by default
+  // the system's, except under Wine, whose telephony is a stub.
+  MainWindow(HINSTANCE instance, const char* commandLineRest);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -60,7 +63,7 @@ class MainWindow {
 
   // A modal error box owned by the main window, then the window is destroyed.
   void ShowFatalError(const char* text);
-  void ShowTapiError(const char* prefix, const char* errorName);
+  void ShowTapiError(const TelephonyFailure& failure);
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
@@ -68,7 +71,13 @@ class MainWindow {
 
   Win32Controls controls_;
   RegistrySettingsStore settings_;
-  NoTelephony telephony_;
+  // The telephony: TAPI, or the Hayes layer on a port of its own.
+  bool useHayes_;
+  TapiTelephony tapi_;
+  Win32SerialPort modemPort_;
+  SteadyHayesClock hayesClock_;
+  HayesTelephony hayes_;
+  Telephony& telephony_;
   Win32Tone tone_;
   IndicatorBrushes brushes_;
   Win32SharedObjects sharedObjects_;

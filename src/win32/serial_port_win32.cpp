@@ -42,6 +42,12 @@ bool Win32SerialPort::Open(const char* name) {
   return true;
 }
 
+bool Win32SerialPort::Adopt(void* handle) {
+  if (handle_ != nullptr || handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  handle_ = handle;
+  return true;
+}
+
 bool Win32SerialPort::ApplyLineSettings() {
   if (handle_ == nullptr) return false;
   DCB settings;
@@ -105,4 +111,11 @@ void Win32SerialPort::Close() {
 
 bool Win32SerialPort::IsOpen() const {
   return handle_ != nullptr;
+}
+
+int Win32SerialPort::CarrierDetect() {
+  void* handle = handle_;
+  DWORD status = 0;
+  if (handle == nullptr || !GetCommModemStatus(AsHandle(handle), &status)) return -1;
+  return (status & MS_RLSD_ON) != 0 ? 1 : 0;
 }

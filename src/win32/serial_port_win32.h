@@ -15,6 +15,9 @@ class Win32SerialPort final : public SerialDevice {
   // "COM1" is opened as given; names of more than four characters without a
   // device prefix ("COM10") get "\\.\" in front, which the system needs there.
   bool Open(const char* name) override;
+  // Takes over a port handle opened elsewhere (a modem call's data channel);
+  // Close closes it. False when a port is open already.
+  bool Adopt(void* handle);
   bool ApplyLineSettings() override;
   bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
   void FlushAndPurge() override;
@@ -23,6 +26,8 @@ class Win32SerialPort final : public SerialDevice {
   void AbortPending() override;
   void Close() override;
   bool IsOpen() const override;
+  // The carrier-detect line as the driver reports it.
+  int CarrierDetect() override;
 
  private:
   void* handle_ = nullptr;  // HANDLE; null when closed

@@ -38,4 +38,19 @@ TEST(CommandLineRest, RestPointsIntoTheLine) {
   EXPECT_EQ(CommandLineRest(line), line + 8);
 }
 
+TEST(TelephonyFromCommandLine, OnlyTheTwoWordsChooseAndTheLastCounts) {
+  const struct {
+    const char* rest;
+    TelephonyChoice choice;
+  } cases[] = {
+      {"", TelephonyChoice::Default},        {nullptr, TelephonyChoice::Default},
+      {"/hayes", TelephonyChoice::Hayes},    {"x /HAYES\ty", TelephonyChoice::Hayes},
+      {"/tapi", TelephonyChoice::Tapi},      {"/hayes /tapi", TelephonyChoice::Tapi},
+      {"/hayesx", TelephonyChoice::Default}, {"hayes /haye", TelephonyChoice::Default},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TelephonyFromCommandLine(c.rest), c.choice) << (c.rest ? c.rest : "null");
+  }
+}
+
 }  // namespace
