@@ -15,6 +15,7 @@
 
 #include "command_table.h"
 #include "control_socket.h"
+#include "modem_front.h"
 #include "simulator.h"
 #include "tty_port.h"
 
@@ -71,7 +72,7 @@ void WriteStdout(const char* text) {
 class Runner {
  public:
   Runner(const Options& options, FrameLog& log, Micros start)
-      : options_(options), sim_(SettingsFrom(options), sink_, log, start) {}
+      : options_(options), sim_(SettingsFrom(options), sink_, log, start), modem_(sim_, sink_) {}
 
   int Run(int signal_fd);
   bool OpenDevice(Micros now, bool first);
@@ -100,6 +101,7 @@ class Runner {
   const Options& options_;
   TtySink sink_;
   Simulator sim_;
+  ModemFront modem_;  // in front of sim_ with --modem
   ControlSocket control_;
   LineReader stdin_lines_;
   bool stdin_open_ = true;
@@ -144,7 +146,11 @@ void Runner::ReadDevice(Micros now) {
   for (;;) {
     const ssize_t got = read(sink_.fd, bytes, sizeof bytes);
     if (got > 0) {
-      sim_.Receive(bytes, static_cast<std::size_t>(got), now);
+      if (options_.modem) {
+        modem_.Receive(bytes, static_cast<std::size_t>(got), now);
+      } else {
+        sim_.Receive(bytes, static_cast<std::size_t>(got), now);
+      }
       continue;
     }
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
@@ -158,6 +164,7 @@ void Runner::RunLine(const char* line, bool too_long, char* reply) {
     std::snprintf(reply, kCommandReplyCapacity, "error command too long");
     return;
   }
+  if (options_.modem && modem_.RunCommand(line, MonotonicNow(), reply, kCommandReplyCapacity)) return;
   const CommandOutcome outcome =
       RunCommand(sim_, line, MonotonicNow(), reply, kCommandReplyCapacity);
   if (outcome.quit) quit_ = true;
@@ -196,7 +203,7 @@ void Runner::ReadClient(int slot) {
 }
 
 int Runner::TimeoutFor(Micros now) const {
-  Micros until = sim_.NextDeadline() - now;
+  Micros until = std::min(sim_.NextDeadline(), modem_.NextDeadline()) - now;
   if (sink_.fd < 0 && options_.keep_open) until = std::min(until, reopen_at_ - now);
   until = std::max<Micros>(0, std::min(until, kMaxSleep));
   return static_cast<int>((until + 999) / 1000);
@@ -260,6 +267,7 @@ int Runner::Run(int signal_fd) {
     }
     const Micros after = MonotonicNow();
     sim_.Advance(after);
+    modem_.Advance(after);
     if (sink_.lost && sink_.fd >= 0) DeviceGone("write failed", after);
     if (sink_.fd < 0 && options_.keep_open && !quit_ && after >= reopen_at_)
       OpenDevice(after, false);

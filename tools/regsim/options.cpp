@@ -20,7 +20,10 @@ const char kUsage[] =
     "  --no-noise      plant without noise\n"
     "  --no-plant      values change only by command and by writes\n"
     "  --keep-open     when the device goes away, wait for it to come back\n"
-    "  --no-stdin      take no commands from standard input\n";
+    "  --no-stdin      take no commands from standard input\n"
+    "  --modem         answer as a Hayes modem first: AT commands, ATD connects\n"
+    "                  (or not: command \"modem answer ...\"), then the controller;\n"
+    "                  \"+++\" returns to command mode, \"modem hangup\" ends the call\n";
 
 namespace {
 
@@ -75,6 +78,8 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, char* err
     } else if (std::strcmp(arg, "--seed") == 0) {
       if (!needs(0, 0x7FFFFFFF)) return Fail(error, capacity, "a number expected after", arg);
       o.seed = static_cast<std::uint32_t>(number);
+    } else if (std::strcmp(arg, "--modem") == 0) {
+      o.modem = true;
     } else if (std::strcmp(arg, "--no-noise") == 0) {
       o.noise = false;
     } else if (std::strcmp(arg, "--no-plant") == 0) {

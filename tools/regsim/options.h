@@ -17,6 +17,7 @@ struct Options {
   bool plant = true;
   bool keep_open = false;
   bool read_stdin = true;
+  bool modem = false;  // a Hayes modem in front of the controller
   bool help = false;
 };
 

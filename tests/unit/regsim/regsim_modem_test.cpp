@@ -1,0 +1,125 @@
+// regsim's modem personality: the AT dialogue, the dial answers, the
+// controller behind a connected call, the escape sequence and the hang-ups.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "regsim/modem_front.h"
+#include "sim_rig.h"
+
+namespace {
+
+using regsim_test::Bytes;
+using regsim_test::Hex;
+using regsim_test::SimRig;
+
+struct ModemRig : SimRig {
+  // Text the terminal writes, in one read at the current time; what the
+  // modem wrote back, joined.
+  std::string Send(const std::string& text) {
+    const std::size_t before = sink.writes.size();
+    modem.Receive(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), now);
+    return Written(before);
+  }
+  std::string Written(std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < sink.writes.size(); ++i) out.append(sink.writes[i].begin(), sink.writes[i].end());
+    return out;
+  }
+  // A request through the modem; the controller's reply, if any, in hex.
+  std::string Request(const std::string& hex) {
+    const std::size_t before = sink.writes.size();
+    const std::vector<std::uint8_t> bytes = Bytes(hex);
+    modem.Receive(bytes.data(), bytes.size(), now);
+    WaitModem(20000);
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = before; i < sink.writes.size(); ++i) out.insert(out.end(), sink.writes[i].begin(), sink.writes[i].end());
+    return Hex(out);
+  }
+  void WaitModem(regsim::Micros span) {
+    Wait(span);
+    modem.Advance(now);
+  }
+  std::string ModemCommand(const std::string& line) {
+    char reply[128];
+    EXPECT_TRUE(modem.RunCommand(line.c_str(), now, reply, sizeof reply));
+    return reply;
+  }
+  regsim::ModemFront modem{sim, sink};
+};
+
+TEST(RegsimModem, EchoesAnswersAtAndTurnsTheEchoOff) {
+  ModemRig rig;
+  EXPECT_EQ(rig.Send("AT\r"), "AT\r\r\nOK\r\n");
+  EXPECT_EQ(rig.Send("ATE0\r"), "ATE0\r\r\nOK\r\n");
+  EXPECT_EQ(rig.Send("A"), "");
+  EXPECT_EQ(rig.Send("T\r"), "\r\nOK\r\n");  // a command split across reads
+  EXPECT_EQ(rig.Send("+++ATH\r"), "\r\nOK\r\n");
+  EXPECT_NE(rig.Log().find("modem ATH"), std::string::npos);
+}
+
+TEST(RegsimModem, TheCommandChoosesTheAnswerToADial) {
+  const struct {
+    const char* command;
+    const char* result;
+    bool online;
+  } cases[] = {
+      {"modem answer busy", "\r\nBUSY\r\n", false},
+      {"modem answer nocarrier", "\r\nNO CARRIER\r\n", false},
+      {"modem answer nodialtone", "\r\nNO DIALTONE\r\n", false},
+      {"modem answer connect 14400", "\r\nCONNECT 14400\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ModemRig rig;
+    rig.Send("ATE0\r");
+    EXPECT_EQ(rig.ModemCommand(c.command).rfind("ok", 0), 0u);
+    EXPECT_EQ(rig.Send("ATDP5551234\r"), c.result);
+    EXPECT_EQ(rig.modem.online(), c.online);
+  }
+  ModemRig rig;
+  EXPECT_EQ(rig.ModemCommand("modem answer ringing").rfind("error", 0), 0u);
+  char reply[64];
+  EXPECT_FALSE(rig.modem.RunCommand("value p1 1", 0, reply, sizeof reply));
+}
+
+TEST(RegsimModem, AfterConnectTheControllerAnswersUntilTheEscapeSequence) {
+  ModemRig rig;
+  rig.Send("ATE0\r");
+  EXPECT_EQ(rig.Send("ATDP1\r"), "\r\nCONNECT 9600\r\n");
+  EXPECT_EQ(rig.Request("01 06 00 24 00 05 09 C2"), "01 06 00 24 00 05 09 C2");
+
+  // "+++" without the silence before it is data.
+  rig.WaitModem(200000);
+  rig.Send("+++");
+  rig.WaitModem(1500000);
+  EXPECT_TRUE(rig.modem.online());
+
+  // With a guard time before and after: command mode, "OK".
+  rig.WaitModem(1100000);
+  const std::size_t before = rig.sink.writes.size();
+  EXPECT_EQ(rig.Send("+++"), "");
+  rig.WaitModem(500000);
+  EXPECT_TRUE(rig.modem.online());
+  rig.WaitModem(600000);
+  EXPECT_FALSE(rig.modem.online());
+  EXPECT_EQ(rig.Written(before), "\r\nOK\r\n");
+  EXPECT_EQ(rig.Send("ATH\r"), "\r\nOK\r\n");
+  EXPECT_EQ(rig.ModemCommand("modem hangup").rfind("error", 0), 0u);  // no call left
+}
+
+TEST(RegsimModem, TheFarEndHangsUpWithNoCarrier) {
+  ModemRig rig;
+  rig.Send("ATE0\r");
+  rig.Send("ATD5\r");
+  const std::size_t before = rig.sink.writes.size();
+  EXPECT_EQ(rig.ModemCommand("modem hangup"), "ok hung up");
+  EXPECT_EQ(rig.Written(before), "\r\nNO CARRIER\r\n");
+  EXPECT_FALSE(rig.modem.online());
+  // Requests now reach the modem's command mode, not the controller.
+  EXPECT_EQ(rig.Request("01 06 00 24 00 05 09 C2"), "");
+  EXPECT_EQ(rig.Send("AT\r"), "\r\nOK\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "modem_front.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace regsim {
+namespace {
+
+constexpr const char* kLogModem = "modem";  // AT commands and results as log lines
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+      return false;
+  }
+  return *a == *b;
+}
+
+}  // namespace
+
+void ModemFront::Receive(const std::uint8_t* bytes, std::size_t count, Micros now) {
+  if (!online_) {
+    // The modem echoes in command mode, as the whole read came.
+    if (echo_ && count > 0) sink_.WriteOnce(bytes, count);
+    for (std::size_t i = 0; i < count; ++i) CommandByte(static_cast<char>(bytes[i]), now);
+    return;
+  }
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool plus = bytes[i] == '+';
+    const bool escapeGoesOn = plus && pluses_ > 0 && pluses_ < 3;
+    const bool escapeStarts = plus && pluses_ == 0 && i == start && now - last_data_ >= guard_;
+    if (escapeStarts || escapeGoesOn) {
+      if (i > start) sim_.Receive(bytes + start, i - start, now);
+      ++pluses_;
+      plus_at_ = now;
+      start = i + 1;
+      continue;
+    }
+    // Anything else after held pluses makes them data.
+    if (pluses_ > 0) PassHeldPluses(now);
+  }
+  if (count > start) sim_.Receive(bytes + start, count - start, now);
+  if (count > 0) last_data_ = now;
+}
+
+void ModemFront::PassHeldPluses(Micros now) {
+  const std::uint8_t pluses[3] = {'+', '+', '+'};
+  sim_.Receive(pluses, static_cast<std::size_t>(pluses_), now);
+  pluses_ = 0;
+}
+
+void ModemFront::Advance(Micros now) {
+  if (online_ && pluses_ == 3 && now - plus_at_ >= guard_) {
+    pluses_ = 0;
+    online_ = false;
+    sim_.LogText(kLogModem, "escape, command mode", now);
+    Result("OK", now);
+  }
+}
+
+Micros ModemFront::NextDeadline() const {
+  return online_ && pluses_ == 3 ? plus_at_ + guard_ : kNoDeadline;
+}
+
+void ModemFront::CommandByte(char c, Micros now) {
+  if (c == '\r') {
+    line_[length_] = '\0';
+    if (!overflow_) CommandLine(line_, now);
+    length_ = 0;
+    overflow_ = false;
+    return;
+  }
+  if (c == '\n' || c == '\0') return;
+  if (length_ + 1 < sizeof line_) {
+    line_[length_++] = c;
+  } else {
+    overflow_ = true;
+  }
+}
+
+void ModemFront::CommandLine(char* line, Micros now) {
+  // A command starts at its "AT"; what stands before it (an escape sent in
+  // command mode, noise) is not part of it.
+  char* at = nullptr;
+  for (char* p = line; p[0] != '\0' && p[1] != '\0'; ++p) {
+    if (std::toupper(static_cast<unsigned char>(p[0])) == 'A' &&
+        std::toupper(static_cast<unsigned char>(p[1])) == 'T') {
+      at = p;
+    }
+  }
+  if (at == nullptr) return;
+  for (char* p = at; *p != '\0'; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  sim_.LogText(kLogModem, at, now);
+  const char* rest = at + 2;
+  if (*rest == 'D') {
+    switch (answer_) {
+      case DialAnswer::Connect: {
+        char text[32];
+        std::snprintf(text, sizeof text, "CONNECT %u", rate_);
+        Result(text, now);
+        online_ = true;
+        connection_ = true;
+        last_data_ = now;
+        pluses_ = 0;
+        return;
+      }
+      case DialAnswer::Busy:
+        Result("BUSY", now);
+        return;
+      case DialAnswer::NoCarrier:
+        Result("NO CARRIER", now);
+        return;
+      case DialAnswer::NoDialtone:
+        Result("NO DIALTONE", now);
+        return;
+    }
+  }
+  if (*rest == 'H') {
+    connection_ = false;
+    Result("OK", now);
+    return;
+  }
+  if (*rest == 'O') {
+    if (!connection_) {
+      Result("NO CARRIER", now);
+      return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "CONNECT %u", rate_);
+    Result(text, now);
+    online_ = true;
+    last_data_ = now;
+    return;
+  }
+  if (std::strcmp(rest, "E0") == 0) echo_ = false;
+  if (std::strcmp(rest, "E1") == 0 || std::strcmp(rest, "E") == 0) echo_ = true;
+  // Everything else (AT, ATZ, AT&F, ATE0 ...) is taken as it is.
+  Result("OK", now);
+}
+
+void ModemFront::Result(const char* text, Micros now) {
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, "\r\n%s\r\n", text);
+  if (length <= 0) return;
+  sink_.WriteOnce(reinterpret_cast<const std::uint8_t*>(line), static_cast<std::size_t>(length));
+  char note[80];
+  std::snprintf(note, sizeof note, "-> %s", text);
+  sim_.LogText(kLogModem, note, now);
+}
+
+bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size_t capacity) {
+  char words[3][24] = {};
+  const int count = std::sscanf(line, "%23s %23s %23s", words[0], words[1], words[2]);
+  if (count < 1 || !EqualsIgnoringCase(words[0], "modem")) return false;
+  auto state = [&] {
+    std::snprintf(reply, capacity, "ok modem %s, echo %s", online_ ? "online" : (connection_ ? "connected, command mode" : "idle"),
+                  echo_ ? "on" : "off");
+  };
+  if (count == 1) {
+    state();
+  } else if (EqualsIgnoringCase(words[1], "hangup")) {
+    if (!connection_) {
+      std::snprintf(reply, capacity, "error no call to hang up");
+      return true;
+    }
+    online_ = false;
+    connection_ = false;
+    pluses_ = 0;
+    sim_.LogText(kLogModem, "far end hangs up", now);
+    Result("NO CARRIER", now);
+    std::snprintf(reply, capacity, "ok hung up");
+  } else if (EqualsIgnoringCase(words[1], "answer") && count >= 3) {
+    if (EqualsIgnoringCase(words[2], "connect")) {
+      answer_ = DialAnswer::Connect;
+    } else if (EqualsIgnoringCase(words[2], "busy")) {
+      answer_ = DialAnswer::Busy;
+    } else if (EqualsIgnoringCase(words[2], "nocarrier")) {
+      answer_ = DialAnswer::NoCarrier;
+    } else if (EqualsIgnoringCase(words[2], "nodialtone")) {
+      answer_ = DialAnswer::NoDialtone;
+    } else {
+      std::snprintf(reply, capacity, "error answer connect|busy|nocarrier|nodialtone");
+      return true;
+    }
+    char rate[24] = {};
+    if (answer_ == DialAnswer::Connect && std::sscanf(line, "%*s %*s %*s %23s", rate) == 1) {
+      const long value = std::strtol(rate, nullptr, 10);
+      if (value <= 0 || value > 115200) {
+        std::snprintf(reply, capacity, "error rate 1..115200");
+        return true;
+      }
+      rate_ = static_cast<unsigned>(value);
+    }
+    std::snprintf(reply, capacity, "ok next dial: %s", words[2]);
+  } else {
+    std::snprintf(reply, capacity, "error modem [answer connect [RATE]|busy|nocarrier|nodialtone | hangup]");
+  }
+  return true;
+}
+
+}  // namespace regsim

@@ -1,0 +1,59 @@
+// The modem personality of regsim: a Hayes modem in front of the simulated
+// controller, answering AT commands on the line until a dial connects, then
+// passing the line to the controller. "+++" between two guard times of
+// silence returns to command mode; a command of the simulator ends the call
+// from the far end with NO CARRIER.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "simulator.h"
+
+namespace regsim {
+
+// What the next dial gets.
+enum class DialAnswer { Connect, Busy, NoCarrier, NoDialtone };
+
+constexpr Micros kEscapeGuard = 1000000;
+
+class ModemFront {
+ public:
+  ModemFront(Simulator& sim, ByteSink& sink, Micros guard = kEscapeGuard)
+      : sim_(sim), sink_(sink), guard_(guard) {}
+
+  // Bytes read from the device at `now`.
+  void Receive(const std::uint8_t* bytes, std::size_t count, Micros now);
+  // The guard time after an escape sequence.
+  void Advance(Micros now);
+  Micros NextDeadline() const;
+
+  // "modem answer connect [RATE]|busy|nocarrier|nodialtone", "modem hangup",
+  // "modem": the state. False for a line that is not a modem command.
+  bool RunCommand(const char* line, Micros now, char* reply, std::size_t capacity);
+
+  bool online() const { return online_; }
+  bool echo() const { return echo_; }
+
+ private:
+  void CommandByte(char c, Micros now);
+  void CommandLine(char* line, Micros now);
+  void Result(const char* text, Micros now);
+  void PassHeldPluses(Micros now);
+
+  Simulator& sim_;
+  ByteSink& sink_;
+  Micros guard_;
+  bool echo_ = true;
+  bool online_ = false;
+  bool connection_ = false;  // a call is up (online, or escaped to command mode)
+  DialAnswer answer_ = DialAnswer::Connect;
+  unsigned rate_ = 9600;
+  char line_[80] = {};
+  std::size_t length_ = 0;
+  bool overflow_ = false;
+  Micros last_data_ = 0;  // the last byte of data received while online
+  int pluses_ = 0;        // '+' held back after a guard time of silence
+  Micros plus_at_ = 0;
+};
+
+}  // namespace regsim
