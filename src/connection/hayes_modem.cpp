@@ -359,8 +359,9 @@ void HayesTelephony::OnResult(const char* line, std::uint32_t now) {
         phase_ = Phase::Connected;
         Post(call_, tapi::kLineCallState, tapi::kCallConnected, 0);
       } else if (std::strcmp(line, "BUSY") == 0) {
+        // Shown for a moment as busy, then reported ended with the busy mode.
         Post(call_, tapi::kLineCallState, tapi::kCallBusy, 0);
-        EndCallSetUp(tapi::kDisconnectBusy);
+        Enter(Phase::BusyTone, now, times_.busyTone);
       } else if (std::strcmp(line, "NO DIALTONE") == 0 || std::strcmp(line, "NO DIAL TONE") == 0) {
         EndCallSetUp(tapi::kDisconnectNoDialTone);
       } else if (std::strcmp(line, kNoCarrier) == 0 || std::strcmp(line, "NO ANSWER") == 0) {
@@ -368,6 +369,9 @@ void HayesTelephony::OnResult(const char* line, std::uint32_t now) {
       } else if (std::strcmp(line, "ERROR") == 0) {
         EndCallSetUp(tapi::kDisconnectUnavail);
       }
+      break;
+    case Phase::BusyTone:
+      if (line == nullptr) EndCallSetUp(tapi::kDisconnectBusy);
       break;
     case Phase::Escaping:
       if (ok || line == nullptr) SendHangUp(now);

@@ -42,6 +42,7 @@ struct HayesTimes {
   std::uint32_t escapeAnswer = 1500;   // "OK" after the guard that follows "+++"
   std::uint32_t channelRelease = 3000; // the data channel given back before a hang-up
   std::uint32_t shutdownLimit = 8000;  // the hang-up at the end of the program
+  std::uint32_t busyTone = 1000;       // "busy" shown before the call is reported ended
 };
 
 // The data channel of a connected call: the modem's port as the link uses
@@ -117,6 +118,7 @@ class HayesTelephony final : public Telephony {
     Idle,           // command mode, no call in progress
     Checking,       // "AT" sent
     Dialling,       // "ATDP..." sent
+    BusyTone,       // the far end is busy; the call ends a moment later
     Connected,      // the port is the data channel
     CarrierLost,    // the far end hung up; the call waits to be dropped
     WaitChannel,    // dropping: the link gives the channel back

@@ -21,6 +21,13 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
 }  // namespace
 
 void ModemFront::Receive(const std::uint8_t* bytes, std::size_t count, Micros now) {
+  if (dialling_ && count > 0) {
+    // A key press ends the dialling.
+    dialling_ = false;
+    sim_.LogText(kLogModem, "dial aborted", now);
+    Result("NO CARRIER", now);
+    return;
+  }
   if (!online_) {
     // The modem echoes in command mode, as the whole read came.
     if (echo_ && count > 0) sink_.WriteOnce(bytes, count);
@@ -53,6 +60,10 @@ void ModemFront::PassHeldPluses(Micros now) {
 }
 
 void ModemFront::Advance(Micros now) {
+  if (dialling_ && now >= dial_due_) {
+    dialling_ = false;
+    DialResult(now);
+  }
   if (online_ && pluses_ == 3 && now - plus_at_ >= guard_) {
     pluses_ = 0;
     online_ = false;
@@ -62,6 +73,7 @@ void ModemFront::Advance(Micros now) {
 }
 
 Micros ModemFront::NextDeadline() const {
+  if (dialling_) return dial_due_;
   return online_ && pluses_ == 3 ? plus_at_ + guard_ : kNoDeadline;
 }
 
@@ -96,27 +108,13 @@ void ModemFront::CommandLine(char* line, Micros now) {
   sim_.LogText(kLogModem, at, now);
   const char* rest = at + 2;
   if (*rest == 'D') {
-    switch (answer_) {
-      case DialAnswer::Connect: {
-        char text[32];
-        std::snprintf(text, sizeof text, "CONNECT %u", rate_);
-        Result(text, now);
-        online_ = true;
-        connection_ = true;
-        last_data_ = now;
-        pluses_ = 0;
-        return;
-      }
-      case DialAnswer::Busy:
-        Result("BUSY", now);
-        return;
-      case DialAnswer::NoCarrier:
-        Result("NO CARRIER", now);
-        return;
-      case DialAnswer::NoDialtone:
-        Result("NO DIALTONE", now);
-        return;
+    if (dial_delay_ > 0) {
+      dialling_ = true;
+      dial_due_ = now + dial_delay_;
+    } else {
+      DialResult(now);
     }
+    return;
   }
   if (*rest == 'H') {
     connection_ = false;
@@ -141,6 +139,30 @@ void ModemFront::CommandLine(char* line, Micros now) {
   Result("OK", now);
 }
 
+void ModemFront::DialResult(Micros now) {
+  switch (answer_) {
+    case DialAnswer::Connect: {
+      char text[32];
+      std::snprintf(text, sizeof text, "CONNECT %u", rate_);
+      Result(text, now);
+      online_ = true;
+      connection_ = true;
+      last_data_ = now;
+      pluses_ = 0;
+      return;
+    }
+    case DialAnswer::Busy:
+      Result("BUSY", now);
+      return;
+    case DialAnswer::NoCarrier:
+      Result("NO CARRIER", now);
+      return;
+    case DialAnswer::NoDialtone:
+      Result("NO DIALTONE", now);
+      return;
+  }
+}
+
 void ModemFront::Result(const char* text, Micros now) {
   char line[64];
   const int length = std::snprintf(line, sizeof line, "\r\n%s\r\n", text);
@@ -156,8 +178,8 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
   const int count = std::sscanf(line, "%23s %23s %23s", words[0], words[1], words[2]);
   if (count < 1 || !EqualsIgnoringCase(words[0], "modem")) return false;
   auto state = [&] {
-    std::snprintf(reply, capacity, "ok modem %s, echo %s", online_ ? "online" : (connection_ ? "connected, command mode" : "idle"),
-                  echo_ ? "on" : "off");
+    const char* mode = online_ ? "online" : (connection_ ? "connected, command mode" : "idle");
+    std::snprintf(reply, capacity, "ok modem %s, echo %s", mode, echo_ ? "on" : "off");
   };
   if (count == 1) {
     state();
@@ -172,6 +194,14 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
     sim_.LogText(kLogModem, "far end hangs up", now);
     Result("NO CARRIER", now);
     std::snprintf(reply, capacity, "ok hung up");
+  } else if (EqualsIgnoringCase(words[1], "delay") && count >= 3) {
+    const long ms = std::strtol(words[2], nullptr, 10);
+    if (ms < 0 || ms > 120000) {
+      std::snprintf(reply, capacity, "error delay 0..120000 ms");
+      return true;
+    }
+    dial_delay_ = static_cast<Micros>(ms) * 1000;
+    std::snprintf(reply, capacity, "ok a dial takes %ld ms", ms);
   } else if (EqualsIgnoringCase(words[1], "answer") && count >= 3) {
     if (EqualsIgnoringCase(words[2], "connect")) {
       answer_ = DialAnswer::Connect;
@@ -196,7 +226,8 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
     }
     std::snprintf(reply, capacity, "ok next dial: %s", words[2]);
   } else {
-    std::snprintf(reply, capacity, "error modem [answer connect [RATE]|busy|nocarrier|nodialtone | hangup]");
+    std::snprintf(reply, capacity,
+                  "error modem [answer connect [RATE]|busy|nocarrier|nodialtone | delay MS | hangup]");
   }
   return true;
 }

@@ -27,8 +27,8 @@ class ModemFront {
   void Advance(Micros now);
   Micros NextDeadline() const;
 
-  // "modem answer connect [RATE]|busy|nocarrier|nodialtone", "modem hangup",
-  // "modem": the state. False for a line that is not a modem command.
+  // "modem answer connect [RATE]|busy|nocarrier|nodialtone", "modem delay MS"
+  // (how long a dial takes), "modem hangup", "modem": the state. False for a line that is not a modem command.
   bool RunCommand(const char* line, Micros now, char* reply, std::size_t capacity);
 
   bool online() const { return online_; }
@@ -39,6 +39,7 @@ class ModemFront {
   void CommandLine(char* line, Micros now);
   void Result(const char* text, Micros now);
   void PassHeldPluses(Micros now);
+  void DialResult(Micros now);
 
   Simulator& sim_;
   ByteSink& sink_;
@@ -48,6 +49,9 @@ class ModemFront {
   bool connection_ = false;  // a call is up (online, or escaped to command mode)
   DialAnswer answer_ = DialAnswer::Connect;
   unsigned rate_ = 9600;
+  Micros dial_delay_ = 0;
+  bool dialling_ = false;  // a dial's result is due at dial_due_
+  Micros dial_due_ = 0;
   char line_[80] = {};
   std::size_t length_ = 0;
   bool overflow_ = false;

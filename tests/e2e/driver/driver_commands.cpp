@@ -127,10 +127,12 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   if (verb == "release") return Release();
   if (verb == "windows") return Windows();
   if (verb == "wait") return Wait(args);
+  if (verb == "startbox") return StartBox(args);
 
   std::string answer;
   if (!EnsureWindow(answer)) return answer;
   if (verb == "get") return Get(args);
+  if (verb == "entries") return Entries(args);
   if (verb == "dump") return Dump();
   if (verb == "focus") return Focus();
   if (verb == "status") return Status();
@@ -210,6 +212,26 @@ std::string DriverCommands::Get(const std::string& args) {
   std::string answer = "{\"ok\":true,\"control\":";
   AppendControlState(answer, orb_.Control(index));
   return answer + "}";
+}
+
+// Read with the W messages: across processes the A form hands back the
+// list's wide text unconverted.
+std::string DriverCommands::Entries(const std::string& args) {
+  int index = 0;
+  if (!ParseIndex(args, index)) return Failure("bad control index");
+  const HWND list = orb_.Control(index);
+  const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+  std::string answer = "{\"ok\":true,\"entries\":[";
+  for (LRESULT i = 0; i < count && i < 64; ++i) {
+    const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::wstring wide(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, L'\0');
+    SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&wide[0]));
+    char text[512] = {};
+    WideCharToMultiByte(1251, 0, wide.c_str(), -1, text, sizeof text - 1, nullptr, nullptr);
+    if (i > 0) answer += ',';
+    AppendJsonString(answer, text);
+  }
+  return answer + "]}";
 }
 
 int DriverCommands::FocusedIndex() {
@@ -335,6 +357,28 @@ std::string DriverCommands::Wait(const std::string& args) {
   }
   std::string answer = "{\"ok\":false,\"error\":\"timeout\",\"seen\":";
   AppendJsonString(answer, seen);
+  return answer + "}";
+}
+
+std::string DriverCommands::StartBox(const std::string& args) {
+  std::string title;
+  long timeout = 0;
+  if (!ParseInt(SplitWord(args, title), timeout)) return Failure("bad time-out");
+  const DWORD start = GetTickCount();
+  HWND box = nullptr;
+  while ((box = FindMessageBoxTitled(Utf8ToWindowText(title))) == nullptr) {
+    if (GetTickCount() - start >= static_cast<DWORD>(timeout)) return Failure("no message box");
+    Sleep(kWaitStepMs);
+  }
+  std::string shownTitle;
+  std::string text;
+  if (!ReadMessageBox(box, shownTitle, text)) return Failure("no answer");
+  std::string answer = "{\"ok\":true,\"title\":";
+  AppendJsonString(answer, shownTitle);
+  answer += ",\"text\":";
+  AppendJsonString(answer, text);
+  answer += ",\"closed\":";
+  answer += CloseMessageBox(box) ? "true" : "false";
   return answer + "}";
 }
 

@@ -50,6 +50,12 @@ class DriverCommands {
   std::string Find(const std::string& args);
   std::string Table();
   std::string Get(const std::string& args);
+  // The entries of a combo box (the device list), in order.
+  std::string Entries(const std::string& args);
+  // "startbox MS TITLE": waits for a box of that title from any process (one
+  // shown while the main window is still being created), gives its text and
+  // presses its button.
+  std::string StartBox(const std::string& args);
   std::string Dump();
   std::string Focus();
   std::string Status();

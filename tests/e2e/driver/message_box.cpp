@@ -40,7 +40,29 @@ BOOL CALLBACK TakeFirstTextChild(HWND window, LPARAM search) {
   return FALSE;
 }
 
+struct TitledSearch {
+  const std::string* title;
+  HWND found;
+};
+
+BOOL CALLBACK TakeTitledBox(HWND window, LPARAM search) {
+  TitledSearch& box = *reinterpret_cast<TitledSearch*>(search);
+  std::string title;
+  if (HasClass(window, kDialogClass) && IsWindowVisible(window) && ReadWindowText(window, title) &&
+      title == *box.title) {
+    box.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
+
+HWND FindMessageBoxTitled(const std::string& title) {
+  TitledSearch search{&title, nullptr};
+  EnumWindows(TakeTitledBox, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 HWND FindMessageBox(DWORD processId) {
   BoxSearch search{processId, nullptr};

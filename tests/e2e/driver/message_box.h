@@ -8,6 +8,10 @@
 // The first message box of process `processId`, or none.
 HWND FindMessageBox(DWORD processId);
 
+// The first visible message box of any process whose title is `title`:
+// a box shown before the program's main window is.
+HWND FindMessageBoxTitled(const std::string& title);
+
 // Its title and text (code page 1251).
 bool ReadMessageBox(HWND box, std::string& title, std::string& text);
 

@@ -67,6 +67,10 @@ class Driver:
     def text(self, index):
         return self.control(index)["text"]
 
+    def entries(self, index):
+        """The entries of a combo box such as the device list."""
+        return self.ok("entries %d" % index)["entries"]
+
     def dump(self):
         return self.ok("dump")
 

@@ -48,17 +48,18 @@ def parse_log_line(line):
 
 
 class Regsim:
-    def __init__(self, exe, device, work_dir, socket_dir, address="01", extra_args=()):
-        self.log_path = os.path.join(work_dir, "regsim.log")
-        self.control_path = os.path.join(socket_dir, "regsim.sock")
+    def __init__(self, exe, device, work_dir, socket_dir, address="01", extra_args=(),
+                 name="regsim"):
+        self.log_path = os.path.join(work_dir, name + ".log")
+        self.control_path = os.path.join(socket_dir, name + ".sock")
         for path in (self.log_path, self.control_path):
             if os.path.exists(path):
                 os.unlink(path)
         self._child = Child(
-            "regsim",
+            name,
             [exe, "--address", address, "--log", self.log_path, "--control", self.control_path,
              "--no-stdin"] + list(extra_args) + [device],
-            log_path=os.path.join(work_dir, "regsim.out"),
+            log_path=os.path.join(work_dir, name + ".out"),
         )
         if not wait_until(lambda: os.path.exists(self.control_path) or not self._child.running(),
                           10) or not self._child.running():
@@ -88,6 +89,10 @@ class Regsim:
         with open(self.log_path, encoding="ascii", errors="replace") as log:
             frames = [parse_log_line(line) for line in log]
         return [f for f in frames if f is not None and (kinds is None or f.kind in kinds)]
+
+    def modem_lines(self):
+        """The AT commands and results of the modem personality, as logged."""
+        return [f.note for f in self.frames(("modem",))]
 
     def requests(self):
         """Every frame the terminal wrote, answered or not."""

@@ -1,6 +1,7 @@
 """The rig of one run of a group of cases: the built programs, a virtual
-display and a Wine prefix with COM1 joined to a fixed pty path and COM2
-mapped to a path that does not exist. Cases reuse it; each starts its own
+display and a Wine prefix with COM1 joined to a fixed pty path, COM2
+mapped to a path that does not exist and COM3 to a second pty path for the
+modem cases. Cases reuse it; each starts its own
 socat, simulator, terminal and driver."""
 
 import os
@@ -43,6 +44,9 @@ class Rig:
         self.com1_path = os.path.join(self.work_dir, "com1")  # socat's end for COM1
         self.peer_path = os.path.join(self.work_dir, "regsim-end")  # the simulator's end
         self.missing_com2_path = os.path.join(self.work_dir, "no-such-port")
+        # COM3 is the modem's port: the modem cases join it to regsim --modem.
+        self.com3_path = os.path.join(self.work_dir, "com3")
+        self.modem_peer_path = os.path.join(self.work_dir, "modem-end")
         # Sockets need a short path.
         self.socket_dir = tempfile.mkdtemp(prefix="orb-e2e-")
         self.display = VirtualDisplay(os.path.join(self.work_dir, "xvfb.log"))
@@ -50,7 +54,8 @@ class Rig:
             self.prefix = WinePrefix(os.path.join(self.work_dir, "prefix"), self.display.name)
             self.prefix.ensure_created()
             self.prefix.stop_server()  # whatever an interrupted run left behind
-            self.prefix.map_ports({"COM1": self.com1_path, "COM2": self.missing_com2_path})
+            self.prefix.map_ports({"COM1": self.com1_path, "COM2": self.missing_com2_path,
+                                   "COM3": self.com3_path})
             self.prefix.start_server()
         except Exception:
             self.display.close()

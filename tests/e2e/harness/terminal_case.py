@@ -66,6 +66,7 @@ class TerminalCase(unittest.TestCase, OperatorSteps):
     simulator_address = "01"
     simulator_args = ("--no-noise",)
     start_terminal = True
+    orb_args = ()  # the terminal's command line after its name
 
     def setUp(self):
         self.rig = config.rig()
@@ -95,7 +96,8 @@ class TerminalCase(unittest.TestCase, OperatorSteps):
     # Processes.
 
     def start_orb(self):
-        orb = Child("orb", self.prefix.command("wine", self.rig.programs.orb), env=self.prefix.env,
+        orb = Child("orb", self.prefix.command("wine", self.rig.programs.orb, *self.orb_args),
+                    env=self.prefix.env,
                     log_path=os.path.join(self.dir, "orb.log"))
         self._orbs.append(orb)
         return orb

@@ -204,7 +204,7 @@ TEST_F(HayesTest, DialResultsBecomeCallStates) {
        {state(tapi::kCallConnected)}, 9600},
       {"connect, echo on, split across reads", {"AT\r", "\r\nO", "K\r\n"},
        {"ATDP5551234\r\r\nCON", "NECT 96", "00\r\n"}, 0, {state(tapi::kCallConnected)}, 9600},
-      {"busy", {"\r\nOK\r\n"}, {"\r\nBUSY\r\n"}, 0,
+      {"busy, ended a second later", {"\r\nOK\r\n"}, {"\r\nBUSY\r\n"}, 1000,
        {state(tapi::kCallBusy), state(tapi::kCallDisconnected, tapi::kDisconnectBusy)}, 0},
       {"no carrier", {"\r\nOK\r\n"}, {"\r\nNO CARRIER\r\n"}, 0,
        {state(tapi::kCallDisconnected, tapi::kDisconnectNoAnswer)}, 0},

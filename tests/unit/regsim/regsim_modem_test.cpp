@@ -84,6 +84,23 @@ TEST(RegsimModem, TheCommandChoosesTheAnswerToADial) {
   EXPECT_FALSE(rig.modem.RunCommand("value p1 1", 0, reply, sizeof reply));
 }
 
+TEST(RegsimModem, ADialTakesTheChosenTimeAndAKeyPressEndsIt) {
+  ModemRig rig;
+  rig.Send("ATE0\r");
+  rig.ModemCommand("modem delay 3000");
+  EXPECT_EQ(rig.Send("ATDP1\r"), "");
+  EXPECT_EQ(rig.modem.NextDeadline(), rig.now + 3000000);
+  const std::size_t before = rig.sink.writes.size();
+  rig.WaitModem(3000000);
+  EXPECT_EQ(rig.Written(before), "\r\nCONNECT 9600\r\n");
+  rig.ModemCommand("modem hangup");
+  rig.Send("ATDP1\r");
+  rig.WaitModem(1000000);
+  EXPECT_EQ(rig.Send("\r"), "\r\nNO CARRIER\r\n");
+  rig.WaitModem(3000000);
+  EXPECT_FALSE(rig.modem.online());
+}
+
 TEST(RegsimModem, AfterConnectTheControllerAnswersUntilTheEscapeSequence) {
   ModemRig rig;
   rig.Send("ATE0\r");
