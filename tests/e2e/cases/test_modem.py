@@ -1,0 +1,138 @@
+"""Modem calls under Wine: the program's own Hayes layer dials regsim as a
+modem on COM3 (configured as "Modem0" = "COM3"), and the system's telephony,
+a stub under Wine, ends the start-up with its error box."""
+
+import os
+import time
+
+from harness import panels, texts
+from harness.processes import wait_until
+from harness.regsim import Regsim
+from harness.rig import SETTINGS_KEY
+from harness.serial_pair import SerialPair
+from harness.terminal_case import TerminalCase
+
+MODEM_POSITION = 2
+MODEM_NAME = "Hayes modem (COM3)"
+NUMBER = "5551234"
+CALL_TIMEOUT_MS = 8000
+# The hang-up: the channel given back, 1.1 s of silence, "+++", 1 s of
+# silence and the modem's OK, then ATH.
+HANG_UP_TIMEOUT_S = 8
+
+
+class ModemCase(TerminalCase):
+    def prepare_settings(self):
+        self.prefix.reg_add(SETTINGS_KEY, "Modem0", "REG_SZ", "COM3")
+
+    def setUp(self):
+        super().setUp()
+        self.modem_pair = SerialPair(self.rig.com3_path, self.rig.modem_peer_path,
+                                     os.path.join(self.dir, "socat-modem.log"))
+        self.addCleanup(self.modem_pair.close)
+        self.modem = Regsim(self.rig.programs.regsim, self.rig.modem_peer_path, self.dir,
+                            self.rig.socket_dir, self.simulator_address,
+                            self.simulator_args + ("--modem",), name="modem")
+        self.addCleanup(self.modem.stop)
+
+    def dial(self, number=NUMBER):
+        self.drive.click(panels.CONNECT)
+        self.drive.select(panels.DEVICE_LIST, MODEM_POSITION)
+        self.drive.type(panels.NUMBER_FIELD, number)
+        self.drive.click(panels.OK)
+
+    def connect_call(self):
+        self.dial()
+        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_AT_RATE % 9600),
+                          timeout_ms=CALL_TIMEOUT_MS)
+
+    def modem_saw(self, command):
+        return command in self.modem.modem_lines()
+
+
+class HayesModemTest(ModemCase):
+    def test_starts_without_a_telephony_box_and_lists_the_modem(self):
+        self.assertEqual(self.drive.entries(panels.DEVICE_LIST), ["COM1", "COM2", MODEM_NAME])
+        self.assertFalse(self.drive.call("msgbox")["ok"], "no box at start")
+        self.assertEqual(self.drive.status(), texts.INITIAL_STATUS)
+        self.drive.click(panels.CONNECT)
+        self.drive.select(panels.DEVICE_LIST, MODEM_POSITION)
+        number = self.drive.control(panels.NUMBER_FIELD)
+        self.assertEqual((number["text"], number["enabled"]), ("", True))
+
+    def test_a_busy_line(self):
+        self.modem.command("modem answer busy")
+        self.modem.command("modem delay 1500")
+        self.dial()
+        self.assert_waits("status %s%s" % (texts.DIALLING, NUMBER))
+        self.assert_waits("status %s" % texts.BUSY, timeout_ms=CALL_TIMEOUT_MS)
+        self.assert_waits("status %s" % texts.BUSY_SIGNAL, timeout_ms=CALL_TIMEOUT_MS)
+        self.assertTrue(self.modem_saw("ATDP" + NUMBER), self.modem.modem_lines())
+        self.assertFalse(self.drive.control(panels.OK)["visible"], "the no-link panels")
+        self.assertEqual(self.drive.text(panels.CONNECT), texts.CONNECT)
+
+    def test_a_full_remote_session_over_the_call(self):
+        self.modem.command("modem delay 800")
+        self.dial()
+        self.assert_waits("status %s%s" % (texts.DIALLING, NUMBER))
+        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_AT_RATE % 9600),
+                          timeout_ms=CALL_TIMEOUT_MS)
+        self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT)
+        self.assertFalse(self.drive.control(panels.OK)["visible"])
+        self.set_address("01")
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+        frames = wait_until(lambda: len(self.modem.requests()) >= 9 and self.modem.requests(), 15)
+        self.assertGreaterEqual(len(frames or []), 9, "the session and its first periodic poll")
+        self.assertEqual(self.sim.requests(), [], "nothing goes to COM1")
+        self.assertTrue(self.drive.control(panels.REMOTE)["enabled"])
+        # On a modem link the parameters button stays hidden.
+        self.assertFalse(self.drive.control(panels.PARAMETERS)["visible"])
+
+    def test_far_end_hang_up(self):
+        self.connect_call()
+        self.set_address("01")
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+        self.modem.command("modem hangup")
+        self.assert_waits("status %s" % texts.DISCONNECTED_NORMAL, timeout_ms=CALL_TIMEOUT_MS)
+        self.assert_waits("text %d %s" % (panels.CONNECT, texts.CONNECT))
+        self.assertFalse(self.drive.control(panels.REMOTE)["enabled"])
+        # The requests under way fail and the poll thread releases the call.
+        self.assertTrue(wait_until(lambda: self.modem_saw("ATH"), 30), self.modem.modem_lines())
+        time.sleep(1)  # the poll thread's reset follows its release of the call
+        self.assertEqual(self.drive.status(), texts.DISCONNECTED_NORMAL)
+        # A new call can be placed.
+        self.dial()
+        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_AT_RATE % 9600),
+                          timeout_ms=CALL_TIMEOUT_MS)
+
+    def test_disconnect_hangs_the_modem_up(self):
+        self.connect_call()
+        self.drive.click(panels.CONNECT)  # "Разорвать соединение"
+        self.assert_waits("text %d %s" % (panels.CONNECT, texts.CONNECT))
+        self.assertTrue(wait_until(lambda: self.modem_saw("ATH"), HANG_UP_TIMEOUT_S),
+                        self.modem.modem_lines())
+        lines = self.modem.modem_lines()
+        self.assertLess(lines.index("escape, command mode"), lines.index("ATH"), lines)
+        self.assertEqual(self.drive.status(), "")
+        time.sleep(0.5)
+        self.assertEqual(self.drive.status(), "", "the hang-up's completion shows nothing")
+
+    def test_closing_the_window_during_a_call_hangs_up(self):
+        self.connect_call()
+        self.assertEqual(self.close_orb(), 0)
+        self.assertTrue(self.modem_saw("ATH"), self.modem.modem_lines())
+
+
+class TapiUnderWineTest(TerminalCase):
+    """The system's telephony, chosen on the command line, under Wine's stub."""
+    start_terminal = False
+    orb_args = ("/tapi",)
+
+    def test_the_stub_ends_the_start_up_with_the_telephony_box(self):
+        self.orb = self.start_orb()
+        box = self.drive.ok("startbox 20000 %s" % texts.TAPI_ERROR_TITLE, timeout=30)
+        self.assertEqual(box["text"], "lineGetProviderList failed: LINEERR_OPERATIONFAILED")
+        self.assertTrue(box["closed"])
+        code = self.orb.wait(15)
+        self.assertEqual(code, 0, "a clean end after the box")
+        self.assertTrue(self.drive.wait("gone", 5000)["ok"])
