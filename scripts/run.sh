@@ -4,8 +4,10 @@
 # and orb.exe with its driver (windows), prepares a Wine prefix in build/run
 # and opens the terminal. With a DISPLAY the window opens there; without one
 # it runs on a virtual display, opens a session by itself and writes a
-# screenshot into build/run.
-#   scripts/run.sh [--headless] [--address HH]
+# screenshot into build/run. A second simulator answers as a modem on COM3,
+# listed in the terminal as "Hayes modem (COM3)"; --modem makes the headless
+# run dial it instead of opening COM1.
+#   scripts/run.sh [--headless] [--modem] [--address HH]
 set -euo pipefail
 source "$(dirname "$0")/build-common.sh"
 cd "$root"

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Opens the terminal under Wine with COM1 joined to the regulator simulator.
+"""Opens the terminal under Wine with COM1 joined to the regulator simulator,
+and a modem beside it: COM3, configured as the terminal's "Modem0", joined to
+a second simulator that answers as a Hayes modem (any number connects at
+9600 baud; its commands choose busy and the other answers).
 
 With a DISPLAY the window opens there and the operator drives it; the run
 ends when the window is closed. Without one, the terminal runs on a virtual
-display: the driver opens a session (connect button, COM1, "Ok", then
-"Выбор устройства" twice with the simulator's address), waits until the
-session is open and the periodic poll has run, and writes a screenshot of the
-window (screenshot.png) and of the whole screen (screen.png)."""
+display: the driver opens a session (connect button, COM1 or with --modem
+the modem and a number, "Ok", then "Выбор устройства" twice with the
+simulator's address), waits until the session is open and the periodic poll
+has run, and writes a screenshot of the window (screenshot.png) and of the
+whole screen (screen.png)."""
 
 import argparse
 import os
@@ -25,11 +29,14 @@ from harness.display import VirtualDisplay  # noqa: E402
 from harness.driver import Driver  # noqa: E402
 from harness.processes import Child  # noqa: E402
 from harness.regsim import Regsim  # noqa: E402
+from harness.rig import SETTINGS_KEY  # noqa: E402
 from harness.serial_pair import SerialPair  # noqa: E402
 from harness.wine_prefix import WinePrefix  # noqa: E402
 
 SESSION_TIMEOUT_MS = 10000
 MEASUREMENTS_TIMEOUT_MS = 5000
+MODEM_POSITION = 2  # the first modem entry, after COM1 and COM2
+MODEM_NUMBER = "5551234"
 PLACEHOLDER_P1 = "##.##"
 P1_VALUE = 22
 SETTLE_S = 2.5  # one more periodic poll fills every display
@@ -41,6 +48,8 @@ def parse_arguments():
     config.add_program_arguments(parser)
     parser.add_argument("--address", default="00", help="the simulator's slave address")
     parser.add_argument("--headless", action="store_true", help="use a virtual display")
+    parser.add_argument("--modem", action="store_true",
+                        help="headless: dial the simulator's modem instead of opening COM1")
     return parser.parse_args()
 
 
@@ -61,15 +70,22 @@ class Session:
                 print("clean-up: %s" % problem, file=sys.stderr)
 
 
-def open_session_headless(drive, address):
+def open_session_headless(drive, address, modem):
     """Opens a session as an operator does; gives whether the measurements
     showed in time (the first reply replaces the placeholder of P1)."""
     drive.click(panels.CONNECT)
-    drive.select(panels.DEVICE_LIST, panels.COM1)
-    drive.click(panels.OK)
-    answer = drive.wait("status %s" % texts.LINK_OPENED, panels.LINK_TIMEOUT_MS)
+    if modem:
+        drive.select(panels.DEVICE_LIST, MODEM_POSITION)
+        drive.type(panels.NUMBER_FIELD, MODEM_NUMBER)
+        drive.click(panels.OK)
+        opened = texts.MODEM_CONNECTED_AT_RATE % 9600
+    else:
+        drive.select(panels.DEVICE_LIST, panels.COM1)
+        drive.click(panels.OK)
+        opened = texts.LINK_OPENED
+    answer = drive.wait("status %s" % opened, panels.LINK_TIMEOUT_MS + 5000)
     if not answer["ok"]:
-        raise RuntimeError("COM1 did not open: status %r" % answer.get("seen"))
+        raise RuntimeError("the link did not open: status %r" % answer.get("seen"))
     drive.click(panels.SELECT_DEVICE)
     drive.type(panels.ADDRESS_FIELD, address)
     drive.click(panels.SELECT_DEVICE)  # queues the RemoteConnect
@@ -144,9 +160,12 @@ def main():
             print("Preparing the Wine prefix (once): %s" % prefix.path)
         prefix.ensure_created()
         com1 = os.path.join(work, "com1")
-        prefix.map_ports({"COM1": com1, "COM2": os.path.join(work, "no-such-port")})
+        com3 = os.path.join(work, "com3")
+        prefix.map_ports({"COM1": com1, "COM2": os.path.join(work, "no-such-port"),
+                          "COM3": com3})
         prefix.start_server()
         session.keep(prefix.stop_server)
+        prefix.reg_add(SETTINGS_KEY, "Modem0", "REG_SZ", "COM3")
 
         pair = SerialPair(com1, os.path.join(work, "regsim-end"), os.path.join(work, "socat.log"))
         session.keep(pair.close)
@@ -155,22 +174,31 @@ def main():
         sim = Regsim(arguments.regsim, pair.peer_path, work, sockets, arguments.address)
         session.keep(sim.stop)
         print("Simulator at address %s on COM1; frame log: %s" % (arguments.address, sim.log_path))
+        modem_pair = SerialPair(com3, os.path.join(work, "modem-end"),
+                                os.path.join(work, "socat-modem.log"))
+        session.keep(modem_pair.close)
+        modem = Regsim(arguments.regsim, modem_pair.peer_path, work, sockets, arguments.address,
+                       ("--modem",), name="modem")
+        session.keep(modem.stop)
+        print("Simulator as a modem on COM3 (\"Hayes modem (COM3)\" in the device list);"
+              " frame log: %s" % modem.log_path)
 
         orb = Child("orb", prefix.command("wine", arguments.orb), env=prefix.env,
                     log_path=os.path.join(work, "orb.log"))
         session.keep(orb.stop)
         if not headless:
-            print("The terminal is open on %s: connect button, COM1, Ok, then"
-                  " \"Выбор устройства\" twice with the address %s. Close the window to end."
-                  % (display_name, arguments.address))
+            print("The terminal is open on %s: connect button, COM1 (or the modem and any"
+                  " number), Ok, then \"Выбор устройства\" twice with the address %s."
+                  " Close the window to end." % (display_name, arguments.address))
             orb.wait(None)
             return 0
 
         drive = Driver(prefix, arguments.driver, os.path.join(work, "orbdrive.log"))
         session.keep(drive.quit)
         window = drive.find()["client"]
-        measured = open_session_headless(drive, arguments.address)
-        polls = [f for f in sim.requests() if bytes(f.data[1:4]) == b"\x04\x00\x13"]
+        measured = open_session_headless(drive, arguments.address, arguments.modem)
+        served = modem if arguments.modem else sim
+        polls = [f for f in served.requests() if bytes(f.data[1:4]) == b"\x04\x00\x13"]
         if len(polls) < 2:
             raise RuntimeError("the simulator saw no periodic poll: %d measurement reads" % len(polls))
         screen = os.path.join(work, "screen.png")
@@ -179,9 +207,12 @@ def main():
         picture = os.path.join(work, "screenshot.png")
         crop_to_window(screen, window, picture)
         state = "the measurements show" if measured else "the periodic poll runs"
-        print("A session with the simulator is open and %s. Screenshot: %s" % (state, picture))
-        panel_picture = screenshot_parameters_panel(drive, display, window, work)
-        print("The regulator parameters panel: %s" % panel_picture)
+        over = "over the modem call" if arguments.modem else "on COM1"
+        print("A session with the simulator is open %s and %s. Screenshot: %s"
+              % (over, state, picture))
+        if not arguments.modem:  # a modem link offers no parameters panel
+            panel_picture = screenshot_parameters_panel(drive, display, window, work)
+            print("The regulator parameters panel: %s" % panel_picture)
         help_picture = screenshot_help(drive, display, work)
         print("The help window (F1): %s" % help_picture)
         drive.close_window()
