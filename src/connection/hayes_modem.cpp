@@ -61,6 +61,7 @@ void HayesDataChannel::FlushAndPurge() {
     port_.ApplyTimeouts(timeouts_);
   }
   port_.FlushAndPurge();
+  CheckCarrier();
 }
 
 bool HayesDataChannel::Write(const std::uint8_t* bytes, std::uint32_t count) {
@@ -72,7 +73,14 @@ bool HayesDataChannel::Read(std::uint8_t* buffer, std::uint32_t count, std::uint
   if (!open_.load()) return false;
   const bool ok = port_.Read(buffer, count, got);
   if (got != nullptr) Scan(buffer, *got);
+  CheckCarrier();
   return ok;
+}
+
+void HayesDataChannel::CheckCarrier() {
+  const int carrier = port_.CarrierDetect();
+  if (carrier == 1) carrierSeen_ = true;
+  if (carrier == 0 && carrierSeen_) carrierLost_.store(true);
 }
 
 void HayesDataChannel::AbortPending() {
@@ -270,15 +278,12 @@ void HayesTelephony::Advance(std::uint32_t now) {
     case Phase::Closed:
     case Phase::Idle:
       break;
-    case Phase::Connected: {
-      const int carrier = port_.CarrierDetect();
-      if (carrier == 1) carrierSeen_ = true;
-      if (channel_.CarrierLost() || (carrier == 0 && carrierSeen_)) {
+    case Phase::Connected:
+      if (channel_.CarrierLost()) {
         phase_ = Phase::CarrierLost;
         Post(call_, tapi::kLineCallState, tapi::kCallDisconnected, tapi::kDisconnectNormal);
       }
       break;
-    }
     case Phase::CarrierLost:
       break;  // the port may still be the link's until the call is dropped
     case Phase::WaitChannel:
@@ -355,7 +360,6 @@ void HayesTelephony::OnResult(const char* line, std::uint32_t now) {
         EndCallSetUp(tapi::kDisconnectNoAnswer);
       } else if (StartsWith(line, "CONNECT")) {
         rate_ = static_cast<std::uint32_t>(std::strtoul(line + 7, nullptr, 10));
-        carrierSeen_ = false;
         phase_ = Phase::Connected;
         Post(call_, tapi::kLineCallState, tapi::kCallConnected, 0);
       } else if (std::strcmp(line, "BUSY") == 0) {

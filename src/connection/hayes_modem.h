@@ -40,20 +40,25 @@ struct HayesTimes {
   std::uint32_t dialAnswer = 60000;    // the result of ATDP
   std::uint32_t escapeGuard = 1100;    // silence before and after "+++"
   std::uint32_t escapeAnswer = 1500;   // "OK" after the guard that follows "+++"
-  std::uint32_t channelRelease = 3000; // the data channel given back before a hang-up
+  std::uint32_t channelRelease = 5000; // the channel given back (longer than any read)
   std::uint32_t shutdownLimit = 8000;  // the hang-up at the end of the program
   std::uint32_t busyTone = 1000;       // "busy" shown before the call is reported ended
 };
 
 // The data channel of a connected call: the modem's port as the link uses
-// it. Closing it gives the port back to the modem layer; it watches the
-// bytes read for the modem's "NO CARRIER".
+// it. Closing it gives the port back to the modem layer. It watches for the
+// carrier drop as the poll thread uses it: the modem's "NO CARRIER" in the
+// bytes read, and the DCD line after each read and purge (a port that never
+// showed the carrier on tells nothing). Only the poll thread touches the
+// port while the call is up, so a port whose calls are serialised never
+// holds up the interface thread.
 class HayesDataChannel final : public SerialDevice {
  public:
   explicit HayesDataChannel(SerialDevice& port) : port_(port) {}
   void Hand() {
     carrierLost_.store(false);
     matched_ = 0;
+    carrierSeen_ = false;
     open_.store(true);
   }
   bool CarrierLost() const { return carrierLost_.load(); }
@@ -72,12 +77,14 @@ class HayesDataChannel final : public SerialDevice {
 
  private:
   void Scan(const std::uint8_t* bytes, std::uint32_t count);
+  void CheckCarrier();
 
   SerialDevice& port_;
   std::atomic<bool> open_{false};
   std::atomic<bool> carrierLost_{false};
   LinkTimeouts timeouts_;
-  std::size_t matched_ = 0;  // poll thread only
+  std::size_t matched_ = 0;    // poll thread only
+  bool carrierSeen_ = false;  // poll thread only
 };
 
 class HayesTelephony final : public Telephony {
@@ -158,7 +165,6 @@ class HayesTelephony final : public Telephony {
   char lineBuffer_[kLineCapacity] = {};
   std::size_t lineLength_ = 0;
   bool lineOverflow_ = false;
-  bool carrierSeen_ = false;  // DCD reported on during this call
 
   bool lineOpen_ = false;
   std::uint32_t line_ = 0;

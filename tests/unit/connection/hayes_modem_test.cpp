@@ -335,11 +335,21 @@ TEST_F(HayesTest, DroppingAConnectedCallWaitsForTheChannelAndKeepsTheGuardTimes)
 TEST_F(HayesTest, ACarrierDropOnDcdEndsTheCallOnlyAfterTheCarrierWasSeen) {
   line_.carrier = 0;  // a port that shows no carrier at all tells nothing
   ConnectAt9600();
+  SerialDevice* channel = nullptr;
+  ASSERT_EQ(modem.GetDataChannel(call, &channel), 0u);
+  std::uint8_t reply[8];
+  std::uint32_t got = 0;
+  channel->Read(reply, sizeof reply, &got);
+  channel->FlushAndPurge();
   Run(500);
   EXPECT_TRUE(events.Take().empty());
   line_.carrier = 1;
+  channel->Read(reply, sizeof reply, &got);
   Run(100);
   line_.carrier = 0;
+  Run(100);
+  EXPECT_TRUE(events.Take().empty());  // seen as the link uses the channel
+  channel->FlushAndPurge();
   Run(50);
   EXPECT_EQ(events.Take(), (Strings{State(tapi::kCallDisconnected, tapi::kDisconnectNormal)}));
 }
