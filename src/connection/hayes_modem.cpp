@@ -107,6 +107,7 @@ HayesTelephony::HayesTelephony(SerialDevice& port, HayesClock& clock, const Haye
     : port_(port), clock_(clock), times_(times), channel_(port) {}
 
 bool HayesTelephony::AddModem(const char* portName) {
+  std::lock_guard<std::mutex> guard(mutex_);
   if (portName == nullptr || portName[0] == '\0' || modemCount_ >= kMaxModems) return false;
   std::snprintf(ports_[modemCount_], kPortNameCapacity, "%s", portName);
   ++modemCount_;
@@ -115,6 +116,7 @@ bool HayesTelephony::AddModem(const char* portName) {
 
 std::uint32_t HayesTelephony::Initialize(LineEventSink& sink, const char* /*applicationName*/,
                                          std::uint32_t* appHandle, std::uint32_t* deviceCount) {
+  std::lock_guard<std::mutex> guard(mutex_);
   sink_ = &sink;
   if (appHandle != nullptr) *appHandle = 1;
   if (deviceCount != nullptr) *deviceCount = static_cast<std::uint32_t>(modemCount_);
@@ -134,6 +136,7 @@ std::uint32_t HayesTelephony::GetProviderList(std::uint32_t /*apiVersion*/, std:
 std::uint32_t HayesTelephony::NegotiateApiVersion(std::uint32_t /*appHandle*/, std::uint32_t device,
                                                   std::uint32_t lowest, std::uint32_t highest,
                                                   std::uint32_t* version) {
+  std::lock_guard<std::mutex> guard(mutex_);
   if (device >= static_cast<std::uint32_t>(modemCount_)) return tapi::kErrBadDeviceId;
   if (lowest > tapi::kVersion14 || highest < tapi::kVersion14) {
     return tapi::kErrIncompatibleApiVersion;
@@ -144,6 +147,7 @@ std::uint32_t HayesTelephony::NegotiateApiVersion(std::uint32_t /*appHandle*/, s
 
 std::uint32_t HayesTelephony::GetDevCaps(std::uint32_t /*appHandle*/, std::uint32_t device,
                                          std::uint32_t /*version*/, std::uint8_t* record) {
+  std::lock_guard<std::mutex> guard(mutex_);
   if (device >= static_cast<std::uint32_t>(modemCount_)) return tapi::kErrBadDeviceId;
   if (record == nullptr) return tapi::kErrOperationFailed;
   const std::uint32_t total = tapi::RecordWord(record, tapi::kTotalSizeOffset);
@@ -170,6 +174,7 @@ std::uint32_t HayesTelephony::GetDevCaps(std::uint32_t /*appHandle*/, std::uint3
 
 std::uint32_t HayesTelephony::Open(std::uint32_t /*appHandle*/, std::uint32_t device,
                                    std::uint32_t /*version*/, std::uint32_t* line) {
+  std::lock_guard<std::mutex> guard(mutex_);
   if (device >= static_cast<std::uint32_t>(modemCount_)) return tapi::kErrBadDeviceId;
   if (lineOpen_) return tapi::kErrResourceUnavail;
   lineOpen_ = true;
@@ -181,6 +186,7 @@ std::uint32_t HayesTelephony::Open(std::uint32_t /*appHandle*/, std::uint32_t de
 
 std::uint32_t HayesTelephony::MakeCall(std::uint32_t line, std::uint32_t* call,
                                        const char* dialString, const CallParams& /*params*/) {
+  std::lock_guard<std::mutex> guard(mutex_);
   if (!lineOpen_ || line != line_) return tapi::kErrInvalLineHandle;
   if ((callActive_ && !callEnding_) || dialWaiting_) return kCallUnavail;
   const char* number = dialString != nullptr ? dialString : "";
@@ -202,6 +208,7 @@ std::uint32_t HayesTelephony::MakeCall(std::uint32_t line, std::uint32_t* call,
 }
 
 std::uint32_t HayesTelephony::GetDataChannel(std::uint32_t call, SerialDevice** channel) {
+  std::lock_guard<std::mutex> guard(mutex_);
   if (channel == nullptr) return tapi::kErrOperationFailed;
   *channel = nullptr;
   if (!callActive_ || call != call_ || phase_ != Phase::Connected) return tapi::kErrInvalCallHandle;
@@ -211,6 +218,7 @@ std::uint32_t HayesTelephony::GetDataChannel(std::uint32_t call, SerialDevice** 
 }
 
 std::uint32_t HayesTelephony::GetCallInfo(std::uint32_t call, CallInfo* info) {
+  std::lock_guard<std::mutex> guard(mutex_);
   if (info == nullptr || !callActive_ || call != call_) return tapi::kErrInvalCallHandle;
   info->rate = rate_;
   // A CONNECT without a rate leaves the rate unknown.
@@ -219,6 +227,7 @@ std::uint32_t HayesTelephony::GetCallInfo(std::uint32_t call, CallInfo* info) {
 }
 
 std::uint32_t HayesTelephony::Drop(std::uint32_t call) {
+  std::lock_guard<std::mutex> guard(mutex_);
   if (!callActive_ || call != call_ || callEnding_) return tapi::kErrInvalCallHandle;
   const std::uint32_t request = nextRequest_++;
   dropRequest_ = request;
@@ -227,11 +236,13 @@ std::uint32_t HayesTelephony::Drop(std::uint32_t call) {
 }
 
 std::uint32_t HayesTelephony::DeallocateCall(std::uint32_t call) {
+  std::lock_guard<std::mutex> guard(mutex_);
   if (call != call_ && call != endingCall_) return tapi::kErrInvalCallHandle;
   return 0;
 }
 
 std::uint32_t HayesTelephony::Close(std::uint32_t line) {
+  std::lock_guard<std::mutex> guard(mutex_);
   if (!lineOpen_ || line != line_) return tapi::kErrInvalLineHandle;
   lineOpen_ = false;
   // Closing the line ends its call.
@@ -245,6 +256,7 @@ std::uint32_t HayesTelephony::Close(std::uint32_t line) {
 
 std::uint32_t HayesTelephony::Shutdown(std::uint32_t /*appHandle*/) {
   if (lineOpen_) Close(line_);
+  std::lock_guard<std::mutex> guard(mutex_);
   // The program is ending: the hang-up runs to its end here.
   const std::uint32_t start = clock_.NowMs();
   while (phase_ != Phase::Closed && phase_ != Phase::Idle &&
@@ -263,13 +275,23 @@ std::uint32_t HayesTelephony::Shutdown(std::uint32_t /*appHandle*/) {
 }
 
 void HayesTelephony::Poll() {
-  Advance(clock_.NowMs());
-  // One event at a time: the receiver may call back in and post more.
-  while (eventCount_ > 0 && sink_ != nullptr) {
-    const LineEvent event = events_[eventHead_];
-    eventHead_ = (eventHead_ + 1) % kEventCapacity;
-    --eventCount_;
-    sink_->OnLineEvent(event);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    Advance(clock_.NowMs());
+  }
+  // One event at a time, without the lock: the receiver may call back in.
+  for (;;) {
+    LineEvent event;
+    LineEventSink* sink = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      if (eventCount_ == 0 || sink_ == nullptr) return;
+      event = events_[eventHead_];
+      eventHead_ = (eventHead_ + 1) % kEventCapacity;
+      --eventCount_;
+      sink = sink_;
+    }
+    sink->OnLineEvent(event);
   }
 }
 

@@ -6,14 +6,17 @@
 // notices the carrier drop (DCD where the port reports it, the modem's
 // NO CARRIER in the data otherwise) and hangs up with "+++" and ATH.
 //
-// Everything runs on the interface thread: the dialogue advances and its
-// events are delivered on each Poll (the PeekTimer tick), so line events
-// arrive there exactly as the system's telephony delivers them while the
-// thread takes its messages. The port is read without waiting.
+// The dialogue advances and its events are delivered on each Poll (the
+// PeekTimer tick, on the interface thread), so line events arrive there
+// exactly as the system's telephony delivers them while the thread takes its
+// messages. The port is read without waiting. The poll thread may drop the
+// call and close the line (its teardown): a lock of its own, held for a few
+// steps and never while an event is delivered, keeps the state whole.
 #pragma once
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "connection/modem_link.h"
 #include "connection/settings_store.h"
@@ -150,6 +153,7 @@ class HayesTelephony final : public Telephony {
   void Post(std::uint32_t device, std::uint32_t message, std::uint32_t p1, std::uint32_t p2 = 0);
   void Enter(Phase phase, std::uint32_t now, std::uint32_t timeout);
 
+  std::mutex mutex_;  // over everything below; never held across a delivery
   SerialDevice& port_;
   HayesClock& clock_;
   HayesTimes times_;

@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "connection/device_list.h"
 #include "connection/direct_link.h"
@@ -276,11 +275,16 @@ void SetUpDataChannel(ConnectionContext& context) {
   DisconnectedReset(context);
 }
 
+// True when the event is of the call this program holds.
+bool OfHeldCall(ConnectionContext& context, const LineEvent& event) {
+  std::lock_guard<std::mutex> guard(context.shared.releaseGuard);
+  return context.modem.callHeld && event.device == context.modem.call;
+}
+
 void CallStateChanged(ConnectionContext& context, const LineEvent& event) {
   ModemLink& modem = context.modem;
   Controls& controls = context.controls;
-  // Only the call this program holds.
-  if (!modem.callHeld || event.device != modem.call) return;
+  if (!OfHeldCall(context, event)) return;
   switch (event.param1) {
     case tapi::kCallDialing: {
       char number[kPhoneNumberLength + 1];
@@ -307,10 +311,13 @@ void CallStateChanged(ConnectionContext& context, const LineEvent& event) {
       DisconnectedReset(context);
       return;
     case tapi::kCallIdle: {
-      std::lock_guard<std::mutex> guard(context.shared.releaseGuard);
-      modem.callHeld = false;
-      modem.api.DeallocateCall(event.device);
-      CloseLine(modem);
+      {
+        std::lock_guard<std::mutex> guard(context.shared.releaseGuard);
+        if (!modem.callHeld || event.device != modem.call) return;  // released meanwhile
+        modem.callHeld = false;
+        modem.api.DeallocateCall(event.device);
+        CloseLine(modem);
+      }
       controls.SetStatusText(texts::kCallEnded);
       return;
     }
@@ -323,7 +330,8 @@ void CallStateChanged(ConnectionContext& context, const LineEvent& event) {
 
 bool TelephonyRecord::Allocate(std::uint32_t size) {
   if (size < tapi::kCapsFixedSize) size = tapi::kCapsFixedSize;
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]());
+  // Zero-filled; null when there is no memory for it.
+  std::unique_ptr<std::uint8_t[], FreeBytes> bytes(static_cast<std::uint8_t*>(std::calloc(size, 1)));
   if (!bytes) return false;
   bytes_ = std::move(bytes);
   size_ = size;
@@ -390,11 +398,14 @@ bool OpenModemLine(ConnectionContext& context, int position, TelephonyFailure* f
 void ModemLineEvent(ConnectionContext& context, const LineEvent& event) {
   ModemLink& modem = context.modem;
   if (event.message == tapi::kLineReply) {
-    if (!TakeRequest(modem, event.param1)) return;
     const bool succeeded = event.param2 == 0;
-    if (event.param1 == modem.makeCallRequest) {
-      modem.makeCallRequest = 0;
-      if (!succeeded) modem.callHeld = false;  // no call was placed
+    {
+      std::lock_guard<std::mutex> guard(context.shared.releaseGuard);
+      if (!TakeRequest(modem, event.param1)) return;
+      if (event.param1 == modem.makeCallRequest) {
+        modem.makeCallRequest = 0;
+        if (!succeeded) modem.callHeld = false;  // no call was placed
+      }
     }
     context.controls.SetStatusText(succeeded ? texts::kLineReady : texts::kLineUnavailable);
     return;

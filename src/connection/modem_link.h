@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "connection/telephony.h"
@@ -31,7 +32,10 @@ class TelephonyRecord {
   std::uint32_t Word(std::uint32_t offset) const { return tapi::RecordWord(bytes_.get(), offset); }
 
  private:
-  std::unique_ptr<std::uint8_t[]> bytes_;
+  struct FreeBytes {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<std::uint8_t[], FreeBytes> bytes_;
   std::uint32_t size_ = 0;
 };
 
@@ -82,7 +86,8 @@ bool StartTelephony(ModemLink& modem, Controls& controls, LineEventSink& sink,
 // DialNumber. False with the failed step when the line cannot be opened
 // (the caller shows the box and ends the program).
 bool OpenModemLine(ConnectionContext& context, int position, TelephonyFailure* failure);
-// LineCallback.
+// LineCallback. Its bookkeeping of call and line is done under the
+// lifecycle's release guard, as the poll thread's release changes it.
 void ModemLineEvent(ConnectionContext& context, const LineEvent& event);
 // Drops the call and closes the line, each only if held.
 void DropCallAndCloseLine(ModemLink& modem);

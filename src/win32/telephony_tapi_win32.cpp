@@ -62,7 +62,11 @@ std::uint32_t Result(LONG result) {
 
 void CALLBACK LineCallback(DWORD device, DWORD message, DWORD_PTR /*instance*/, DWORD_PTR param1,
                            DWORD_PTR param2, DWORD_PTR param3) {
-  if (placedCallOut != nullptr && placedCall != 0) *placedCallOut = placedCall;
+  // Written once, when the handle first shows: later the poll thread's
+  // release may read it.
+  if (placedCallOut != nullptr && placedCall != 0 && *placedCallOut != placedCall) {
+    *placedCallOut = placedCall;
+  }
   if (callbackSink == nullptr) return;
   callbackSink->OnLineEvent(LineEvent{device, message, static_cast<std::uint32_t>(param1),
                                       static_cast<std::uint32_t>(param2),

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,12 +20,12 @@ using Strings = std::vector<std::string>;
 
 class VirtualClock final : public HayesClock {
  public:
-  std::uint32_t NowMs() override { return now; }
+  std::uint32_t NowMs() override { return now.load(); }
   void Sleep(std::uint32_t milliseconds) override {
     now += milliseconds;
     if (onSleep) onSleep();
   }
-  std::uint32_t now = 1000;
+  std::atomic<std::uint32_t> now{1000};
   std::function<void()> onSleep;
 };
 
@@ -376,6 +378,29 @@ TEST_F(HayesTest, ANewCallWhileTheLastOneHangsUpDialsWhenTheHangUpIsDone) {
   Answer({"\r\nOK\r\n"});
   EXPECT_EQ(events.Take(), (Strings{Reply(request), State(tapi::kCallDialing)}));
   EXPECT_EQ(line_.TakeWritten(), (Strings{"ATDP777\r"}));
+}
+
+// The poll thread's teardown drops the call and closes the line while the
+// interface thread's ticks go on.
+TEST_F(HayesTest, AReleaseFromThePollThreadWhileTheTicksRunKeepsOneHangUp) {
+  ConnectAt9600();
+  SerialDevice* channel = nullptr;
+  ASSERT_EQ(modem.GetDataChannel(call, &channel), 0u);
+  std::atomic<bool> released{false};
+  std::thread pollThread([&] {
+    channel->Close();
+    modem.Drop(call);
+    modem.Close(line);
+    released = true;
+  });
+  for (int tick = 0; tick < 200 && !released.load(); ++tick) Run(50);
+  pollThread.join();
+  Run(1200);
+  EXPECT_EQ(line_.TakeWritten(), (Strings{"+++"}));
+  Answer({"\r\nOK\r\n"});
+  Answer({"\r\nOK\r\n"});
+  EXPECT_EQ(line_.TakeWritten(), (Strings{"ATH\r"}));
+  EXPECT_FALSE(line_.IsOpen());
 }
 
 TEST_F(HayesTest, ShutdownHangsUpBeforeTheProgramEnds) {
