@@ -78,7 +78,7 @@ def open_session_headless(drive, address, modem):
         drive.select(panels.DEVICE_LIST, MODEM_POSITION)
         drive.type(panels.NUMBER_FIELD, MODEM_NUMBER)
         drive.click(panels.OK)
-        opened = texts.MODEM_CONNECTED_AT_RATE % 9600
+        opened = texts.MODEM_CONNECTED_FORMAT % 9600
     else:
         drive.select(panels.DEVICE_LIST, panels.COM1)
         drive.click(panels.OK)

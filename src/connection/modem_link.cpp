@@ -108,11 +108,11 @@ constexpr const char* kErrorNames[] = {
 constexpr std::uint32_t kErrorNameCount = sizeof kErrorNames / sizeof kErrorNames[0];
 static_assert(kErrorNameCount == 87, "the error-name table has 87 entries");
 
-constexpr char kInitializeFailed[] = "lineInitialize failed: ";
-constexpr char kProviderListFailed[] = "lineGetProviderList failed: ";
-constexpr char kNegotiateFailed[] = "lineNegotiateAPIVersion error: ";
-constexpr char kDevCapsFailed[] = "lineGetDevCaps error: ";
-constexpr char kOpenFailed[] = "lineOpen error: ";
+using texts::kDevCapsFailed;
+using texts::kLineInitializeFailed;
+using texts::kLineOpenFailed;
+using texts::kNegotiateFailed;
+using texts::kProviderListFailed;
 
 bool Failed(std::uint32_t result) {
   return result != 0;
@@ -259,11 +259,11 @@ void SetUpDataChannel(ConnectionContext& context) {
     return;
   }
 
-  char status[sizeof texts::kModemConnectedAtRate + 16];
+  char status[sizeof texts::kModemConnectedFormat + 16];
   std::snprintf(status, sizeof status, "%s", texts::kModemConnected);
   CallInfo info;
   if (!Failed(modem.api.GetCallInfo(modem.call, &info)) && info.appNameSize != 0) {
-    std::snprintf(status, sizeof status, texts::kModemConnectedAtRate, static_cast<int>(info.rate));
+    std::snprintf(status, sizeof status, texts::kModemConnectedFormat, static_cast<int>(info.rate));
   }
   controls.SetStatusText(status);
   if (SetLinkTimeouts(context.link)) {
@@ -302,7 +302,7 @@ void CallStateChanged(ConnectionContext& context, const LineEvent& event) {
       return;
     case tapi::kCallDisconnected:
       if (event.param2 == tapi::kDisconnectNormal) {
-        controls.SetStatusText(texts::kDisconnectedNormal);
+        controls.SetStatusText(texts::kDisconnected);
       } else if (event.param2 == tapi::kDisconnectBusy) {
         controls.SetStatusText(context.signals.connect.IsSet() ? texts::kConnectionBroken
                                                                : texts::kBusySignal);
@@ -366,7 +366,7 @@ bool StartTelephony(ModemLink& modem, Controls& controls, LineEventSink& sink,
                     TelephonyFailure* failure) {
   std::uint32_t result =
       modem.api.Initialize(sink, texts::kApplicationName, &modem.appHandle, &modem.deviceCount);
-  if (Failed(result)) return Fail(failure, kInitializeFailed, result);
+  if (Failed(result)) return Fail(failure, kLineInitializeFailed, result);
   modem.initialised = true;
   if (!modem.capabilities.Allocate(TelephonyRecord::kStartSize) ||
       !modem.providers.Allocate(TelephonyRecord::kStartSize)) {
@@ -388,7 +388,7 @@ bool OpenModemLine(ConnectionContext& context, int position, TelephonyFailure* f
   if (index < 0 || index >= modem.listedModems) return true;
   const std::uint32_t result =
       modem.api.Open(modem.appHandle, modem.lineDeviceIds[index], tapi::kVersion14, &modem.line);
-  if (Failed(result)) return Fail(failure, kOpenFailed, result);
+  if (Failed(result)) return Fail(failure, kLineOpenFailed, result);
   modem.lineHeld = true;
   ForgetRequests(modem);
   DialNumber(context);

@@ -24,18 +24,6 @@ constexpr char kDirectLinkFailed[] = "Ошибка создания прямог
 constexpr char kAddressLabel[] = "Адрес: ";
 constexpr char kAddressNotAvailable[] = " -> N/A";
 
-// Modem calls: the call's progress in the status bar.
-constexpr char kLineReady[] = "Линия в состоянии готовности.";
-constexpr char kLineUnavailable[] = "Линия недоступна.";
-constexpr char kDialling[] = "Набор... ";  // followed by the number
-constexpr char kBusy[] = "Занято.";
-constexpr char kModemConnected[] = "Соединение установлено...";
-constexpr char kModemConnectedAtRate[] = "Соединение установлено... на скорости %d бод";
-constexpr char kDisconnectedNormal[] = "Отключение.";
-constexpr char kConnectionBroken[] = "Разрыв соединения.";
-constexpr char kBusySignal[] = "Сигнал занято.";
-constexpr char kCallEnded[] = "Звонок завершён.";
-
 // Device list and registry.
 constexpr char kSerialPort1[] = "COM1";
 constexpr char kSerialPort2[] = "COM2";
@@ -70,6 +58,7 @@ constexpr char kDisconnected[] = "Отключение.";
 constexpr char kConnectionBroken[] = "Разрыв соединения.";
 constexpr char kBusySignal[] = "Сигнал занято.";
 constexpr char kCallEnded[] = "Звонок завершён.";
+constexpr char kModemConnected[] = "Соединение установлено...";  // rate unknown
 constexpr char kModemConnectedFormat[] = "Соединение установлено... на скорости %d бод";
 
 // Telephony failures: the prefix of the "TAPI ERROR" box, then the error's name.

@@ -43,7 +43,7 @@ class ModemCase(TerminalCase):
 
     def connect_call(self):
         self.dial()
-        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_AT_RATE % 9600),
+        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_FORMAT % 9600),
                           timeout_ms=CALL_TIMEOUT_MS)
 
     def modem_saw(self, command):
@@ -75,7 +75,7 @@ class HayesModemTest(ModemCase):
         self.modem.command("modem delay 800")
         self.dial()
         self.assert_waits("status %s%s" % (texts.DIALLING, NUMBER))
-        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_AT_RATE % 9600),
+        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_FORMAT % 9600),
                           timeout_ms=CALL_TIMEOUT_MS)
         self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT)
         self.assertFalse(self.drive.control(panels.OK)["visible"])
@@ -93,16 +93,16 @@ class HayesModemTest(ModemCase):
         self.set_address("01")
         self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
         self.modem.command("modem hangup")
-        self.assert_waits("status %s" % texts.DISCONNECTED_NORMAL, timeout_ms=CALL_TIMEOUT_MS)
+        self.assert_waits("status %s" % texts.DISCONNECTED, timeout_ms=CALL_TIMEOUT_MS)
         self.assert_waits("text %d %s" % (panels.CONNECT, texts.CONNECT))
         self.assertFalse(self.drive.control(panels.REMOTE)["enabled"])
         # The requests under way fail and the poll thread releases the call.
         self.assertTrue(wait_until(lambda: self.modem_saw("ATH"), 30), self.modem.modem_lines())
         time.sleep(1)  # the poll thread's reset follows its release of the call
-        self.assertEqual(self.drive.status(), texts.DISCONNECTED_NORMAL)
+        self.assertEqual(self.drive.status(), texts.DISCONNECTED)
         # A new call can be placed.
         self.dial()
-        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_AT_RATE % 9600),
+        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_FORMAT % 9600),
                           timeout_ms=CALL_TIMEOUT_MS)
 
     def test_disconnect_hangs_the_modem_up(self):
