@@ -14,10 +14,11 @@ ALLOWED = {
     "screen": {"screen"},
     "help": {"help"},
     "panels": {"panels", "link", "screen"},
+    "records": {"records", "link", "screen"},
     "connection": {"connection", "link", "panels", "screen"},
-    "app": {"app", "connection", "link", "panels", "screen"},
+    "app": {"app", "connection", "link", "panels", "records", "screen"},
     "posix": {"posix", "link"},
-    "win32": {"win32", "app", "connection", "help", "link", "panels", "screen"},
+    "win32": {"win32", "app", "connection", "help", "link", "panels", "records", "screen"},
 }
 WINDOWS_HEADERS = re.compile(
     r"^(windows|winbase|windef|winuser|wingdi|winreg|winnt|commctrl|commdlg|shellapi|tapi|"

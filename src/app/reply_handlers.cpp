@@ -8,10 +8,12 @@
 
 namespace {
 
-// Decoded here on the poll thread; shown by the interface thread in one step.
+// Decoded here on the poll thread; handed to the trends and the session
+// record (which never wait), then shown by the interface thread in one step.
 void HandleMeasurements(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length) {
   Measurements values;
   if (!DecodeMeasurements(reply, length, &values)) return;
+  terminal.Recorder().Measured(values);
   LiveViewContext& view = terminal.LiveView();
   auto step = [&] { PresentMeasurements(view, values); };
   view.controls.RunAsOneStep(step);
@@ -20,6 +22,7 @@ void HandleMeasurements(Terminal& terminal, const std::uint8_t* reply, std::uint
 void HandlePowerStatus(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length) {
   PowerStatus status;
   if (!DecodePowerStatus(reply, length, &status)) return;
+  terminal.Recorder().PowerStatusRead(status.input);
   LiveViewContext& view = terminal.LiveView();
   auto step = [&] { PresentPowerStatus(view, status); };
   view.controls.RunAsOneStep(step);

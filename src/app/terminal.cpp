@@ -113,6 +113,9 @@ void Terminal::OnFieldKillFocus(int control) {
 void Terminal::OnTimerTick() {
   PeekTimerTick(periodicPoll_, seams_.signals, seams_.queue, sources_);
   seams_.telephony.Poll();
+  if (const char* note = recorder_->Tick(seams_.signals.remConn.IsSet())) {
+    seams_.controls.SetStatusText(note);
+  }
 }
 
 void Terminal::OnLineEvent(const LineEvent& event) {
@@ -125,6 +128,7 @@ void Terminal::OnRightDoubleClick(int control) {
 
 void Terminal::HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) {
   if (kind == RequestKind::RemoteConnect) {
+    recorder_->SessionOpened();  // before the session's first reads are queued
     RemoteConnectSucceeded(connection_);
     return;
   }

@@ -23,6 +23,7 @@
 #include "panels/panel_shared.h"
 #include "panels/tone.h"
 #include "panels/read_backs.h"
+#include "records/measurement_recorder.h"
 
 // The platform seams the terminal works through; all outlive the Terminal.
 struct TerminalSeams {
@@ -82,6 +83,11 @@ class Terminal final : public PollEvents, public LineEventSink {
   const StoredTexts& Stored() const { return stored_; }
   ModemLink& Modem() { return modem_; }
 
+  // The trends and the session record; nothing is recorded until the
+  // program gives a recorder (before the poll thread starts).
+  void SetRecorder(MeasurementRecorder& recorder) { recorder_ = &recorder; }
+  MeasurementRecorder& Recorder() { return *recorder_; }
+
  private:
   // The operator's commands of the main view and the parameters panel.
   void OnPanelCommand(int control);
@@ -99,4 +105,6 @@ class Terminal final : public PollEvents, public LineEventSink {
   CommandContext commands_;
   LiveViewContext liveView_;
   ReadBackContext readBacks_;
+  NoMeasurementRecorder noRecorder_;
+  MeasurementRecorder* recorder_ = &noRecorder_;
 };

@@ -71,4 +71,36 @@ constexpr char kLineOpenFailed[] = "lineOpen error: ";
 // The help window.
 constexpr char kHelpWindowTitle[] = "Справка: Терминал ВРЛ (мк 2)";
 
+// Trends and the session record.
+constexpr char kTrendsMenuItem[] = "Тренды...";
+constexpr char kTrendWindowTitle[] = "Тренды - Терминал ВРЛ (мк 2)";
+constexpr char kSpan10Minutes[] = "10 мин";
+constexpr char kSpan1Hour[] = "1 ч";
+constexpr char kSpan8Hours[] = "8 ч";
+constexpr char kPressureUnit[] = "кгс/см2";
+constexpr char kFlowUnit[] = "тыс. нм3/ч";
+constexpr char kTemperatureUnit[] = "°C";
+constexpr char kFlowName[] = "Qи";
+constexpr char kTemperatureName[] = "Tг";
+constexpr char kMarkerMode[] = "режим";
+constexpr char kMarkerFailure[] = "отказ";
+constexpr char kMarkerValves[] = "клапаны";
+constexpr char kRecordFailed[] = "Запись сеанса прервана: файл не записывается.";
+// The header of a session record, one field per column, Russian / English.
+constexpr int kRecordColumnCount = 12;
+constexpr const char* kRecordHeader[kRecordColumnCount] = {
+    "Время / Time",
+    "P1, кгс/см2 / P1, kgf/cm2",
+    "P2, кгс/см2 / P2, kgf/cm2",
+    "Tг, °C / Tg, °C",
+    "Qи, тыс. нм3/ч / Q, 1000 nm3/h",
+    "Svrl расчетное / Svrl calculated",
+    "Svrl фактическое / Svrl actual",
+    "Клапаны 8..1 / Valves 8..1",
+    "Код отказа / Failure code",
+    "Сеть / Mains",
+    "Батарея, В / Battery, V",
+    "Режим / Mode",
+};
+
 }  // namespace texts

@@ -1,0 +1,93 @@
+#include "records/record_writer.h"
+
+#include "records/record_folder.h"
+
+RecordWriter::RecordWriter(RecordFile& file) : record_(file), queue_(kQueueCapacity) {}
+
+RecordWriter::~RecordWriter() { Stop(); }
+
+bool RecordWriter::Start(const std::string& folder) {
+  if (thread_.joinable()) return false;
+  folder_ = folder;
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void RecordWriter::Stop() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool RecordWriter::Post(const RecordItem& item) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (count_ == queue_.size()) {
+      overflowed_ = true;
+      return false;
+    }
+    queue_[(head_ + count_) % queue_.size()] = item;
+    ++count_;
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void RecordWriter::Drain() {
+  std::unique_lock<std::mutex> guard(lock_);
+  idle_.wait(guard, [this] { return (count_ == 0 && !busy_) || !thread_.joinable(); });
+}
+
+void RecordWriter::Run() {
+  std::unique_lock<std::mutex> guard(lock_);
+  for (;;) {
+    wake_.wait(guard, [this] { return stop_ || count_ > 0; });
+    if (count_ == 0 && stop_) break;
+    const RecordItem item = queue_[head_];
+    head_ = (head_ + 1) % queue_.size();
+    --count_;
+    const bool overflowed = overflowed_;
+    overflowed_ = false;
+    busy_ = true;
+    guard.unlock();
+    if (overflowed && record_.Open()) {
+      // Rows were lost: the record would no longer hold every reply.
+      record_.End();
+      failure_.store(true);
+    }
+    Handle(item);
+    if (record_.TakeFailure()) failure_.store(true);
+    guard.lock();
+    busy_ = false;
+    if (count_ == 0) idle_.notify_all();
+  }
+  record_.End();
+  busy_ = false;
+  idle_.notify_all();
+}
+
+void RecordWriter::Handle(const RecordItem& item) {
+  switch (item.kind) {
+    case RecordItem::Kind::Begin: {
+      record_.End();
+      session_ = item.session;
+      std::string path;
+      if (PrepareRecordFolder(folder_, item.row.time, &path)) {
+        record_.Begin(path.c_str());
+      } else {
+        failure_.store(true);
+      }
+      break;
+    }
+    case RecordItem::Kind::Row:
+      if (item.session == session_) record_.Write(item.row);
+      break;
+    case RecordItem::Kind::End:
+      if (item.session == session_) record_.End();
+      break;
+  }
+}

@@ -1,0 +1,73 @@
+// The session record: a CSV file per remote session, one row per
+// measurement reply, written with the point as the decimal sign whatever the
+// locale, each row flushed as it is written. A record that cannot be written
+// stops at its first failure and says so once; the exchange never waits
+// for it (the rows are written by the record writer's own thread).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "link/measurement_replies.h"
+#include "records/wall_time.h"
+
+// One row: the time of the reply, its values and the last mains input read
+// in this session (-1 before the first power-status reply).
+struct RecordRow {
+  WallTime time;
+  Measurements values;
+  int mains = -1;
+};
+
+// Room for the longest row and for the header.
+constexpr std::size_t kRecordLineCapacity = 1024;
+
+// Appends `text` as one CSV field (quoted when it holds a comma, a quote or
+// a line break; quotes doubled) at buffer[*length]; false when it does not fit.
+bool AppendCsvField(const char* text, char* buffer, std::size_t capacity, std::size_t* length);
+// The header line and a row line, each ending in CR LF; the length, or 0
+// when it does not fit.
+std::size_t FormatRecordHeader(char* buffer, std::size_t capacity);
+std::size_t FormatRecordRow(const RecordRow& row, char* buffer, std::size_t capacity);
+
+// Where the lines go. Portable: StdRecordFile. Tests: a file that fails.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  virtual bool Open(const char* path) = 0;  // creates or truncates
+  // Writes the bytes and flushes them to the system; false on any failure.
+  virtual bool Append(const char* bytes, std::size_t length) = 0;
+  virtual void Close() = 0;
+};
+
+class StdRecordFile final : public RecordFile {
+ public:
+  ~StdRecordFile() override { Close(); }
+  bool Open(const char* path) override;
+  bool Append(const char* bytes, std::size_t length) override;
+  void Close() override;
+
+ private:
+  void* file_ = nullptr;  // std::FILE*
+};
+
+// One session's file. Not thread-safe: the record writer's thread only.
+class SessionRecord {
+ public:
+  explicit SessionRecord(RecordFile& file) : file_(file) {}
+  // Opens `path` and writes the header; false (and failed) when it cannot.
+  bool Begin(const char* path);
+  // Writes one row; after a failure nothing more is written.
+  void Write(const RecordRow& row);
+  void End();
+  bool Open() const { return open_; }
+  // True once for each record that failed.
+  bool TakeFailure();
+
+ private:
+  void Fail();
+
+  RecordFile& file_;
+  bool open_ = false;
+  bool failureToReport_ = false;
+  char line_[kRecordLineCapacity] = {};
+};

@@ -1,0 +1,66 @@
+#include "records/trend_columns.h"
+
+#include <cmath>
+
+int TrendView::ColumnOf(std::int64_t timeMs) const {
+  if (width <= 0 || endMs <= startMs || timeMs < startMs || timeMs >= endMs) return -1;
+  const std::int64_t column = (timeMs - startMs) * width / (endMs - startMs);
+  return column < width ? static_cast<int>(column) : width - 1;
+}
+
+std::int64_t TrendView::TimeOf(int column) const {
+  if (width <= 0) return startMs;
+  return startMs + (endMs - startMs) * column / width;
+}
+
+void BuildTrendColumns(const TrendSnapshot& samples, TrendValue value, const TrendView& view,
+                       TrendColumn* columns) {
+  for (int c = 0; c < view.width; ++c) columns[c] = TrendColumn{};
+  // Whether the sample before the current one is in view with a value.
+  bool previousDrawn = false;
+  for (std::size_t i = 0; i < samples.Count(); ++i) {
+    const TrendSample& sample = samples.At(i);
+    const int c = view.ColumnOf(sample.timeMs);
+    const float v = sample.Value(value);
+    const bool drawn = c >= 0 && std::isfinite(v);
+    if (drawn) {
+      TrendColumn& column = columns[c];
+      if (!column.hasData) {
+        column.hasData = true;
+        column.low = column.high = column.first = v;
+        column.joinsPrevious = previousDrawn && !sample.gapBefore;
+      } else {
+        if (v < column.low) column.low = v;
+        if (v > column.high) column.high = v;
+      }
+      column.last = v;
+    }
+    previousDrawn = drawn;
+  }
+}
+
+void BuildTrendMarkers(const TrendSnapshot& samples, const TrendView& view, std::uint8_t* markers) {
+  for (int c = 0; c < view.width; ++c) markers[c] = 0;
+  for (std::size_t i = 1; i < samples.Count(); ++i) {
+    const TrendSample& before = samples.At(i - 1);
+    const TrendSample& sample = samples.At(i);
+    const int c = view.ColumnOf(sample.timeMs);
+    if (c < 0) continue;
+    std::uint8_t bits = 0;
+    if (sample.mode != before.mode) bits |= kModeMarker;
+    if (sample.failureCode != before.failureCode) bits |= kFailureMarker;
+    if (sample.valveBits != before.valveBits) bits |= kValveMarker;
+    markers[c] = static_cast<std::uint8_t>(markers[c] | bits);
+  }
+}
+
+bool ColumnRange(const TrendColumn* columns, int width, float* low, float* high) {
+  bool any = false;
+  for (int c = 0; c < width; ++c) {
+    if (!columns[c].hasData) continue;
+    if (!any || columns[c].low < *low) *low = columns[c].low;
+    if (!any || columns[c].high > *high) *high = columns[c].high;
+    any = true;
+  }
+  return any;
+}

@@ -1,0 +1,44 @@
+// Reduces the samples in view to one entry per pixel column: the least and
+// greatest value of the column, its first and last value, and whether its
+// first sample joins the sample before. A spike of one sample is the extreme
+// of its column and so is always drawn.
+#pragma once
+#include <cstdint>
+
+#include "records/trend_store.h"
+
+struct TrendColumn {
+  bool hasData = false;
+  // The first sample of this column continues the line of the previous
+  // sample, which lies in an earlier column in view.
+  bool joinsPrevious = false;
+  float low = 0, high = 0, first = 0, last = 0;
+};
+
+// Events marked on the time axis.
+enum TrendMarker : std::uint8_t {
+  kModeMarker = 1,     // the control mode changed
+  kFailureMarker = 2,  // a failure code came or went (or changed)
+  kValveMarker = 4,    // a valve switched
+};
+
+// The view: samples with startMs <= time < endMs, `width` columns of equal
+// duration. Column of time t: (t - startMs) * width / (endMs - startMs).
+struct TrendView {
+  std::int64_t startMs;
+  std::int64_t endMs;
+  int width;
+  int ColumnOf(std::int64_t timeMs) const;  // -1 outside the view
+  std::int64_t TimeOf(int column) const;    // start of the column
+};
+
+// Fills columns[0..width) for one value; NaN and infinite values are gaps.
+void BuildTrendColumns(const TrendSnapshot& samples, TrendValue value, const TrendView& view,
+                       TrendColumn* columns);
+// Fills markers[0..width) with the TrendMarker bits of the changes in view:
+// a sample differing from the one before it in mode, failure code or valves.
+void BuildTrendMarkers(const TrendSnapshot& samples, const TrendView& view, std::uint8_t* markers);
+
+// The least and greatest finite value in view over columns[0..width);
+// false when there is none.
+bool ColumnRange(const TrendColumn* columns, int width, float* low, float* high);

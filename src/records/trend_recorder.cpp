@@ -1,0 +1,43 @@
+#include "records/trend_recorder.h"
+
+#include "screen/texts.h"
+
+void TrendRecorder::SessionOpened() {
+  const std::uint32_t session = session_.fetch_add(1) + 1;
+  mains_.store(-1);
+  store_.MarkGap();
+  RecordItem item;
+  item.kind = RecordItem::Kind::Begin;
+  item.session = session;
+  item.row.time = clock_.Now();
+  writer_.Post(item);
+}
+
+void TrendRecorder::Measured(const Measurements& values) {
+  RecordItem item;
+  item.kind = RecordItem::Kind::Row;
+  item.session = session_.load();
+  item.row.time = clock_.Now();
+  item.row.values = values;
+  item.row.mains = mains_.load();
+  store_.Append(SampleOf(item.row.time.unixMs, values));
+  writer_.Post(item);
+}
+
+void TrendRecorder::PowerStatusRead(std::uint8_t input) { mains_.store(input); }
+
+const char* TrendRecorder::Tick(bool sessionOpen) {
+  if (sessionOpen) {
+    sessionSeenOpen_ = session_.load();
+  } else if (sessionSeenOpen_ != 0) {
+    // The session ended (button, teardown, a lost call): the line breaks
+    // and its record is closed. A session opened since keeps its record.
+    store_.MarkGap();
+    RecordItem item;
+    item.kind = RecordItem::Kind::End;
+    item.session = sessionSeenOpen_;
+    writer_.Post(item);
+    sessionSeenOpen_ = 0;
+  }
+  return writer_.TakeFailure() ? texts::kRecordFailed : nullptr;
+}

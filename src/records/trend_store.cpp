@@ -1,0 +1,70 @@
+#include "records/trend_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+TrendSample SampleOf(std::int64_t timeMs, const Measurements& measured) {
+  TrendSample sample;
+  sample.timeMs = timeMs;
+  sample.values[static_cast<int>(TrendValue::P1)] = measured.p1;
+  sample.values[static_cast<int>(TrendValue::P2)] = measured.p2;
+  sample.values[static_cast<int>(TrendValue::Flow)] = measured.flow;
+  sample.values[static_cast<int>(TrendValue::Temperature)] = measured.temperature;
+  sample.values[static_cast<int>(TrendValue::Svrl)] = static_cast<float>(measured.svrlActual);
+  sample.mode = measured.mode;
+  sample.failureCode = measured.failureCode;
+  sample.valveBits = measured.valveBits;
+  sample.gapBefore = false;
+  return sample;
+}
+
+long TrendSnapshot::Nearest(std::int64_t timeMs, std::int64_t withinMs) const {
+  long best = -1;
+  std::int64_t bestDistance = withinMs + 1;
+  for (std::size_t i = 0; i < count_; ++i) {
+    const std::int64_t d = samples_[i].timeMs - timeMs;
+    const std::int64_t distance = d < 0 ? -d : d;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = static_cast<long>(i);
+    }
+  }
+  return best;
+}
+
+TrendStore::TrendStore(std::size_t capacity) : ring_(capacity > 0 ? capacity : 1) {}
+
+void TrendStore::Append(TrendSample sample) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (count_ > 0) {
+    const TrendSample& last = ring_[(next_ + ring_.size() - 1) % ring_.size()];
+    const std::int64_t step = sample.timeMs - last.timeMs;
+    if (step < 0 || step > kLongestJoinMs) sample.gapBefore = true;
+  }
+  if (gapPending_) sample.gapBefore = true;
+  gapPending_ = false;
+  ring_[next_] = sample;
+  next_ = (next_ + 1) % ring_.size();
+  if (count_ < ring_.size()) ++count_;
+  version_.fetch_add(1, std::memory_order_release);
+}
+
+void TrendStore::MarkGap() {
+  std::lock_guard<std::mutex> guard(lock_);
+  gapPending_ = true;
+}
+
+void TrendStore::CopyTo(TrendSnapshot& into) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  const std::size_t room = into.samples_.size();
+  const std::size_t count = std::min(count_, room);
+  // The oldest `count` of the newest samples, in two pieces around the end.
+  const std::size_t first = (next_ + ring_.size() - count) % ring_.size();
+  const std::size_t head = std::min(count, ring_.size() - first);
+  std::memcpy(into.samples_.data(), ring_.data() + first, head * sizeof(TrendSample));
+  std::memcpy(into.samples_.data() + head, ring_.data(), (count - head) * sizeof(TrendSample));
+  into.count_ = count;
+  // The oldest sample of the copy has no predecessor in it.
+  if (count > 0) into.samples_[0].gapBefore = true;
+}

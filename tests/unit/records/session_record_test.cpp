@@ -1,0 +1,288 @@
+// The session record: the CSV text (locale, quoting), the end of a record
+// at its first write error, the writer thread with real files, the names
+// and the pruning of the record folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "records/record_folder.h"
+#include "records/record_writer.h"
+#include "records/session_record.h"
+#include "records/trend_recorder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Measurements Values() {
+  Measurements m;
+  m.p1 = 12.34f;
+  m.p2 = 5.5f;
+  m.temperature = -0.25f;
+  m.flow = 1234.5f;
+  m.svrlCalculated = 300;
+  m.svrlActual = 65535;
+  m.failureCode = 26;
+  m.valveBits = 0x32;  // valves 2, 5, 6
+  m.battery = 12.6f;
+  m.mode = 3;
+  return m;
+}
+
+constexpr WallTime kTime{1'797'621'800'123, 180};
+
+std::string Row(const RecordRow& row) {
+  char line[kRecordLineCapacity];
+  const std::size_t length = FormatRecordRow(row, line, sizeof line);
+  return std::string(line, length);
+}
+
+// Restores the locale a test changed.
+struct LocaleGuard {
+  std::string saved = std::setlocale(LC_ALL, nullptr);
+  ~LocaleGuard() { std::setlocale(LC_ALL, saved.c_str()); }
+};
+
+TEST(RecordText, WritesEveryColumnWithAPointInAnyLocale) {
+  LocaleGuard guard;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::string expected =
+      "2026-12-18T22:23:20.123+03:00,12.34,5.5,-0.25,1234.5,300,65535,00110010,26,1,12.6,3\r\n";
+  for (const char* locale : {"C", "ru_RU.UTF-8", "de_DE.UTF-8"}) {
+    if (std::setlocale(LC_ALL, locale) == nullptr) continue;
+    EXPECT_EQ(Row(RecordRow{kTime, Values(), 1}), expected) << locale;
+  }
+  // Before the first power-status reply the mains field is empty; a value
+  // that is no number is written as such, never as a made-up number.
+  Measurements odd = Values();
+  odd.p2 = nan;
+  odd.flow = -std::numeric_limits<float>::infinity();
+  EXPECT_EQ(Row(RecordRow{kTime, odd, -1}),
+            "2026-12-18T22:23:20.123+03:00,12.34,nan,-0.25,-inf,300,65535,00110010,26,,12.6,3\r\n");
+}
+
+TEST(RecordText, QuotesFieldsThatHoldCommasQuotesOrLineBreaks) {
+  struct Case {
+    const char* field;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"P1, кгс/см2", "\"P1, кгс/см2\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    char buffer[64];
+    std::size_t length = 0;
+    ASSERT_TRUE(AppendCsvField(c.field, buffer, sizeof buffer, &length));
+    EXPECT_EQ(std::string(buffer, length), c.written);
+  }
+  char small[8];
+  std::size_t length = 2;
+  EXPECT_FALSE(AppendCsvField("a, b, c", small, sizeof small, &length));
+  EXPECT_EQ(length, 2u) << "nothing of a field that does not fit";
+
+  char header[kRecordLineCapacity];
+  const std::string line(header, FormatRecordHeader(header, sizeof header));
+  const std::string start = "Время / Time,\"P1, кгс/см2 / P1, kgf/cm2\",";
+  const std::string end = ",Режим / Mode\r\n";
+  EXPECT_EQ(line.substr(0, start.size()), start);
+  EXPECT_EQ(line.substr(line.size() - end.size()), end);
+}
+
+// A file whose Append fails from the given call on.
+class FailingFile final : public RecordFile {
+ public:
+  explicit FailingFile(int failFrom) : failFrom_(failFrom) {}
+  bool Open(const char*) override {
+    ++opens;
+    return true;
+  }
+  bool Append(const char* bytes, std::size_t length) override {
+    if (++appends >= failFrom_) return false;
+    written.append(bytes, length);
+    return true;
+  }
+  void Close() override { ++closes; }
+  int opens = 0, appends = 0, closes = 0;
+  std::string written;
+
+ private:
+  int failFrom_;
+};
+
+TEST(SessionRecordFile, StopsAtTheFirstWriteErrorAndReportsItOnce) {
+  FailingFile file(4);  // header, two rows, then the disk is full
+  SessionRecord record(file);
+  ASSERT_TRUE(record.Begin("x.csv"));
+  for (int i = 0; i < 6; ++i) record.Write(RecordRow{kTime, Values(), 0});
+  EXPECT_EQ(file.appends, 4) << "no attempt after the failure";
+  EXPECT_FALSE(record.Open());
+  EXPECT_TRUE(record.TakeFailure());
+  EXPECT_FALSE(record.TakeFailure());
+  std::istringstream lines(file.written);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) ++count;
+  EXPECT_EQ(count, 3) << "the header and the rows before the failure, whole";
+  // The real file on a full device fails the same way.
+  StdRecordFile full;
+  SessionRecord onFull(full);
+  if (full.Open("/dev/full")) {
+    full.Close();
+    EXPECT_FALSE(onFull.Begin("/dev/full"));
+    EXPECT_TRUE(onFull.TakeFailure());
+  }
+}
+
+class FixedClock final : public WallClock {
+ public:
+  WallTime Now() override {
+    WallTime now = time;
+    time.unixMs += 2000;
+    return now;
+  }
+  WallTime time = kTime;
+};
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+class RecordFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orb-records-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    folder_ = root_ / "deep" / "records";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::vector<fs::path> Records() {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder_)) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  fs::path root_, folder_;
+};
+
+TEST_F(RecordFolderTest, WritesOneFilePerSessionWithOneRowPerReply) {
+  StdRecordFile file;
+  RecordWriter writer(file);
+  ASSERT_TRUE(writer.Start(folder_.string()));
+  FixedClock clock;
+  TrendStore store(64);
+  TrendRecorder recorder(clock, store, writer);
+
+  recorder.SessionOpened();
+  EXPECT_EQ(recorder.Tick(true), nullptr);
+  recorder.Measured(Values());
+  recorder.PowerStatusRead(1);
+  Measurements second = Values();
+  second.p2 = 7.25f;
+  recorder.Measured(second);
+  recorder.Tick(false);             // the session ended
+  recorder.Measured(Values());      // a late reply belongs to no record
+  recorder.SessionOpened();
+  recorder.Tick(true);
+  recorder.Measured(Values());
+  writer.Drain();
+
+  const std::vector<fs::path> records = Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].filename().string(), "orb-20261218-222320.csv");
+  const std::vector<std::string> first = ReadLines(records[0]);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0].rfind("Время / Time,", 0), 0u);
+  EXPECT_EQ(first[1],
+            "2026-12-18T22:23:22.123+03:00,12.34,5.5,-0.25,1234.5,300,65535,00110010,26,,12.6,3\r");
+  EXPECT_EQ(first[2],
+            "2026-12-18T22:23:24.123+03:00,12.34,7.25,-0.25,1234.5,300,65535,00110010,26,1,12.6,3\r");
+  const std::vector<std::string> next = ReadLines(records[1]);
+  ASSERT_EQ(next.size(), 2u);
+  EXPECT_NE(next[1].find(",26,,12.6,"), std::string::npos) << "mains unknown in a new session";
+
+  // Four samples in the trend, the new session's first apart from the rest.
+  TrendSnapshot snapshot(64);
+  store.CopyTo(snapshot);
+  ASSERT_EQ(snapshot.Count(), 4u);
+  EXPECT_TRUE(snapshot.At(2).gapBefore);
+  EXPECT_TRUE(snapshot.At(3).gapBefore);
+  EXPECT_FALSE(snapshot.At(1).gapBefore);
+  writer.Stop();
+}
+
+TEST_F(RecordFolderTest, AFolderThatCannotBeMadeIsReportedOnceAndTheSamplesGoOn) {
+  fs::create_directories(root_);
+  std::ofstream(root_ / "deep") << "a file where the folder should be";
+  StdRecordFile file;
+  RecordWriter writer(file);
+  ASSERT_TRUE(writer.Start(folder_.string()));
+  FixedClock clock;
+  TrendStore store(64);
+  TrendRecorder recorder(clock, store, writer);
+  recorder.SessionOpened();
+  for (int i = 0; i < 3; ++i) recorder.Measured(Values());
+  writer.Drain();
+  int reports = 0;
+  for (int tick = 0; tick < 5; ++tick) {
+    const char* note = recorder.Tick(true);
+    if (note != nullptr) ++reports;
+  }
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(store.Version(), 3u);
+  writer.Stop();
+}
+
+TEST(RecordFolder, NamesRecordsAndPrunesTheOldestBeyondTheLimit) {
+  char name[32];
+  ASSERT_GT(RecordFileName(kTime, name, sizeof name), 0u);
+  EXPECT_STREQ(name, "orb-20261218-222320.csv");
+  for (const char* other : {"orb-20261218-222320.csv.bak", "orb-2026121x-222320.csv", "notes.csv",
+                            "ORB-20261218-222320.csv", "orb-20261218_222320.csv"}) {
+    EXPECT_FALSE(IsRecordFileName(other)) << other;
+  }
+  EXPECT_TRUE(IsRecordFileName(name));
+
+  const std::vector<RecordFileEntry> records = {
+      {"orb-20261218-100000.csv", 40},
+      {"orb-20261216-100000.csv", 30},
+      {"orb-20261217-100000.csv", 20},
+      {"orb-20261219-100000.csv", 50},
+  };
+  struct Case {
+    std::uint64_t limit, incoming;
+    std::vector<std::string> pruned;
+  };
+  const Case cases[] = {
+      {140, 0, {}},
+      {139, 0, {"orb-20261216-100000.csv"}},
+      {100, 0, {"orb-20261216-100000.csv", "orb-20261217-100000.csv"}},
+      {100, 10, {"orb-20261216-100000.csv", "orb-20261217-100000.csv"}},
+      {89, 0, {"orb-20261216-100000.csv", "orb-20261217-100000.csv", "orb-20261218-100000.csv"}},
+      // The newest record stays even alone beyond the limit.
+      {10, 0, {"orb-20261216-100000.csv", "orb-20261217-100000.csv", "orb-20261218-100000.csv"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RecordsToPrune(records, c.limit, c.incoming), c.pruned) << c.limit;
+  }
+}
+
+}  // namespace
