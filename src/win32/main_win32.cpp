@@ -13,9 +13,14 @@
 namespace {
 
 // The message loop: no accelerators, no dialog-style keyboard navigation.
-void RunMessageLoop() {
+// F2 in any window of the program opens the trends (or brings them forward).
+void RunMessageLoop(MainWindow& mainWindow) {
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F2) {
+      mainWindow.ShowTrends();
+      continue;
+    }
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
@@ -38,7 +43,7 @@ int RunProgram(HINSTANCE instance, const char* commandLineRest, int showCommand)
     // (a minimised start) instead of the one given: show it once more.
     ShowWindow(mainWindow->Handle(), showCommand);
     UpdateWindow(mainWindow->Handle());
-    RunMessageLoop();
+    RunMessageLoop(*mainWindow);
   }
   if (mainWindow->MayBeReleased()) delete mainWindow;
   return 0;

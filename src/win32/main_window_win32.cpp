@@ -9,6 +9,7 @@
 #include "screen/entry_field_table.h"
 #include "screen/texts.h"
 #include "app/command_line.h"
+#include "win32/record_folder_win32.h"
 #include "win32/shell_names.h"
 
 namespace {
@@ -60,7 +61,9 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       terminal_(
           TerminalSeams{controls_, settings_, telephony_, sharedObjects_.Signals(), queue_, link_,
                         tone_}),
-      pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_} {}
+      pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_} {
+  terminal_.SetRecorder(recorder_);
+}
 
 bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
   WNDCLASSA windowClass = {};
@@ -113,6 +116,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       HandleCommand(wParam, lParam);
       return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == shell_names::kTrendsMenuCommand) {
+        ShowTrends();
+        return 0;
+      }
+      break;
     case WM_TIMER:
       // The periodic poll, whatever the timer's identifier, and the Hayes
       // layer's dialogue with its line events.
@@ -190,13 +199,30 @@ bool MainWindow::RunCreationSteps(HWND window) {
   // The failure tone sounds on a thread of its own; without it tones are
   // only counted, which is no reason to stop the program.
   tone_.Start();
+  StartRecords();
   if (!pollThread_.Start(pollContext_)) {
     ShowFatalError(texts::kThreadFailed);
     return false;
   }
   pollThreadStopped_ = false;
   SetTextLimits();
+  AddTrendsMenuItem();
   return true;
+}
+
+void MainWindow::StartRecords() {
+  recordWriter_.Start(RecordFolderSetting(settings_));
+}
+
+void MainWindow::AddTrendsMenuItem() {
+  HMENU menu = GetSystemMenu(window_, FALSE);
+  if (menu == nullptr) return;
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING, shell_names::kTrendsMenuCommand, texts::kTrendsMenuItem);
+}
+
+void MainWindow::ShowTrends() {
+  trendWindow_.ShowInFront(instance_);
 }
 
 void MainWindow::CreateChildControls() {
@@ -276,6 +302,8 @@ void MainWindow::RunDestructionSteps() {
   pollThreadStopped_ = pollThread_.Stop(pauses_, link_);
   tone_.Stop();
   brushes_.Release();
+  trendWindow_.Destroy();
+  recordWriter_.Stop();  // writes the rows still queued
   RemovePhoneButtonHook();
   help_.Close();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);

@@ -17,6 +17,11 @@
 #include "link/request_queue.h"
 #include "win32/serial_port_win32.h"
 #include "link/thread_pauses.h"
+#include "records/record_writer.h"
+#include "records/trend_recorder.h"
+#include "records/trend_store.h"
+#include "win32/trend_window_win32.h"
+#include "win32/wall_clock_win32.h"
 
 class MainWindow {
  public:
@@ -41,6 +46,10 @@ class MainWindow {
   // uses must then stay until the process ends.
   bool MayBeReleased() const { return pollThreadStopped_; }
 
+  // F2 and the system menu's "Тренды...": opens the trend window or brings
+  // it to the front.
+  void ShowTrends();
+
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PhoneButtonHook(int code, WPARAM wParam, LPARAM lParam);
@@ -60,6 +69,9 @@ class MainWindow {
   // WM_DESTROY: the destruction steps in their order.
   void RunDestructionSteps();
   void RemovePhoneButtonHook();
+  // The trends and the session record.
+  void StartRecords();
+  void AddTrendsMenuItem();
 
   // A modal error box owned by the main window, then the window is destroyed.
   void ShowFatalError(const char* text);
@@ -88,6 +100,13 @@ class MainWindow {
   Terminal terminal_;
   PollThreadContext pollContext_;
   PollThreadRunner pollThread_;
+  // The trends and the session record, fed by the measurement replies.
+  Win32WallClock wallClock_;
+  TrendStore trendStore_;
+  StdRecordFile recordFile_;
+  RecordWriter recordWriter_{recordFile_};
+  TrendRecorder recorder_{wallClock_, trendStore_, recordWriter_};
+  TrendWindow trendWindow_{trendStore_, wallClock_};
 
   HHOOK hook_ = nullptr;
   bool timerStarted_ = false;

@@ -9,6 +9,11 @@ constexpr char kIconResource[] = "LOGO_ICON";
 // The help window (win32/help_window_win32.cpp), which F1 opens.
 constexpr char kHelpWindowClass[] = "OrbHelpClass";
 constexpr char kSettingsKey[] = "SOFTWARE\\Velmora\\ORB";
+// The trend window's class, and the command of its item in the main
+// window's system menu (below the system's own, which start at F000h; the
+// low four bits are the system's).
+constexpr char kTrendWindowClass[] = "OrbTrendClass";
+constexpr unsigned kTrendsMenuCommand = 0x0100;
 
 // The shared signals in the order of their creation, then the queue lock.
 constexpr int kSignalCount = 9;

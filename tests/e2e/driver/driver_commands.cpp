@@ -8,6 +8,8 @@
 #include "message_box.h"
 #include "operator_input.h"
 #include "text_codec.h"
+#include "trend_window.h"
+#include "win32/shell_names.h"
 #include "win32/tone_win32.h"
 #include "window_reads.h"
 
@@ -155,6 +157,10 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   if (verb == "click" || verb == "mclick" || verb == "rdblclick" || verb == "type" ||
       verb == "paste" || verb == "pastehex" || verb == "select") {
     return Act(verb, args);
+  }
+  if (verb == "press" || verb == "trends" || verb == "trends-menu" || verb == "trends-mouse" ||
+      verb == "trends-size") {
+    return Trends(verb, args);
   }
   return Failure("unknown command");
 }
@@ -489,4 +495,33 @@ std::string DriverCommands::Tones() {
   }
   return "{\"ok\":true,\"requested\":" + Number(static_cast<long long>(requested)) +
          ",\"sounded\":" + Number(static_cast<long long>(sounded)) + "}";
+}
+
+std::string DriverCommands::Trends(const std::string& verb, const std::string& args) {
+  std::string error;
+  if (verb == "press") {
+    if (!PressKey(orb_, args, error)) return Failure(error);
+  } else if (verb == "trends-menu") {
+    // The system menu's "Тренды..." item, as its click reaches the window.
+    if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kTrendsMenuCommand, 0)) {
+      return Failure("WM_SYSCOMMAND could not be posted");
+    }
+  } else if (verb == "trends-mouse" || verb == "trends-size") {
+    std::string rest;
+    long a = 0, b = 0;
+    if (!ParseInt(SplitWord(args, rest), a) || !ParseInt(rest, b)) return Failure("bad numbers");
+    if (verb == "trends-mouse") {
+      if (!MoveMouseOverTrends(orb_, static_cast<int>(a), static_cast<int>(b), error)) {
+        return Failure(error);
+      }
+    } else {
+      const HWND trends = FindTrendWindow(orb_);
+      if (trends == nullptr) return Failure("no trend window");
+      SetWindowPos(trends, nullptr, 0, 0, static_cast<int>(a), static_cast<int>(b),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  // Posted input takes a moment to be handled; the state is read after it.
+  Sleep(verb == "trends" ? 0 : 300);
+  return "{\"ok\":true" + TrendWindowFields(orb_) + "}";
 }

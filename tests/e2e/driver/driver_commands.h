@@ -32,6 +32,13 @@
 //                              title, contents, selected entry, page text
 //   help-entry POS             real click on entry POS of the help's contents
 //   help-jump TEXT             real click on the jump TEXT in the page shown
+//   press KEY                  post a key press (F2, 1, 2, 3) to the focused window
+//   trends                     the trend window: open, visible, foreground, frame,
+//                              client area (screen coordinates), title
+//   trends-menu                the system menu's "Тренды..." command
+//   trends-mouse X Y           a real mouse move to client point X, Y of the trend window
+//   trends-size W H            resize the trend window
+//   (each trends command answers with the trend window's state)
 //   quit
 #pragma once
 #include <windows.h>
@@ -70,6 +77,7 @@ class DriverCommands {
   std::string Rect(const std::string& args);
   std::string Tones();
   std::string Help(const std::string& verb, const std::string& args);
+  std::string Trends(const std::string& verb, const std::string& args);
 
   // Whether the condition holds now; `seen` gets what was observed.
   bool ConditionHolds(const std::string& condition, std::string& seen);

@@ -58,3 +58,38 @@ class VirtualDisplay:
 
     def close(self):
         self._server.stop(grace=1.0)
+
+
+class Image:
+    """The pixels of a part of a screenshot: rows of (r, g, b)."""
+
+    def __init__(self, width, height, data):
+        self.width = width
+        self.height = height
+        self._data = data
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self._data[at:at + 3])
+
+    def where(self, colour, box=None):
+        """The (x, y) of every pixel of exactly `colour`, within box (x0, y0, x1, y1)."""
+        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
+        found = []
+        for y in range(y0, y1):
+            row = self._data[3 * (y * self.width + x0):3 * (y * self.width + x1)]
+            for i in range(0, len(row), 3):
+                if tuple(row[i:i + 3]) == colour:
+                    found.append((x0 + i // 3, y))
+        return found
+
+
+def crop(screenshot, rect, path):
+    """Crops `screenshot` to rect {x, y, width, height} into `path` (PNG) and
+    gives its pixels as an Image."""
+    geometry = "%dx%d+%d+%d" % (rect["width"], rect["height"], rect["x"], rect["y"])
+    subprocess.run(["convert", screenshot, "-crop", geometry, "+repage", path], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30).stdout
+    return Image(rect["width"], rect["height"], raw)

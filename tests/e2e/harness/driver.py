@@ -118,6 +118,27 @@ class Driver:
     def select(self, index, position):
         return self.ok("select %d %d" % (index, position))
 
+    # The trend window.
+
+    def press(self, key):
+        """A key press posted to the focused window; answers with the trend window's state."""
+        return self.ok("press %s" % key)
+
+    def trends(self):
+        return self.ok("trends")
+
+    def trends_menu(self):
+        return self.ok("trends-menu")
+
+    def trends_mouse(self, x, y):
+        return self.ok("trends-mouse %d %d" % (x, y))
+
+    def trends_size(self, width, height):
+        return self.ok("trends-size %d %d" % (width, height))
+
+    def windows(self):
+        return self.ok("windows")
+
     def close_window(self):
         return self.ok("close")
 

@@ -1,0 +1,27 @@
+#include "win32/record_folder_win32.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdint>
+
+#include "records/record_folder.h"
+
+std::string RecordFolderSetting(SettingsStore& settings) {
+  std::uint8_t value[MAX_PATH + 1] = {};
+  std::size_t length = 0;
+  bool given = false;
+  if (settings.OpenKey()) {
+    given = settings.ReadValue(kRecordFolderValue, value, MAX_PATH, &length) && length > 0;
+    settings.CloseKey();
+  }
+  if (given) {
+    std::string folder(reinterpret_cast<const char*>(value), length);
+    const std::size_t end = folder.find('\0');
+    if (end != std::string::npos) folder.resize(end);
+    if (!folder.empty()) return folder;
+  }
+  char local[MAX_PATH] = {};
+  if (SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local) != S_OK) return "records";
+  return std::string(local) + "\\ORB\\records";
+}

@@ -1,0 +1,8 @@
+// Where the session records go: the registry value "RecordFolder" under the
+// program's key, or else ORB\records in the user's local application data.
+#pragma once
+#include <string>
+
+#include "connection/settings_store.h"
+
+std::string RecordFolderSetting(SettingsStore& settings);

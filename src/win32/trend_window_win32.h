@@ -1,0 +1,64 @@
+// The trend window: a second top-level window of the program, resizable,
+// with three plots over a shared time axis (pressures; flow; temperature
+// with Svrl), spans of 10 minutes, 1 hour and 8 hours, the values under the
+// mouse, and marks of mode changes, failures and valve switches. It draws
+// from its own copy of the sample rings, taken under their short lock.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "records/trend_columns.h"
+#include "records/trend_store.h"
+#include "records/wall_time.h"
+
+class TrendWindow {
+ public:
+  TrendWindow(TrendStore& store, WallClock& clock);
+  TrendWindow(const TrendWindow&) = delete;
+  TrendWindow& operator=(const TrendWindow&) = delete;
+  ~TrendWindow();
+
+  // Opens the window, or brings it to the front when it is open.
+  void ShowInFront(HINSTANCE instance);
+  void Destroy();
+  HWND Handle() const { return window_; }
+
+  // Draws the whole window into `dc` of the client size (the paint, and the
+  // benchmark that times it).
+  void Draw(HDC dc, int width, int height);
+  void SetSpanIndex(int index);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool RegisterClassOnce(HINSTANCE instance);
+  void CreateButtons(HINSTANCE instance);
+  void Paint();
+  void OnTimer();
+
+  void DrawPlot(HDC dc, const RECT& area, const TrendView& view, const TrendValue* values,
+                int valueCount, bool rightAxis, const char* unit);
+  void DrawSeries(HDC dc, const RECT& area, const TrendColumn* columns, int width, double low,
+                  double high, COLORREF colour);
+  void DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view, std::int32_t offset);
+  void DrawReadout(HDC dc, const TrendView& view, std::int32_t offset);
+
+  TrendStore& store_;
+  WallClock& clock_;
+  HWND window_ = nullptr;
+  HWND spanButtons_[3] = {};
+  int spanIndex_ = 0;
+  int mouseX_ = -1;  // client x of the mouse over a plot, -1 when away
+  std::uint64_t paintedVersion_ = 0;
+  DWORD paintedTick_ = 0;
+  // Allocated once; the columns grow only when the window gets wider.
+  TrendSnapshot snapshot_;
+  std::vector<TrendColumn> columns_[kTrendValueCount];
+  std::vector<std::uint8_t> markers_;
+  std::vector<POINT> points_;
+  std::vector<DWORD> runs_;
+  RECT plotArea_[3] = {};  // inner rectangles of the plots, client coordinates
+  HFONT font_ = nullptr;
+};

@@ -1,0 +1,104 @@
+#include "trend_window.h"
+
+#include "text_codec.h"
+#include "window_reads.h"
+#include "win32/shell_names.h"
+
+namespace {
+
+struct Search {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK OfProcess(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<Search*>(context);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  if (processId == search->processId && HasClass(window, shell_names::kTrendWindowClass)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::string Rect(const char* name, const RECT& r) {
+  return std::string(",\"") + name + "\":{\"x\":" + std::to_string(r.left) +
+         ",\"y\":" + std::to_string(r.top) + ",\"width\":" + std::to_string(r.right - r.left) +
+         ",\"height\":" + std::to_string(r.bottom - r.top) + "}";
+}
+
+}  // namespace
+
+HWND FindTrendWindow(const OrbWindow& orb) {
+  Search search{orb.ProcessId(), nullptr};
+  EnumWindows(&OfProcess, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string TrendWindowFields(const OrbWindow& orb) {
+  const HWND trends = FindTrendWindow(orb);
+  if (trends == nullptr) return ",\"open\":false";
+  std::string fields = ",\"open\":true,\"visible\":";
+  fields += IsWindowVisible(trends) ? "true" : "false";
+  fields += ",\"foreground\":";
+  fields += GetForegroundWindow() == trends ? "true" : "false";
+  fields += ",\"iconic\":";
+  fields += IsIconic(trends) ? "true" : "false";
+  RECT frame{};
+  GetWindowRect(trends, &frame);
+  RECT client{};
+  GetClientRect(trends, &client);
+  POINT origin{0, 0};
+  ClientToScreen(trends, &origin);
+  OffsetRect(&client, origin.x, origin.y);
+  fields += Rect("frame", frame) + Rect("client", client);
+  std::string title;
+  ReadWindowText(trends, title);
+  fields += ",\"title\":";
+  AppendJsonString(fields, title);
+  return fields;
+}
+
+bool PressKey(const OrbWindow& orb, const std::string& key, std::string& error) {
+  WPARAM code = 0;
+  if (key == "F2") {
+    code = VK_F2;
+  } else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+    code = static_cast<WPARAM>(key[0]);
+  } else {
+    error = "unknown key";
+    return false;
+  }
+  // The focus of the program's interface thread: the main window's control
+  // or the trend window, whichever the operator is in.
+  HWND target = FocusedWindow(orb.ThreadId());
+  if (target == nullptr) target = orb.Main();
+  const UINT scan = MapVirtualKeyA(static_cast<UINT>(code), 0);
+  const LPARAM down = 1 | static_cast<LPARAM>(scan << 16);
+  const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+  if (!PostMessageA(target, WM_KEYDOWN, code, down) || !PostMessageA(target, WM_KEYUP, code, up)) {
+    error = "the key could not be posted";
+    return false;
+  }
+  return true;
+}
+
+bool MoveMouseOverTrends(const OrbWindow& orb, int x, int y, std::string& error) {
+  const HWND trends = FindTrendWindow(orb);
+  if (trends == nullptr) {
+    error = "no trend window";
+    return false;
+  }
+  POINT point{x, y};
+  ClientToScreen(trends, &point);
+  if (!SetCursorPos(point.x, point.y)) {
+    error = "SetCursorPos failed";
+    return false;
+  }
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  SendInput(1, &input, sizeof input);
+  return true;
+}
