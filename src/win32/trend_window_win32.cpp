@@ -399,9 +399,15 @@ void TrendWindow::DrawSeries(HDC dc, const RECT& area, const TrendColumn* column
   if (runs_.empty()) return;
   HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
   SelectClipRgn(dc, clip);
-  HPEN pen = CreatePen(PS_SOLID, 2, colour);
+  // Two pixels thick as two thin lines, one pixel apart: a wide pen costs
+  // the platform several times as much.
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   PolyPolyline(dc, points_.data(), runs_.data(), static_cast<DWORD>(runs_.size()));
+  POINT origin;
+  SetViewportOrgEx(dc, 0, 1, &origin);
+  PolyPolyline(dc, points_.data(), runs_.data(), static_cast<DWORD>(runs_.size()));
+  SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
   SelectObject(dc, oldPen);
   DeleteObject(pen);
   SelectClipRgn(dc, nullptr);

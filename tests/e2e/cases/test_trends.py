@@ -133,12 +133,21 @@ class TrendWindowTest(TrendCase):
         box = (image.width // 3, 34, mouse_x - 8, image.height // 3)
         self.assertGreater(len(image.where(P2_COLOUR, box)), 10,
                            "the read-out names P2 in its colour")
-        # The 8-hour span still shows the lines, at the right end.
+        # Key 3, the 8-hour span: the same seconds of samples take a few
+        # columns instead of one per second.
+        line = (mouse_x - 10, 34, image.width, image.height // 3)
+
+        def line_width(picture):
+            xs = [x for x, _ in picture.where(P2_COLOUR, line)]
+            return max(xs) - min(xs) + 1 if xs else 0
+
+        ten_minutes = line_width(image)
         self.drive.press("3")
         time.sleep(1.5)
         image = self.screenshot_of_trends(self.drive.trends(), "trends_8h.png")
-        self.assertGreater(len(image.where(P2_COLOUR, (image.width // 2, 34, image.width,
-                                                       image.height // 3))), 2)
+        eight_hours = line_width(image)
+        self.assertGreater(ten_minutes, 6)
+        self.assertTrue(1 <= eight_hours <= 4, (ten_minutes, eight_hours))
         self.assertTrue(self.orb.running())
 
 

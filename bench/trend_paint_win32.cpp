@@ -1,0 +1,117 @@
+// The repaint of an 8-hour trend: the trend window over a full ring (14,400
+// samples, one every 2 s, ending now) with steps, spikes, gaps and marks,
+// shown at its default size and at a wide size, repainted again and again.
+// Prints the time of a whole repaint (copy of the ring, columns, GDI into
+// the off-screen bitmap and the copy to the screen) and of the copy of the
+// ring alone. Asserts nothing.
+//   trendpaint.exe [REPAINTS]   (default 100)
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "records/trend_store.h"
+#include "win32/trend_window_win32.h"
+#include "win32/wall_clock_win32.h"
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+void Fill(TrendStore& store, std::int64_t endMs) {
+  unsigned noise = 12345;
+  const auto random = [&noise] {
+    noise = noise * 1103515245u + 12345u;
+    return static_cast<float>((noise >> 16) & 0x7FFF) / 32768.0f - 0.5f;
+  };
+  for (std::size_t i = 0; i < kTrendCapacity; ++i) {
+    const double minutes = static_cast<double>(i) * 2.0 / 60.0;
+    Measurements m;
+    m.p1 = 12.0f + 0.05f * random();
+    m.p2 = static_cast<float>(5.5 + 0.4 * std::sin(minutes / 20.0) + 0.02 * random());
+    if (i % 2000 == 1000) m.p2 = 9.0f;  // a spike of one sample
+    m.flow = static_cast<float>(140 + 30 * std::sin(minutes / 45.0) + random());
+    m.temperature = static_cast<float>(15 + 2 * std::sin(minutes / 120.0));
+    m.svrlActual = static_cast<std::uint16_t>(50 + 20 * std::sin(minutes / 30.0));
+    m.mode = (i / 3000) % 2 == 0 ? 3 : 1;
+    m.valveBits = static_cast<std::uint8_t>(m.svrlActual & 0x3F);
+    m.failureCode = (i / 1700) % 5 == 0 ? 5 : 0;
+    if (i % 4000 == 3999) store.MarkGap();
+    store.Append(SampleOf(endMs - static_cast<std::int64_t>(kTrendCapacity - i) * 2000, m));
+  }
+}
+
+void Pump() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void Report(const char* what, std::vector<double>& times) {
+  std::sort(times.begin(), times.end());
+  double sum = 0;
+  for (double t : times) sum += t;
+  std::printf("%-44s %4zu times: mean %.2f ms, median %.2f ms, largest %.2f ms\n", what,
+              times.size(), sum / static_cast<double>(times.size()), times[times.size() / 2],
+              times.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repaints = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  Win32WallClock clock;
+  TrendStore store;
+  Fill(store, clock.Now().unixMs);
+  TrendWindow window(store, clock);
+  window.ShowInFront(GetModuleHandleA(nullptr));
+  if (window.Handle() == nullptr) {
+    std::printf("no trend window\n");
+    return 1;
+  }
+  window.SetSpanIndex(2);  // 8 hours
+  Pump();
+
+  const int sizes[][2] = {{880, 620}, {1000, 740}};
+  for (const auto& size : sizes) {
+    SetWindowPos(window.Handle(), nullptr, 0, 0, size[0], size[1], SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    RECT client;
+    GetClientRect(window.Handle(), &client);
+    std::vector<double> times;
+    for (int i = 0; i < repaints; ++i) {
+      const double start = Now();
+      InvalidateRect(window.Handle(), nullptr, FALSE);
+      UpdateWindow(window.Handle());
+      times.push_back(Now() - start);
+      Pump();
+    }
+    char what[96];
+    std::snprintf(what, sizeof what, "repaint of 8 h, client %ldx%ld", client.right, client.bottom);
+    Report(what, times);
+  }
+  TrendSnapshot snapshot;
+  std::vector<double> copies;
+  for (int i = 0; i < repaints; ++i) {
+    const double start = Now();
+    store.CopyTo(snapshot);
+    copies.push_back(Now() - start);
+  }
+  Report("copy of the ring (the poll thread's wait)", copies);
+  window.Destroy();
+  return 0;
+}
