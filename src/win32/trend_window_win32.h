@@ -3,6 +3,8 @@
 // with Svrl), spans of 10 minutes, 1 hour and 8 hours, the values under the
 // mouse, and marks of mode changes, failures and valve switches. It draws
 // from its own copy of the sample rings, taken under their short lock.
+// Window and messages here and in trend_window_win32.cpp; the drawing in
+// trend_drawing_win32.cpp.
 #pragma once
 #include <windows.h>
 
@@ -15,6 +17,9 @@
 
 class TrendWindow {
  public:
+  // The spans of the time axis: 10 minutes, 1 hour, 8 hours.
+  static constexpr std::int64_t kSpanMs[3] = {10 * 60000, 60 * 60000, 8 * 3600000};
+
   TrendWindow(TrendStore& store, WallClock& clock);
   TrendWindow(const TrendWindow&) = delete;
   TrendWindow& operator=(const TrendWindow&) = delete;

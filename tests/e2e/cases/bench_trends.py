@@ -30,17 +30,17 @@ def process_ids(word):
 
 
 def cpu_seconds(pids):
-    """User and system CPU time of the processes so far, in seconds."""
+    """User and system CPU time of each process so far, in seconds, by pid."""
     ticks = os.sysconf("SC_CLK_TCK")
-    total = 0
+    times = {}
     for pid in pids:
         try:
             with open("/proc/%d/stat" % pid) as stat:
                 fields = stat.read().rsplit(")", 1)[1].split()
         except OSError:
             continue
-        total += int(fields[11]) + int(fields[12])  # utime, stime
-    return total / ticks
+        times[pid] = (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
+    return times
 
 
 class TrendCostBenchmark(TerminalCase):
@@ -56,8 +56,14 @@ class TrendCostBenchmark(TerminalCase):
         start = time.monotonic()
         time.sleep(MEASURE_S)
         elapsed = time.monotonic() - start
-        return {name: (cpu_seconds(group) - start_cpu[name]) / elapsed * 100
-                for name, group in pids.items()}
+        usage = {}
+        for name, group in pids.items():
+            end_cpu = cpu_seconds(group)
+            # Only processes that ran through the whole interval count.
+            spent = sum(end_cpu[pid] - start_cpu[name][pid]
+                        for pid in end_cpu if pid in start_cpu[name])
+            usage[name] = spent / elapsed * 100
+        return usage
 
     def test_cpu_the_trend_window_adds_while_polling(self):
         self.open_link_to_com1()
@@ -65,6 +71,7 @@ class TrendCostBenchmark(TerminalCase):
         self.wait_for_requests(6 + 3, timeout_s=15)
         self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
         orb = [p for p in process_ids("orb.exe") if not process_ids("orbdrive.exe").count(p)]
+        # The persistent server of the rig's prefix (`wineserver -p`).
         pids = {"orb.exe": orb, "wineserver": process_ids("wineserver"),
                 "Xvfb": [self.rig.display._server.pid]}
         closed = self.measure(pids)
