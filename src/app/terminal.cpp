@@ -148,10 +148,23 @@ ColourAnswer Terminal::Colours(ColourRequest request, int control) const {
   return IndicatorColours(request, control, state);
 }
 
+void Terminal::HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply,
+                                 std::uint32_t length, std::uint32_t linkGeneration) {
+  if (kind == RequestKind::RemoteConnect) {
+    RemoteConnectSucceeded(connection_, linkGeneration);
+    return;
+  }
+  HandleReply(kind, reply, length);
+}
+
 void Terminal::RemoteConnectFailed() {
   ShowAddressNotAvailable(connection_);
 }
 
 void Terminal::LinkFailed() {
   TearDownLink(connection_);
+}
+
+void Terminal::LinkFailedOn(std::uint32_t linkGeneration) {
+  TearDownLink(connection_, linkGeneration);
 }

@@ -67,6 +67,9 @@ class Terminal final : public PollEvents, public LineEventSink {
   void HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) override;
   void RemoteConnectFailed() override;
   void LinkFailed() override;
+  void HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
+                         std::uint32_t linkGeneration) override;
+  void LinkFailedOn(std::uint32_t linkGeneration) override;
 
   // State for the colour rules, the request frames and the later panels.
   AddressLabelState AddressLabel() const { return shared_.addressLabel.load(); }

@@ -154,24 +154,39 @@ void RemoteControlButtonClicked(ConnectionContext& context) {
 }
 
 void RemoteConnectSucceeded(ConnectionContext& context) {
-  Controls& controls = context.controls;
-  context.shared.addressLabel.store(AddressLabelState::Answered);
-  SetAddressLabel(context, false);
-  controls.SetStatusText("");
-  Enqueue(context, RequestKind::ReadMeasurements);
-  Enqueue(context, RequestKind::ReadRefs);
-  Enqueue(context, RequestKind::ReadPowerStatus);
-  context.shared.sessionStartRead.store(true);
-  Enqueue(context, RequestKind::ReadParameters);
-  Enqueue(context, RequestKind::ReadFilterSettings);
-  // The operator may have closed the link while this reply was handled: a
-  // session is never opened without a link.
-  if (context.signals.connect.IsSet()) context.signals.remConn.Set();
-  controls.EnableRange(ctl::kParametersButton, ctl::kRemoteButton, true);
-  controls.AttachInput(true);
-  controls.SetFocus(ctl::kSelectDeviceButton);
-  controls.AttachInput(false);
-  controls.SetPushed(ctl::kRemoteButton, true);
+  RemoteConnectSucceeded(context, context.link.Generation());
+}
+
+// One step on the interface thread, where the operator opens and closes the
+// link: nothing of it interleaves with a disconnect, and it acts only while
+// the link the answer came over is the one open. A closed link never leaves
+// a half-open session: no label, no queued reads, no enabled buttons.
+void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration) {
+  auto steps = [&context, linkGeneration] {
+    auto onItsLink = [&] {
+      return context.link.Serves(linkGeneration) && context.signals.connect.IsSet();
+    };
+    Controls& controls = context.controls;
+    if (!onItsLink()) return;
+    context.shared.addressLabel.store(AddressLabelState::Answered);
+    SetAddressLabel(context, false);
+    controls.SetStatusText("");
+    if (!onItsLink()) return;
+    Enqueue(context, RequestKind::ReadMeasurements);
+    Enqueue(context, RequestKind::ReadRefs);
+    Enqueue(context, RequestKind::ReadPowerStatus);
+    context.shared.sessionStartRead.store(true);
+    Enqueue(context, RequestKind::ReadParameters);
+    Enqueue(context, RequestKind::ReadFilterSettings);
+    if (!onItsLink()) return;
+    context.signals.remConn.Set();
+    controls.EnableRange(ctl::kParametersButton, ctl::kRemoteButton, true);
+    controls.AttachInput(true);
+    controls.SetFocus(ctl::kSelectDeviceButton);
+    controls.AttachInput(false);
+    controls.SetPushed(ctl::kRemoteButton, true);
+  };
+  context.controls.RunAsOneStep(steps);
 }
 
 void ShowAddressNotAvailable(ConnectionContext& context) {
@@ -184,4 +199,14 @@ void TearDownLink(ConnectionContext& context) {
   context.controls.AttachInput(true);
   DisconnectedReset(context);
   context.controls.AttachInput(false);
+}
+
+// One step on the interface thread: the test that no newer link has been
+// opened and the teardown cannot be split by the operator's "Ok".
+void TearDownLink(ConnectionContext& context, std::uint32_t linkGeneration) {
+  auto steps = [&context, linkGeneration] {
+    if (context.link.Generation() != linkGeneration) return;
+    TearDownLink(context);
+  };
+  context.controls.RunAsOneStep(steps);
 }

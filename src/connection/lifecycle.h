@@ -54,9 +54,14 @@ void CancelButtonClicked(ConnectionContext& context);        // 129
 void SelectDeviceButtonClicked(ConnectionContext& context);  // 76, "Выбор устройства"
 void RemoteControlButtonClicked(ConnectionContext& context);  // 75, "Внешнее управление"
 
-// Poll thread: a RemoteConnect was answered.
+// Poll thread: a RemoteConnect was answered over the link of `linkGeneration`;
+// nothing is done once that link is closed. Without a generation: the link
+// open now.
+void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration);
 void RemoteConnectSucceeded(ConnectionContext& context);
 // Poll thread: a RemoteConnect failed five times.
 void ShowAddressNotAvailable(ConnectionContext& context);
 // Poll thread: any other request failed five times.
 void TearDownLink(ConnectionContext& context);
+// The same for the link of `linkGeneration` only: nothing once a newer link is open.
+void TearDownLink(ConnectionContext& context, std::uint32_t linkGeneration);

@@ -1,24 +1,31 @@
-// The link handle: held state, the per-step pins of the poll thread, and the
-// one close of a released device.
+// The link handle: held state and generation, the per-step pins of the poll
+// thread, and the one close of a released device.
 #include "link/link_handle.h"
 
 #include <chrono>
 
 bool LinkHandle::Open(const char* name) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (held_ || !WaitForPendingClose(lock)) return false;
-  // Nobody else touches the device now: not held, no user, no close running.
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (held_ || closePending_) return false;
+  // Nobody else touches the device now: not held, no user, no close to come.
   device_ = &home_;
   held_ = device_->Open(name);
+  if (held_) ++generation_;
   return held_;
 }
 
 bool LinkHandle::Adopt(SerialDevice& channel) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (held_ || !WaitForPendingClose(lock) || !channel.IsOpen()) return false;
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (held_ || closePending_ || !channel.IsOpen()) return false;
   device_ = &channel;
   held_ = true;
+  ++generation_;
   return true;
+}
+
+void LinkHandle::CloseLocked() {
+  device_->Close();
+  device_ = &home_;
 }
 
 bool LinkHandle::IsHeld() const {
@@ -26,48 +33,69 @@ bool LinkHandle::IsHeld() const {
   return held_;
 }
 
+std::uint32_t LinkHandle::Generation() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return generation_;
+}
+
+bool LinkHandle::Serves(std::uint32_t generation) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return held_ && generation_ == generation;
+}
+
 void LinkHandle::Release() {
   std::unique_lock<std::mutex> lock(mutex_);
+  ReleaseLocked(lock);
+}
+
+bool LinkHandle::ReleaseIf(std::uint32_t generation) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (generation_ != generation) return false;
+  ReleaseLocked(lock);
+  return true;
+}
+
+void LinkHandle::ReleaseLocked(std::unique_lock<std::mutex>& lock) {
   if (!held_) return;
   held_ = false;
-  if (users_ > 0) {
-    // The step in progress ends soon; its Use closes the device.
-    closePending_ = true;
-    device_->AbortPending();
+  if (users_ == 0) {
+    CloseLocked();
     return;
   }
-  CloseUnlocked(lock);
-}
-
-bool LinkHandle::WaitForPendingClose(std::unique_lock<std::mutex>& lock) {
-  return closed_.wait_for(lock, std::chrono::milliseconds(kCloseWaitMs),
-                          [this] { return !closePending_ && !closing_; });
-}
-
-void LinkHandle::CloseUnlocked(std::unique_lock<std::mutex>& lock) {
-  closing_ = true;
-  lock.unlock();
-  device_->Close();
-  lock.lock();
-  device_ = &home_;
-  closing_ = false;
-  closed_.notify_all();
+  // The step in progress ends soon; its Use closes the device.
+  closePending_ = true;
+  device_->AbortPending();
+  if (userThread_ == std::this_thread::get_id()) return;  // released from inside the step
+  stepEnded_.wait_for(lock, std::chrono::milliseconds(kAbortedStepWaitMs),
+                      [this] { return !closePending_; });
 }
 
 LinkHandle::Use::Use(LinkHandle& link) : link_(link), pinned_(false) {
   std::lock_guard<std::mutex> guard(link_.mutex_);
-  if (link_.held_) {
-    ++link_.users_;
-    pinned_ = true;
-  }
+  Pin(true);
+}
+
+LinkHandle::Use::Use(LinkHandle& link, std::uint32_t generation) : link_(link), pinned_(false) {
+  std::lock_guard<std::mutex> guard(link_.mutex_);
+  Pin(link_.generation_ == generation);
+}
+
+void LinkHandle::Use::Pin(bool matches) {
+  if (!link_.held_ || !matches) return;
+  ++link_.users_;
+  link_.userThread_ = std::this_thread::get_id();
+  pinned_ = true;
 }
 
 LinkHandle::Use::~Use() {
   if (!pinned_) return;
-  std::unique_lock<std::mutex> lock(link_.mutex_);
+  std::lock_guard<std::mutex> guard(link_.mutex_);
   --link_.users_;
-  if (link_.users_ == 0 && link_.closePending_) {
+  if (link_.users_ > 0) return;
+  link_.userThread_ = std::thread::id();
+  if (link_.closePending_) {
     link_.closePending_ = false;
-    link_.CloseUnlocked(lock);
+    link_.CloseLocked();
+    link_.stepEnded_.notify_all();
   }
 }

@@ -1,46 +1,67 @@
 // LinkHandle: the serial device that carries the link, held or not held.
-// Both threads may release it at about the same time; it is closed exactly
-// once. The poll thread pins it for each step of input or output (Use), so a
-// release during a read aborts the read and the last user closes the device.
+// Each open starts a new generation; the poll thread takes the generation
+// with each request and pins the device for one step of input or output only
+// while that generation is still held, so a step never reaches a link opened
+// after its request was taken. Both threads may release at about the same
+// time; the device is closed exactly once.
 #pragma once
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "link/serial_device.h"
 
 class LinkHandle {
  public:
-  // How long Open waits for a close that an aborted step still has to finish.
-  static constexpr std::uint32_t kCloseWaitMs = 500;
+  // Generation of a handle that was never opened.
+  static constexpr std::uint32_t kNoGeneration = 0;
+  // How long a release waits for an aborted step to hand the device back.
+  // The device ends an aborted read or write at once; the bound only keeps
+  // a driver that does not from holding the caller.
+  static constexpr std::uint32_t kAbortedStepWaitMs = 200;
 
   explicit LinkHandle(SerialDevice& device) : home_(device), device_(&device) {}
 
-  // Interface thread: opens `name` and holds it. Waits at most kCloseWaitMs
-  // for a close that an aborted read still has to finish. False when the
-  // device cannot be opened, when a link is held already, or when that close
-  // has not finished in time.
+  // Interface thread: opens `name`, holds it and starts a new generation.
+  // Never waits. False when the device cannot be opened, when a link is held
+  // already, or when a step aborted by a release has not handed the device
+  // back (its close is still to come).
   bool Open(const char* name);
   // Interface thread: holds `channel`, a device opened elsewhere (a modem
   // call's data channel), instead of the link's own device until it is
-  // released; the release closes it. The same refusals as Open, and a
-  // channel that is not open.
+  // released; the release closes it. A new generation, like Open. The same
+  // refusals as Open, and a channel that is not open.
   bool Adopt(SerialDevice& channel);
   // The device, for the settings that follow a successful Open or Adopt.
   SerialDevice& Device() { return *device_; }
   bool IsHeld() const;
-  // Marks the link not held at once and closes it once: now when nobody uses
-  // it, else when the current Use ends. Releasing what is not held does nothing.
+  // The generation of the latest successful open (held or released since).
+  std::uint32_t Generation() const;
+  // True while the link of `generation` is held.
+  bool Serves(std::uint32_t generation) const;
+
+  // Marks the link not held at once and closes it once. A step in progress
+  // on another thread is aborted and the close waits for its end (at most
+  // kAbortedStepWaitMs; a step that outlasts it closes the device as it
+  // ends). A release from inside the step itself leaves the close to the
+  // step's end. Releasing what is not held does nothing.
   void Release();
+  // Release, if no newer link has been opened since `generation`: true when
+  // `generation` is still the latest (the link is released now or was
+  // already), false when a newer link is left alone.
+  bool ReleaseIf(std::uint32_t generation);
 
   // The poll thread's pin on the device for one step of input or output.
-  // It pins nothing while the link is not held (the step is then skipped,
-  // and a read counts as failed). Never keep one across a pause or a call
-  // that waits for the interface thread.
+  // It pins nothing while the link is not held, or when the held link is of
+  // another generation (the step is then skipped, and a read counts as
+  // failed). Never keep one across a pause or a call that waits for the
+  // interface thread.
   class Use {
    public:
+    // Pins the link held now, whatever its generation.
     explicit Use(LinkHandle& link);
+    Use(LinkHandle& link, std::uint32_t generation);
     ~Use();
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
@@ -48,22 +69,27 @@ class LinkHandle {
     SerialDevice* operator->() { return link_.device_; }
 
    private:
+    void Pin(bool matches);
+
     LinkHandle& link_;
     bool pinned_;
   };
 
  private:
-  // With mutex_ held by `lock`: waits until no close is pending or running.
-  bool WaitForPendingClose(std::unique_lock<std::mutex>& lock);
-  // Closes the device outside the lock, then wakes a waiting Open.
-  void CloseUnlocked(std::unique_lock<std::mutex>& lock);
+  // With mutex_ held: marks not held and closes now or after the step.
+  void ReleaseLocked(std::unique_lock<std::mutex>& lock);
+
+  // With mutex_ held: closes the held device and goes back to the own one.
+  void CloseLocked();
 
   SerialDevice& home_;    // the link's own device, which Open opens
   SerialDevice* device_;  // the held one; changes only while not held and unused
-  mutable std::mutex mutex_;  // held for a few steps only, never across input or output
-  std::condition_variable closed_;
+  // Held for a few steps only (the close included), never across input or output.
+  mutable std::mutex mutex_;
+  std::condition_variable stepEnded_;
   bool held_ = false;
+  std::uint32_t generation_ = kNoGeneration;
   int users_ = 0;
-  bool closePending_ = false;  // released while in use: the last Use closes
-  bool closing_ = false;       // a close is running outside the lock
+  std::thread::id userThread_;  // the thread of the step in progress
+  bool closePending_ = false;   // released while in use: the last Use closes
 };

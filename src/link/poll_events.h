@@ -13,6 +13,18 @@ enum class AttemptOutcome : std::uint8_t {
   ReadError,   // the read itself failed, or the link was released under it
   WriteError,  // the frame could not be written whole
   Discarded,   // a disconnected reset discarded the request: nothing sent or handed on
+  Exception,   // the controller answered with an exception reply (function code + 0x80)
+  Mismatch,    // the whole length came with a good checksum, for another function code
+};
+
+// One attempt as the poll thread saw it.
+struct AttemptRecord {
+  RequestKind kind;
+  AttemptOutcome outcome;
+  const std::uint8_t* frame;  // the request as written
+  std::uint32_t frameLength;
+  const std::uint8_t* reply;  // the bytes the read gave
+  std::uint32_t replyLength;
 };
 
 // A short name of the outcome: "answered", "short", "checksum", ...
@@ -29,10 +41,23 @@ class PollEvents {
   // disconnected reset with the poll thread's input attached to the
   // interface thread's.
   virtual void LinkFailed() = 0;
-  // Every attempt as it ends, before its reply is handed on. A stop request
-  // ends an attempt without an outcome.
-  virtual void AttemptEnded(RequestKind kind, AttemptOutcome outcome) {
-    static_cast<void>(kind);
-    static_cast<void>(outcome);
+  // Every attempt as it ends, before its reply is handed on, with the bytes
+  // the read gave (none when nothing was read). A stop request ends an
+  // attempt without an outcome.
+  virtual void AttemptEnded(const AttemptRecord& record) { static_cast<void>(record); }
+
+  // The same events with the generation of the link the request was taken
+  // for (LinkHandle::Generation), so that a handler acts only on that link.
+  // By default they forward to the events above.
+  virtual void HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply,
+                                 std::uint32_t length, std::uint32_t linkGeneration) {
+    static_cast<void>(linkGeneration);
+    HandleReply(kind, reply, length);
+  }
+  // The link of `linkGeneration` failed: it is released already; the
+  // teardown is for that link only, never for one opened since.
+  virtual void LinkFailedOn(std::uint32_t linkGeneration) {
+    static_cast<void>(linkGeneration);
+    LinkFailed();
   }
 };

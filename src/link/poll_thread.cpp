@@ -5,6 +5,13 @@
 
 namespace {
 
+// A request as the poll thread serves it: the slot taken from the queue and
+// the generation of the link it was taken for.
+struct ServedRequest {
+  TakenRequest taken;
+  std::uint32_t linkGeneration;
+};
+
 // An attempt's outcome, or none when a stop request ended it.
 // `done`: no further attempt, the request is complete (answered, or its
 // reply came for a request that was discarded during the read).
@@ -24,110 +31,145 @@ bool PassesSessionGate(RequestKind kind, const SharedSignals& signals) {
          kind == RequestKind::WritePaRefs;
 }
 
-// Under the queue lock: the next request that may be sent now. A request the
-// gate refuses empties both rings, itself included.
-bool TakeSendableRequest(PollThreadContext& context, TakenRequest& taken) {
+// Under the queue lock: the next request that may be sent now, with the
+// generation of the link open now. A request the gate refuses empties both
+// rings, itself included.
+bool TakeSendableRequest(PollThreadContext& context, ServedRequest& served) {
   QueueLockGuard guard(context.queue.lock);
-  if (!TakeNextRequest(context.queue, taken)) return false;
-  if (PassesSessionGate(taken.request.kind, context.signals)) return true;
+  if (!TakeNextRequest(context.queue, served.taken)) return false;
+  served.linkGeneration = context.link.Generation();
+  if (PassesSessionGate(served.taken.request.kind, context.signals)) return true;
   FlushRequestsLocked(context.queue);
   return false;
 }
 
-void PurgeLink(LinkHandle& link) {
-  LinkHandle::Use use(link);
+// Each step pins the link of the request's generation, so the test that the
+// link is still the request's and the step itself are one: a link opened in
+// the meantime is never touched.
+void PurgeLink(LinkHandle& link, std::uint32_t generation) {
+  LinkHandle::Use use(link, generation);
   if (use) use->FlushAndPurge();
 }
 
-bool WriteFrame(LinkHandle& link, const RequestSlot& request) {
-  LinkHandle::Use use(link);
+bool WriteFrame(LinkHandle& link, std::uint32_t generation, const RequestSlot& request) {
+  LinkHandle::Use use(link, generation);
   return use && use->Write(request.frame, request.frameLength);
 }
 
-// Answered for a reply of exactly `expected` bytes with a matching checksum.
-// Neither the address nor the function code is compared with the request's.
-AttemptOutcome ReadReply(LinkHandle& link, std::uint32_t expected, std::uint8_t* reply) {
+// An exception reply: address, the request's function code with the high
+// bit set, the exception code, a good checksum.
+constexpr std::uint32_t kExceptionReplyLength = 5;
+constexpr std::uint8_t kExceptionBit = 0x80;
+
+bool IsExceptionReply(const std::uint8_t* reply, std::uint32_t got, std::uint8_t function) {
+  return got == kExceptionReplyLength && reply[1] == (function | kExceptionBit) &&
+         ReplyChecksumValid(reply, got);
+}
+
+// Answered for a reply of exactly `expected` bytes with a matching checksum
+// and the request's function code. The address is not compared: a
+// controller may answer with its own. A reply for another function code is
+// the late answer of an earlier request and must not reach this one's handler.
+AttemptOutcome ReadReply(LinkHandle& link, std::uint32_t generation, const RequestSlot& request,
+                         std::uint8_t* reply, std::uint32_t* got) {
+  const std::uint32_t expected = request.replyLength;
+  *got = 0;
   if (expected > kReplyBufferCapacity) return AttemptOutcome::ReadError;  // it would not fit
-  std::uint32_t got = 0;
   bool readOk = false;
   {
-    LinkHandle::Use use(link);
-    readOk = use && use->Read(reply, expected, &got);
+    LinkHandle::Use use(link, generation);
+    readOk = use && use->Read(reply, expected, got);
   }
+  if (*got > expected) *got = expected;
   if (!readOk) return AttemptOutcome::ReadError;
-  if (got != expected) return AttemptOutcome::Short;
-  return ReplyChecksumValid(reply, got) ? AttemptOutcome::Answered : AttemptOutcome::Checksum;
+  const std::uint8_t function = request.frame[1];
+  if (IsExceptionReply(reply, *got, function)) return AttemptOutcome::Exception;
+  if (*got != expected) return AttemptOutcome::Short;
+  if (!ReplyChecksumValid(reply, *got)) return AttemptOutcome::Checksum;
+  return reply[1] == function ? AttemptOutcome::Answered : AttemptOutcome::Mismatch;
 }
 
 // The link this request was taken for is still open. A request that a
 // disconnected reset has discarded is never sent, not even on a link that the
 // operator has opened again in the meantime.
-bool LinkStillServes(PollThreadContext& context, const TakenRequest& taken) {
-  return context.signals.connect.IsSet() && !RequestFlushedSince(context.queue, taken);
+bool LinkStillServes(PollThreadContext& context, const ServedRequest& served) {
+  return context.signals.connect.IsSet() && context.link.Serves(served.linkGeneration) &&
+         !RequestFlushedSince(context.queue, served.taken);
 }
 
-// The attempt's steps; a reply that passed its checks is left in `reply`.
-AttemptResult AttemptSteps(PollThreadContext& context, const TakenRequest& taken,
-                           std::uint8_t* reply) {
-  const RequestSlot& request = taken.request;
+// The attempt's steps; the bytes read are left in `reply`, `*got` of them.
+AttemptResult AttemptSteps(PollThreadContext& context, const ServedRequest& served,
+                           std::uint8_t* reply, std::uint32_t* got) {
+  const RequestSlot& request = served.taken.request;
+  const std::uint32_t generation = served.linkGeneration;
+  *got = 0;
   if (!context.pauses.Pause(kBeforeWritePauseMs)) return kStopped;
-  if (!LinkStillServes(context, taken)) return Ended(AttemptOutcome::Discarded);
-  PurgeLink(context.link);
-  if (!LinkStillServes(context, taken)) return Ended(AttemptOutcome::Discarded);
+  if (!LinkStillServes(context, served)) return Ended(AttemptOutcome::Discarded);
+  PurgeLink(context.link, generation);
+  if (!LinkStillServes(context, served)) return Ended(AttemptOutcome::Discarded);
   // A failed write still waits for and reads a reply, as a frame lost on
   // the line would; only the outcome remembers it.
-  const bool written = WriteFrame(context.link, request);
+  const bool written = WriteFrame(context.link, generation, request);
   if (!context.pauses.Pause(kBeforeReadPauseMs)) return kStopped;
-  if (!LinkStillServes(context, taken)) return Ended(AttemptOutcome::Discarded);
-  const AttemptOutcome read = ReadReply(context.link, request.replyLength, reply);
+  if (!LinkStillServes(context, served)) return Ended(AttemptOutcome::Discarded);
+  const AttemptOutcome read = ReadReply(context.link, generation, request, reply, got);
   if (read != AttemptOutcome::Answered) return Ended(written ? read : AttemptOutcome::WriteError);
-  // A reset during the read discarded the request: its reply belongs to a
-  // link that is gone and must not open a session or touch the panels.
-  if (RequestFlushedSince(context.queue, taken)) return {false, AttemptOutcome::Discarded, true};
+  // A reset during the read discarded the request, or the link was closed:
+  // its reply belongs to a link that is gone and must not open a session or
+  // touch the panels.
+  if (!context.link.Serves(generation) || RequestFlushedSince(context.queue, served.taken)) {
+    return {false, AttemptOutcome::Discarded, true};
+  }
   return Ended(AttemptOutcome::Answered);
 }
 
-AttemptResult RunAttempt(PollThreadContext& context, const TakenRequest& taken) {
+AttemptResult RunAttempt(PollThreadContext& context, const ServedRequest& served) {
   std::uint8_t reply[kReplyBufferCapacity];
-  const AttemptResult result = AttemptSteps(context, taken, reply);
+  std::uint32_t got = 0;
+  const RequestSlot& request = served.taken.request;
+  const AttemptResult result = AttemptSteps(context, served, reply, &got);
   if (result.stopped) return result;
-  context.events.AttemptEnded(taken.request.kind, result.outcome);
+  context.events.AttemptEnded(
+      {request.kind, result.outcome, request.frame, request.frameLength, reply, got});
   if (result.outcome == AttemptOutcome::Answered) {
-    context.events.HandleReply(taken.request.kind, reply, taken.request.replyLength);
+    context.events.HandleReplyOnLink(request.kind, reply, request.replyLength,
+                                     served.linkGeneration);
   }
   return result;
 }
 
-void HandleFinalFailure(PollThreadContext& context, const TakenRequest& taken) {
-  // Discarded by a reset while it was served, and a new link is open since:
-  // the request belonged to the old link, whose teardown has already run.
-  // Failing it now must not show the new link's address as not available
-  // nor tear the new link down.
-  if (context.signals.connect.IsSet() && RequestFlushedSince(context.queue, taken)) return;
+void HandleFinalFailure(PollThreadContext& context, const ServedRequest& served) {
+  const TakenRequest& taken = served.taken;
   if (taken.request.kind == RequestKind::RemoteConnect) {
+    // Discarded by a reset while it was served, and a new link is open since:
+    // the request belonged to the old link, whose teardown has already run.
+    // Failing it now must not show the new link's address as not available.
+    if (context.link.Generation() != served.linkGeneration) return;
     context.events.RemoteConnectFailed();  // the link stays open
     CompleteRequest(context.queue, taken);
     return;
   }
-  // The controller or the line is gone. The teardown's reset flushes the
-  // queue, so the request is not completed.
-  context.link.Release();
-  context.events.LinkFailed();
+  // The controller or the line is gone. The test and the release are one
+  // step of the link handle: a link opened since is neither released nor
+  // torn down. The teardown's reset flushes the queue, so the request is not
+  // completed.
+  if (!context.link.ReleaseIf(served.linkGeneration)) return;
+  context.events.LinkFailedOn(served.linkGeneration);
 }
 
 // False when a stop was asked for while the request was served.
-bool ServeRequest(PollThreadContext& context, const TakenRequest& taken) {
+bool ServeRequest(PollThreadContext& context, const ServedRequest& served) {
   for (int attempt = 0; attempt < kAttemptsPerRequest; ++attempt) {
-    const AttemptResult result = RunAttempt(context, taken);
+    const AttemptResult result = RunAttempt(context, served);
     if (result.stopped) return false;
     if (result.done) {
-      CompleteRequest(context.queue, taken);
+      CompleteRequest(context.queue, served.taken);
       return true;
     }
   }
   // A stop during the last attempt: the program is ending, nothing to tear down.
   if (context.pauses.StopRequested()) return false;
-  HandleFinalFailure(context, taken);
+  HandleFinalFailure(context, served);
   return true;
 }
 
@@ -147,6 +189,10 @@ const char* AttemptOutcomeName(AttemptOutcome outcome) {
       return "write error";
     case AttemptOutcome::Discarded:
       return "discarded";
+    case AttemptOutcome::Exception:
+      return "exception";
+    case AttemptOutcome::Mismatch:
+      return "mismatch";
   }
   return "unknown";
 }
@@ -156,9 +202,9 @@ bool PollOnce(PollThreadContext& context) {
   while (!context.signals.connect.IsSet()) {
     if (!context.pauses.Pause(kNoLinkPauseMs)) return false;
   }
-  TakenRequest taken;
-  if (!TakeSendableRequest(context, taken)) return true;
-  return ServeRequest(context, taken);
+  ServedRequest served{};
+  if (!TakeSendableRequest(context, served)) return true;
+  return ServeRequest(context, served);
 }
 
 void RunPollThread(PollThreadContext& context) {

@@ -26,7 +26,7 @@ class RecordingPollEvents final : public PollEvents {
     ++linkFailures;
     if (onLinkFailed) onLinkFailed();
   }
-  void AttemptEnded(RequestKind, AttemptOutcome outcome) override { outcomes.push_back(outcome); }
+  void AttemptEnded(const AttemptRecord& record) override { outcomes.push_back(record.outcome); }
 
   std::vector<HandledReply> replies;
   std::vector<AttemptOutcome> outcomes;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -303,6 +305,126 @@ TEST_F(LifecycleTest, AnAnswerHandledAfterTheLinkClosedOpensNoSession) {
   AnswerRemoteConnect();
 
   EXPECT_FALSE(InSession());
+  EXPECT_EQ(rig.terminal.AddressLabel(), AddressLabelState::AtRest);
+  EXPECT_FALSE(rig.controls.Enabled(ctl::kRemoteButton));
+  EXPECT_TRUE(rig.TakeQueuedKinds().empty());
+}
+
+// Forwards to the fake controls and lets the operator act once, just before
+// the call whose log entry starts with `moment` is carried out.
+class OperatorActsBefore final : public Controls {
+ public:
+  OperatorActsBefore(FakeControls& inner, std::string moment, std::function<void()> action)
+      : inner_(inner), moment_(std::move(moment)), action_(std::move(action)) {}
+
+  void SetText(int control, const char* text) override {
+    At("text " + std::to_string(control));
+    inner_.SetText(control, text);
+  }
+  std::size_t GetText(int control, char* buffer, std::size_t capacity) override {
+    return inner_.GetText(control, buffer, capacity);
+  }
+  void ShowRange(int first, int last, bool show) override {
+    At("show");
+    inner_.ShowRange(first, last, show);
+  }
+  void EnableRange(int first, int last, bool enable) override {
+    At("enable");
+    inner_.EnableRange(first, last, enable);
+  }
+  void AddListEntry(int control, const char* text) override { inner_.AddListEntry(control, text); }
+  int SelectedListPosition(int control) override { return inner_.SelectedListPosition(control); }
+  std::size_t GetListEntryText(int control, int position, char* buffer,
+                               std::size_t capacity) override {
+    return inner_.GetListEntryText(control, position, buffer, capacity);
+  }
+  bool IsVisible(int control) override { return inner_.IsVisible(control); }
+  bool IsEnabled(int control) override { return inner_.IsEnabled(control); }
+  void SetPushed(int control, bool pushed) override {
+    At("pushed");
+    inner_.SetPushed(control, pushed);
+  }
+  void SetFocus(int control) override {
+    At("focus");
+    inner_.SetFocus(control);
+  }
+  void AttachInput(bool attach) override {
+    At("attach");
+    inner_.AttachInput(attach);
+  }
+  void SetStatusText(const char* text) override {
+    At("status");
+    inner_.SetStatusText(text);
+  }
+  void RepaintWindow() override { inner_.RepaintWindow(); }
+  void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) override {
+    inner_.ShowMessageBox(title, text, kind);
+  }
+  void RunAsOneStep(void (*step)(void* context), void* context) override {
+    inner_.RunAsOneStep(step, context);
+  }
+
+ private:
+  void At(const std::string& call) {
+    if (done_ || call.rfind(moment_, 0) != 0) return;
+    done_ = true;
+    action_();
+  }
+
+  FakeControls& inner_;
+  std::string moment_;
+  std::function<void()> action_;
+  bool done_ = false;
+};
+
+// The operator disconnects while the answer of a RemoteConnect is handled,
+// at the moment named: no half-open session remains, and a later click on
+// "Внешнее управление" cannot queue a RemoteConnect for the next link.
+TEST_F(LifecycleTest, ADisconnectWhileTheAnswerIsHandledLeavesNoHalfOpenSession) {
+  for (const char* moment : {"text 0", "status"}) {
+    SCOPED_TRACE(moment);
+    TerminalRig fresh;
+    fresh.StartUp();
+    fresh.terminal.OnButtonClicked(ctl::kConnectButton);
+    fresh.controls.SelectListEntry(ctl::kDeviceList, 0);
+    fresh.terminal.OnDeviceListChanged();
+    fresh.terminal.OnButtonClicked(ctl::kOkButton);
+    ASSERT_TRUE(fresh.signals.connect.IsSet());
+    const std::uint32_t generation = fresh.link.Generation();
+
+    OperatorActsBefore controls(fresh.controls, moment,
+                                [&] { fresh.terminal.OnButtonClicked(ctl::kConnectButton); });
+    ConnectionContext c = fresh.terminal.Connection();
+    ConnectionContext interleaved{controls,  c.signals, c.queue,     c.sources,
+                                  c.address, c.link,    c.telephony, c.shared};
+    OnPollThread([&] { RemoteConnectSucceeded(interleaved, generation); });
+
+    EXPECT_FALSE(fresh.signals.connect.IsSet());
+    EXPECT_FALSE(fresh.signals.remConn.IsSet());
+    EXPECT_FALSE(fresh.controls.Enabled(ctl::kParametersButton));
+    EXPECT_FALSE(fresh.controls.Enabled(ctl::kRemoteButton));
+    EXPECT_FALSE(fresh.controls.Pushed(ctl::kRemoteButton));
+    EXPECT_EQ(fresh.terminal.AddressLabel(), AddressLabelState::AtRest);
+    EXPECT_TRUE(fresh.TakeQueuedKinds().empty());
+  }
+}
+
+// A teardown for a link that the operator has replaced meanwhile leaves the
+// new link and its panels alone; one for the link still open tears it down.
+TEST_F(LifecycleTest, ATeardownActsOnlyOnTheLinkOfItsGeneration) {
+  OpenDirectLinkOnCom1();
+  const std::uint32_t old = rig.link.Generation();
+  Click(ctl::kConnectButton);  // closed
+  OpenDirectLinkOnCom1();      // and opened again
+  OnPollThread([&] { rig.terminal.LinkFailedOn(old); });
+  EXPECT_TRUE(Connected());
+  EXPECT_TRUE(rig.link.IsHeld());
+  EXPECT_EQ(rig.controls.Text(ctl::kConnectButton), "Разорвать соединение");
+
+  OnPollThread([&] { rig.terminal.LinkFailedOn(rig.link.Generation()); });
+  EXPECT_FALSE(Connected());
+  EXPECT_FALSE(rig.link.IsHeld());
+  EXPECT_EQ(rig.serial.closes, 2);
 }
 
 TEST_F(LifecycleTest, AnUnansweredRemoteConnectMarksOnlyTheAddress) {

@@ -1,5 +1,5 @@
 // The link handle: held state, one close per open, a release during a pinned
-// read, the bounded wait of Open for that close, and two releases at once.
+// read that closes before it returns, the generations, and two releases at once.
 #include "link/link_handle.h"
 
 #include <gtest/gtest.h>
@@ -121,29 +121,83 @@ TEST(LinkHandleTest, ReleaseDuringAReadAbortsItAndTheEndOfTheUseCloses) {
   EXPECT_FALSE(later);
 }
 
-TEST(LinkHandleTest, OpenWaitsForTheCloseOfAnAbortedStepButOnlyForABoundedTime) {
+TEST(LinkHandleTest, ReleaseClosesBeforeItReturnsSoThatOpenNeverWaits) {
   BlockingDevice device;
   LinkHandle link(device);
   ASSERT_TRUE(link.Open("COM1"));
-  auto pinned = std::make_unique<LinkHandle::Use>(link);
-  link.Release();  // the close now waits for the pin
-  EXPECT_EQ(device.closes, 0);
-
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(link.Open("COM1")) << "the pending close never finishes in time";
-  EXPECT_GE(std::chrono::steady_clock::now() - start,
-            std::chrono::milliseconds(LinkHandle::kCloseWaitMs));
-  EXPECT_EQ(device.opens, 1);
-
   std::thread poll([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    pinned.reset();
+    LinkHandle::Use use(link);
+    std::uint8_t buffer[8];
+    std::uint32_t got = 0;
+    use->Read(buffer, sizeof buffer, &got);
   });
-  EXPECT_TRUE(link.Open("COM1")) << "opened once the pending close is done";
+  device.WaitUntilReading();
+  link.Release();  // aborts the read and waits for it to hand the device back
+  EXPECT_EQ(device.closes, 1) << "closed before the release returned";
+  EXPECT_TRUE(link.Open("COM1"));
   poll.join();
-  EXPECT_EQ(device.closes, 1);
   EXPECT_EQ(device.opens, 2);
   link.Release();
+}
+
+TEST(LinkHandleTest, AStepThatOutlastsItsAbortKeepsTheCloseAndOpenFailsInsteadOfWaiting) {
+  BlockingDevice device;
+  LinkHandle link(device);
+  ASSERT_TRUE(link.Open("COM1"));
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool pinned = false, letGo = false;
+  std::thread stuck([&] {
+    LinkHandle::Use use(link);  // a step that ignores the abort
+    std::unique_lock<std::mutex> lock(mutex);
+    pinned = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return letGo; });
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return pinned; });
+  }
+  link.Release();  // gives up waiting after its bound
+  EXPECT_FALSE(link.IsHeld());
+  EXPECT_EQ(device.closes, 0);
+  EXPECT_FALSE(link.Open("COM1")) << "the device is not back yet";
+  EXPECT_EQ(device.opens, 1);
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    letGo = true;
+    changed.notify_all();
+  }
+  stuck.join();
+  EXPECT_EQ(device.closes, 1) << "the end of the step closed it";
+  EXPECT_TRUE(link.Open("COM1"));
+  link.Release();
+}
+
+TEST(LinkHandleTest, EachOpenIsANewGenerationAndAnOldOneNeitherPinsNorReleasesTheNewLink) {
+  BlockingDevice device;
+  LinkHandle link(device);
+  EXPECT_EQ(link.Generation(), LinkHandle::kNoGeneration);
+  ASSERT_TRUE(link.Open("COM1"));
+  const std::uint32_t first = link.Generation();
+  EXPECT_TRUE(link.Serves(first));
+  link.Release();
+  EXPECT_FALSE(link.Serves(first));
+  EXPECT_TRUE(link.ReleaseIf(first)) << "still the latest generation, already released";
+  ASSERT_TRUE(link.Open("COM1"));
+  const std::uint32_t second = link.Generation();
+  EXPECT_NE(first, second);
+  {
+    LinkHandle::Use old(link, first);
+    EXPECT_FALSE(old);
+    LinkHandle::Use current(link, second);
+    EXPECT_TRUE(current);
+  }
+  EXPECT_FALSE(link.ReleaseIf(first));
+  EXPECT_TRUE(link.IsHeld());
+  EXPECT_TRUE(link.ReleaseIf(second));
+  EXPECT_FALSE(link.IsHeld());
+  EXPECT_EQ(device.closes, 2);
 }
 
 TEST(LinkHandleTest, TwoThreadsReleasingAtOnceCloseOnce) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 #include "link/link_handle.h"
@@ -22,11 +24,21 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A reply of the length the kind expects, `address` first, with a valid checksum.
-Bytes ValidReply(RequestKind kind, std::uint8_t address = 0x01) {
+// The function code of the kind's request.
+std::uint8_t FunctionOf(RequestKind kind) {
+  TestSources sources;
+  RequestSlot slot{};
+  BuildRequest(kind, 0, 0, sources, slot);
+  return slot.frame[1];
+}
+
+// A reply of the length the kind expects, `address` first, with a valid
+// checksum and the function code of `as` (the kind itself by default).
+Bytes ValidReply(RequestKind kind, std::uint8_t address = 0x01,
+                 RequestKind as = static_cast<RequestKind>(0)) {
   Bytes reply(ExpectedReplyLength(kind), 0x00);
   reply[0] = address;
-  reply[1] = 0x04;
+  reply[1] = FunctionOf(static_cast<int>(as) == 0 ? kind : as);
   if (reply.size() > 2) reply[2] = static_cast<std::uint8_t>(reply.size() - 5);
   const std::uint16_t crc = FrameCrc(reply.data(), reply.size() - 2);
   reply[reply.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
@@ -44,6 +56,21 @@ template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& instance) {
   return instance.param.name;
 }
+
+// The queue lock with an action after each unlock: the moment right after a
+// test of the poll thread, where another thread may act.
+class HookedQueueLock final : public QueueLock {
+ public:
+  void Lock() override { mutex_.lock(); }
+  void Unlock() override {
+    mutex_.unlock();
+    if (afterUnlock) afterUnlock();
+  }
+  std::function<void()> afterUnlock;
+
+ private:
+  std::mutex mutex_;
+};
 
 int WaitingAll(const RequestQueue& queue) {
   return WaitingRequests(queue, RingId::Main) + WaitingRequests(queue, RingId::Deferred);
@@ -94,7 +121,7 @@ class PollThreadTest : public ::testing::Test {
   VirtualPauses pauses{clock, 20000};
   ScriptedSerial serial{clock};
   LinkHandle link{serial};
-  StdQueueLock lock;
+  HookedQueueLock lock;
   RequestQueue queue{lock};
   TestSignals signals;
   TestSources sources;
@@ -206,7 +233,16 @@ std::vector<ReplyCase> ReplyCases() {
        {AttemptOutcome::Checksum, kAnswered}},
       {"short_then_valid", {{Bytes(good.begin(), good.end() - 1)}, {good}},
        {AttemptOutcome::Short, kAnswered}},
-      {"exception_reply_then_valid", {{exception}, {good}}, {AttemptOutcome::Short, kAnswered}},
+      {"exception_reply_then_valid", {{exception}, {good}},
+       {AttemptOutcome::Exception, kAnswered}},
+      // The late reply of an earlier request, same length, another function
+      // code (ReadMeasurements answers function 4 with as many bytes as the
+      // power status here): a failed attempt, never handed on.
+      {"other_function_code_then_valid",
+       {{ValidReply(RequestKind::ReadPowerStatus, 0x01, RequestKind::ReadMeasurements)}, {good}},
+       {AttemptOutcome::Mismatch, kAnswered}},
+      {"exception_of_another_function_is_short", {{Bytes{0x01, 0x84, 0x02, 0xC2, 0xC1}}, {good}},
+       {AttemptOutcome::Short, kAnswered}},
       {"read_failure_then_valid", {{good, false}, {good}}, {AttemptOutcome::ReadError, kAnswered}},
       {"silence_four_times_then_valid",
        {{}, {}, {}, {}, {good}},
@@ -437,6 +473,56 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PollThreadReconnectTest,
                            return instance.param == RequestKind::RemoteConnect
                                       ? std::string("remote_connect")
                                       : std::string("read_refs");
+                         });
+
+// The operator closes the link and opens it again in the moment right after
+// one of the poll thread's tests: the write of the old request, or the
+// release of its final failure, must not reach the new link.
+enum class ReopenAfter { TestBeforeWrite, FifthAttempt };
+
+class PollThreadReopenTest : public PollThreadTest,
+                             public ::testing::WithParamInterface<ReopenAfter> {
+ protected:
+  void ReopenOnce() {
+    if (reopened_) return;
+    reopened_ = true;
+    link.Release();
+    signals.connect.Reset();
+    signals.remConn.Reset();
+    FlushRequests(queue);
+    ASSERT_TRUE(link.Open("COM1"));
+    signals.connect.Set();
+    writesBeforeReopen_ = serial.Count(SerialOpType::Write);
+  }
+  bool reopened_ = false;
+  int writesBeforeReopen_ = 0;
+};
+
+TEST_P(PollThreadReopenTest, ALinkOpenedRightAfterATestGetsNoStaleFrameAndIsNotReleased) {
+  signals.remConn.Set();
+  Enqueue(RequestKind::ReadRefs);
+  lock.afterUnlock = [this] {
+    const bool moment = GetParam() == ReopenAfter::TestBeforeWrite
+                            ? serial.Count(SerialOpType::Purge) == 1
+                            : events.outcomes.size() == kAttemptsPerRequest;
+    if (moment) ReopenOnce();
+  };
+  pauses.stopWhen = [this] { return reopened_ && pauses.pauses.size() >= 14; };
+  RunPollThread(context);
+
+  ASSERT_TRUE(reopened_);
+  EXPECT_EQ(serial.Count(SerialOpType::Write), writesBeforeReopen_) << "a frame on the new link";
+  EXPECT_TRUE(link.IsHeld()) << "the new link was released";
+  EXPECT_EQ(serial.Count(SerialOpType::Close), 1);
+  EXPECT_EQ(events.linkFailures, GetParam() == ReopenAfter::FifthAttempt ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PollThreadReopenTest,
+                         ::testing::Values(ReopenAfter::TestBeforeWrite, ReopenAfter::FifthAttempt),
+                         [](const ::testing::TestParamInfo<ReopenAfter>& instance) {
+                           return instance.param == ReopenAfter::TestBeforeWrite
+                                      ? std::string("test_before_write")
+                                      : std::string("fifth_attempt");
                          });
 
 TEST_F(PollThreadTest, StopDuringTheLastAttemptEndsTheLoopWithoutATeardown) {
