@@ -22,10 +22,7 @@ bool PollThreadRunner::Start(PollThreadContext& context) {
 bool PollThreadRunner::Stop(ThreadPauses& pauses, LinkHandle& link) {
   if (thread_ == nullptr || ended_) return true;
   pauses.RequestStop();
-  link.Release();
-  // A synchronous read of the thread may not notice the release at once
-  // (the serial driver completes it at its time-out): cancel it directly.
-  CancelSynchronousIo(thread_);
+  link.Release();  // ends a read or write in progress at once
   ended_ = WaitForEnd(StopWaitMs());
   return ended_;
 }

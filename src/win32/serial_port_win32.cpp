@@ -1,9 +1,14 @@
-// The Win32 serial port: a COM port opened for exclusive synchronous use,
-// with the line settings and time-outs of the link.
+// The Win32 serial port: a COM port opened for exclusive use, with the line
+// settings and time-outs of the link. Reads and writes are overlapped: each
+// waits for its own completion or for the cancel event, so that a release
+// from the interface thread ends a pending read at once. A synchronous read
+// of a COM port cannot be cancelled from another thread under Wine; it would
+// run to its time-out (4.3 s for the measurements) and hold the port.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "win32/serial_port_win32.h"
 
@@ -11,6 +16,10 @@ namespace {
 
 HANDLE AsHandle(void* handle) {
   return static_cast<HANDLE>(handle);
+}
+
+HANDLE NewManualResetEvent() {
+  return CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
 
 constexpr DWORD kPurgeEverything = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
@@ -29,15 +38,24 @@ void DevicePath(const char* name, char* path, std::size_t capacity) {
 
 Win32SerialPort::~Win32SerialPort() {
   Close();
+  for (void* event : {ioEvent_, cancelEvent_}) {
+    if (event != nullptr) CloseHandle(AsHandle(event));
+  }
 }
 
 bool Win32SerialPort::Open(const char* name) {
   if (handle_ != nullptr || name == nullptr) return false;
+  if (ioEvent_ == nullptr) ioEvent_ = NewManualResetEvent();
+  if (cancelEvent_ == nullptr) cancelEvent_ = NewManualResetEvent();
+  if (ioEvent_ == nullptr || cancelEvent_ == nullptr) return false;
   char path[kPortNameCapacity + 4];
   DevicePath(name, path, sizeof path);
+  // Read and write access, no sharing, an existing device only; overlapped
+  // so that a pending read can be ended from another thread.
   HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                              FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
+  ResetEvent(AsHandle(cancelEvent_));
   handle_ = handle;
   return true;
 }
@@ -80,27 +98,55 @@ void Win32SerialPort::FlushAndPurge() {
   PurgeComm(AsHandle(handle_), kPurgeEverything);
 }
 
+bool Win32SerialPort::Transfer(bool write, std::uint8_t* bytes, std::uint32_t count,
+                               std::uint32_t* done) {
+  *done = 0;
+  HANDLE port = AsHandle(handle_);
+  OVERLAPPED transfer;
+  std::memset(&transfer, 0, sizeof transfer);
+  transfer.hEvent = AsHandle(ioEvent_);
+  ResetEvent(transfer.hEvent);
+  const BOOL started = write ? WriteFile(port, bytes, count, nullptr, &transfer)
+                             : ReadFile(port, bytes, count, nullptr, &transfer);
+  if (!started && GetLastError() != ERROR_IO_PENDING) return false;
+  if (!started) {
+    HANDLE waitFor[2] = {transfer.hEvent, AsHandle(cancelEvent_)};
+    const DWORD woken = WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
+    if (woken != WAIT_OBJECT_0) {
+      // Aborted (or the wait failed): cancel, then wait for the cancelled
+      // transfer to finish with the buffer before giving it back.
+      CancelIoEx(port, &transfer);
+      DWORD ignored = 0;
+      GetOverlappedResult(port, &transfer, &ignored, TRUE);
+      return false;
+    }
+  }
+  DWORD transferred = 0;
+  const BOOL ok = GetOverlappedResult(port, &transfer, &transferred, FALSE);
+  *done = transferred > count ? count : transferred;
+  return ok != FALSE;
+}
+
 bool Win32SerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
   if (handle_ == nullptr || bytes == nullptr) return false;
-  DWORD written = 0;
-  return WriteFile(AsHandle(handle_), bytes, count, &written, nullptr) && written == count;
+  if (WaitForSingleObject(AsHandle(cancelEvent_), 0) == WAIT_OBJECT_0) return false;
+  // WriteFile does not change the bytes; the cast only shares Transfer.
+  std::uint32_t written = 0;
+  return Transfer(true, const_cast<std::uint8_t*>(bytes), count, &written) && written == count;
 }
 
 bool Win32SerialPort::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) {
   if (got != nullptr) *got = 0;
   if (handle_ == nullptr || buffer == nullptr || got == nullptr) return false;
-  DWORD received = 0;
-  const BOOL ok = ReadFile(AsHandle(handle_), buffer, count, &received, nullptr);
-  *got = received > count ? count : received;
-  return ok != FALSE;
+  if (WaitForSingleObject(AsHandle(cancelEvent_), 0) == WAIT_OBJECT_0) return false;
+  return Transfer(false, buffer, count, got);
 }
 
 void Win32SerialPort::AbortPending() {
-  if (handle_ == nullptr) return;
-  // The abort flags complete a pending read or write of the driver; CancelIoEx
-  // also ends one the driver has not yet taken up.
-  PurgeComm(AsHandle(handle_), PURGE_TXABORT | PURGE_RXABORT);
-  CancelIoEx(AsHandle(handle_), nullptr);
+  // Ends the read or write in progress, and every later one until the next
+  // Open. Only the event is touched: the handle stays with the thread that
+  // uses it, which closes it afterwards.
+  if (cancelEvent_ != nullptr) SetEvent(AsHandle(cancelEvent_));
 }
 
 void Win32SerialPort::Close() {

@@ -1,5 +1,6 @@
-// The COM port of Windows (CreateFileA and the comm functions). It honours
-// the read time-out contract of SerialDevice::Read.
+// The COM port of Windows (CreateFileA and the comm functions), opened for
+// overlapped input and output. It honours the read time-out contract of
+// SerialDevice::Read; AbortPending ends a pending read or write at once.
 #pragma once
 #include <cstdint>
 
@@ -30,5 +31,11 @@ class Win32SerialPort final : public SerialDevice {
   int CarrierDetect() override;
 
  private:
-  void* handle_ = nullptr;  // HANDLE; null when closed
+  // One overlapped read or write of `count` bytes; waits for its end or for
+  // the cancel event. False when it failed or was aborted.
+  bool Transfer(bool write, std::uint8_t* bytes, std::uint32_t count, std::uint32_t* done);
+
+  void* handle_ = nullptr;       // HANDLE; null when closed
+  void* ioEvent_ = nullptr;      // completion of the transfer in progress
+  void* cancelEvent_ = nullptr;  // set by AbortPending, cleared by Open
 };

@@ -59,3 +59,46 @@ class LinkLossTest(TerminalCase):
         # The operator can start over: the device panel opens again.
         self.drive.click(panels.CONNECT)
         self.assert_waits("visible %d 1" % panels.OK)
+
+
+class PendingReadTest(TerminalCase):
+    """The operator acts while the poll thread waits for a reply that does
+    not come: a release ends that read at once, so the port is free for the
+    next "Ok" and the window closes without waiting for the read's time-out."""
+
+    def start_read_that_stays_pending(self):
+        self.open_link_to_com1()
+        self.set_address("01")
+        self.wait_for_requests(6)
+        self.sim.command("silent on")
+        written = len(self.sim.requests())
+        # The next request goes out; 200 ms later its read starts and waits
+        # up to 4.3 s for the 41 bytes of the measurements.
+        self.wait_for_requests(written + 1, timeout_s=10)
+        time.sleep(0.5)
+
+    def test_ok_during_a_pending_read_opens_the_port_at_once(self):
+        self.start_read_that_stays_pending()
+        self.drive.click(panels.CONNECT)  # "Разорвать соединение"
+        self.assert_waits("text %d %s" % (panels.CONNECT, texts.CONNECT))
+        self.drive.click(panels.CONNECT)  # the device selection again
+        self.drive.select(panels.DEVICE_LIST, panels.COM1)
+        started = time.monotonic()
+        self.drive.click(panels.OK)
+        print("\"Ok\" during a pending read: the click took %.0f ms"
+              % ((time.monotonic() - started) * 1000))
+        self.assertEqual(self.drive.status(), texts.LINK_OPENED)
+        # The new link carries the next session.
+        self.sim.command("silent off")
+        written = len(self.sim.requests())
+        self.set_address("01")
+        frames = self.wait_for_requests(written + 1)
+        self.assertEqual(frames[written].data, texts.REMOTE_CONNECT_01)
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+
+    def test_closing_the_window_during_a_pending_read_ends_the_program(self):
+        self.start_read_that_stays_pending()
+        started = time.monotonic()
+        self.close_orb()
+        print("closing the window during a pending read: ended after %.0f ms"
+              % ((time.monotonic() - started) * 1000))
