@@ -175,7 +175,7 @@ void SetRegister(Call& c) {
   if (!ParseNumber(c.Arg(3), &number, &as_float)) return c.reply.Error("number expected");
   if (as_float) {
     if (!IsHoldingRegister(address + 1u)) return c.reply.Error("a float needs two registers");
-    SetHoldingFloat(c.sim.state(), address, static_cast<float>(number));
+    SetHoldingFloat(c.sim.state(), address, NarrowToFloat(number));
   } else {
     long value = 0;
     if (!ParseIntegerIn(c.Arg(3), -32768, 65535, &value)) {

@@ -166,7 +166,13 @@ std::size_t ExpectedRequestLength(const std::uint8_t* frame, std::size_t have) {
 bool RequestLengthMatches(const std::uint8_t* frame, std::size_t length) {
   if (length < kMinFrameLength) return false;
   const std::size_t expected = ExpectedRequestLength(frame, length);
-  return expected == 0 || expected == length;
+  // A multiple write shorter than its header has no length yet: it is cut,
+  // not a request of unknown length, and its registers would come from
+  // whatever an earlier frame left in the buffer.
+  const bool multipleWrite =
+      frame[1] == kWriteMultipleCoils || frame[1] == kWriteMultipleRegisters;
+  if (expected == 0) return !multipleWrite;
+  return expected == length;
 }
 
 std::size_t BuildReply(SimState& state, const std::uint8_t* request, std::size_t length,

@@ -17,8 +17,11 @@ constexpr float kP1Noise = 0.03f;
 constexpr float kTgNoise = 0.05f;
 constexpr float kP2Noise = 0.01f;
 
+// Svrl is a 16-bit register: the valve weights may add up to more, so the
+// top of the range is the smaller of the two.
 std::uint16_t ClampSvrl(const SimState& state, long value) {
-  const long top = static_cast<long>(SvrlCapacity(state));
+  constexpr long kRegisterTop = 0xFFFF;
+  const long top = std::min(static_cast<long>(SvrlCapacity(state)), kRegisterTop);
   return static_cast<std::uint16_t>(std::clamp(value, 0L, top));
 }
 

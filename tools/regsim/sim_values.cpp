@@ -1,14 +1,37 @@
 // The table of named values.
 #include "sim_values.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace regsim {
+
+float NarrowToFloat(double number) {
+  // Beyond the float range the conversion is undefined in C++: round as
+  // IEEE 754 does, from half an ulp above the largest float on to infinity,
+  // below it to the largest float.
+  constexpr double kLargestFloat = static_cast<double>(std::numeric_limits<float>::max());
+  constexpr double kOverflowThreshold = 0x1.ffffffp127;
+  const double magnitude = std::fabs(number);
+  if (std::isfinite(number) && magnitude > kLargestFloat) {
+    const float rounded = magnitude >= kOverflowThreshold ? std::numeric_limits<float>::infinity()
+                                                          : std::numeric_limits<float>::max();
+    return number < 0 ? -rounded : rounded;
+  }
+  return static_cast<float>(number);
+}
+
 namespace {
 
 template <typename T>
 T As(double number) {
   return static_cast<T>(number);
+}
+
+template <>
+float As<float>(double number) {
+  return NarrowToFloat(number);
 }
 
 constexpr double kU8 = 255;
@@ -93,7 +116,7 @@ void WriteNamedValue(SimState& state, const NamedValue& value, double number) {
   if (value.set != nullptr) {
     value.set(state, number);
   } else if (value.type == ValueType::kFloat) {
-    SetHoldingFloat(state, value.address, static_cast<float>(number));
+    SetHoldingFloat(state, value.address, NarrowToFloat(number));
   } else {
     const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(number));
     SetHoldingRegister(state, value.address, static_cast<std::uint16_t>(bits));

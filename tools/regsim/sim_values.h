@@ -29,6 +29,10 @@ double ReadNamedValue(const SimState& state, const NamedValue& value);
 // The number must be in range for an integer value (the caller checks).
 void WriteNamedValue(SimState& state, const NamedValue& value, double number);
 
+// A number of the command line as a float, defined for every double:
+// beyond the float range it rounds to the largest float or to infinity.
+float NarrowToFloat(double number);
+
 // All names, separated by blanks, for the help text; cut at the capacity.
 void FormatNamedValueList(char* out, std::size_t capacity);
 

@@ -29,6 +29,11 @@ TEST(RegsimCommands, SetAndGetByNameAndByRegister) {
       {"set filter 0", "ok filter 0"},
       {"get reg 0x1F", "ok reg 0x001F 0x00C8"},  // the failure code in the measurement block
       {"set p2 nan", "ok p2 nan"},
+      // Beyond the float range: rounded as IEEE 754 does, never undefined.
+      {"set p1 1e300", "ok p1 inf"},
+      {"set p1 -1e300", "ok p1 -inf"},
+      {"set p1 3.40282356e38", "ok p1 3.402823e+38"},
+      {"set reg 0x25 1e300f", "ok reg 0x0025 inff"},
   };
   SimRig rig;
   for (const Case& c : kCases) EXPECT_EQ(rig.Command(c.command), c.reply) << c.command;

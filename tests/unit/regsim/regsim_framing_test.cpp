@@ -77,6 +77,15 @@ TEST(RegsimFraming, DroppedFramesGetNoReplyAndAreLoggedDistinctly) {
       {"the start of a request, then silence", QuietSettings(), "01 04 00",
        "bad 01 04 00 (too short)"},
       {"more than a frame holds", QuietSettings(), garbage, "(overrun)"},
+      // Multiple writes cut before their byte count: 4, 5 and 6 bytes with
+      // a good checksum are dropped, never written from stale buffer bytes.
+      {"a multiple write of 4 bytes", QuietSettings(), "01 10 01 EC", "bad 01 10 01 EC (length)"},
+      {"a multiple write of 5 bytes", QuietSettings(), "01 10 00 2D C0",
+       "bad 01 10 00 2D C0 (length)"},
+      {"a multiple write of 6 bytes", QuietSettings(), "01 10 00 25 C1 C6",
+       "bad 01 10 00 25 C1 C6 (length)"},
+      {"a coil write of 6 bytes", QuietSettings(), "01 0F 00 25 F0 00",
+       "bad 01 0F 00 25 F0 00 (length)"},
   };
   for (const Drop& d : kDrops) {
     SCOPED_TRACE(d.name);

@@ -75,6 +75,15 @@ TEST(RegsimPlant, ManualValvesSetSvrlByTheirWeights) {
   EXPECT_EQ(s.m.valves, 0xE1);  // the plant leaves the operator's valves alone
 }
 
+TEST(RegsimPlant, WeightsBeyondSixteenBitsGiveTheTopOfTheRegisterNotItsLowBits) {
+  SimState s = InMode(kModeManual, 0);
+  s.m.valves = 0xC0;  // valves 7 and 8
+  SetHoldingRegister(s, reg::kWeight7, 40000);
+  SetHoldingRegister(s, reg::kWeight8, 40000);
+  RunFor(s, kStep);
+  EXPECT_EQ(s.m.svrl_calc, 0xFFFF);  // 80000 clamped, not 80000 - 65536 = 14464
+}
+
 TEST(RegsimPlant, StepsStopAtTheEndsOfTheRange) {
   SimState s = InMode(kModeStep, 0);
   StepSvrl(s, false);
