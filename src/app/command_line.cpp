@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +22,37 @@ bool IsWord(const char* p, std::size_t length, const char* word) {
     if (c != word[i]) return false;
   }
   return i == length && word[i] == '\0';
+}
+
+// One word of the rest: a quoted word runs to the closing quote (or the end),
+// any other to the next blank. Gives the word's text and length, and where
+// the scan goes on.
+struct Word {
+  const char* text;
+  std::size_t length;
+  const char* next;
+};
+
+Word NextWord(const char* p) {
+  p = SkipBlanks(p);
+  if (*p == '"') {
+    const char* end = p + 1;
+    while (*end != '\0' && *end != '"') ++end;
+    return {p + 1, static_cast<std::size_t>(end - (p + 1)), *end == '"' ? end + 1 : end};
+  }
+  const char* end = p;
+  while (*end != '\0' && !IsBlank(*end)) ++end;
+  return {p, static_cast<std::size_t>(end - p), end};
+}
+
+bool IsLogSwitch(const Word& word) {
+  if (word.length != 4 || (word.text[0] != '/' && word.text[0] != '-')) return false;
+  const char* name = "log";
+  for (std::size_t i = 0; i < 3; ++i) {
+    const char c = word.text[i + 1];
+    if (c != name[i] && c != name[i] - ('a' - 'A')) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -51,4 +83,39 @@ TelephonyChoice TelephonyFromCommandLine(const char* rest) {
     p = SkipBlanks(end);
   }
   return choice;
+}
+
+bool FindLogSwitch(const char* rest, char* path, std::size_t capacity) {
+  if (path == nullptr || capacity == 0) return false;
+  path[0] = '\0';
+  if (rest == nullptr) return false;
+  bool found = false;
+  const char* p = rest;
+  while (*SkipBlanks(p) != '\0') {
+    const Word word = NextWord(p);
+    p = word.next;
+    if (!IsLogSwitch(word)) continue;
+    const Word value = NextWord(p);
+    p = value.next;
+    if (value.length == 0) continue;
+    const std::size_t length = value.length < capacity - 1 ? value.length : capacity - 1;
+    std::memcpy(path, value.text, length);
+    path[length] = '\0';
+    found = true;
+  }
+  if (!found) path[0] = '\0';
+  return found;
+}
+
+const char* CommandLineRest(const char* commandLine) {
+  if (commandLine == nullptr) return "";
+  const char* p = commandLine;
+  if (*p == '"') {
+    const char* closing = p + 1;
+    while (*closing != '\0' && *closing != '"') ++closing;
+    if (*closing == '\0') return commandLine;
+    return SkipBlanks(closing + 1);
+  }
+  while (*p != '\0' && !IsBlank(*p)) ++p;
+  return SkipBlanks(p);
 }

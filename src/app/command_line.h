@@ -1,6 +1,8 @@
 // The command line of the program: the program name is split off; the rest
-// carries one choice only, which telephony to use.
+// carries which telephony to use and the file of the diagnostic line log;
+// everything else in it is accepted and ignored.
 #pragma once
+#include <cstddef>
 
 // The part of `commandLine` after the program name and the blanks that follow
 // it. A quoted name runs to the next double quote; a line whose opening quote
@@ -13,3 +15,9 @@ const char* CommandLineRest(const char* commandLine);
 // any case; any other word is ignored. The last of them counts.
 enum class TelephonyChoice { Default, Hayes, Tapi };
 TelephonyChoice TelephonyFromCommandLine(const char* rest);
+
+// The line log switch in `rest`: "/log PATH" or "-log PATH", the switch in any
+// case, a PATH with blanks in double quotes. Copies PATH, cut to capacity - 1
+// characters, into `path` and gives true; false when the switch is absent or
+// has no path (`path` is then empty). The last switch counts.
+bool FindLogSwitch(const char* rest, char* path, std::size_t capacity);

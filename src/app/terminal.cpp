@@ -59,9 +59,12 @@ void Terminal::OnButtonClicked(int control) {
     case ctl::kSelectDeviceButton:
       SelectDeviceButtonClicked(connection_);
       return;
-    case ctl::kRemoteButton:
+    case ctl::kRemoteButton: {
+      const bool inSession = seams_.signals.remConn.IsSet();
       RemoteControlButtonClicked(connection_);
+      if (inSession) LogEvent("session ended by the operator");
       return;
+    }
     default:
       break;
   }
@@ -152,12 +155,28 @@ void Terminal::HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply,
                                  std::uint32_t length, std::uint32_t linkGeneration) {
   if (kind == RequestKind::RemoteConnect) {
     RemoteConnectSucceeded(connection_, linkGeneration);
+    LogEvent(seams_.signals.remConn.IsSet() ? "session opened"
+                                            : "session not opened: its link is closed");
     return;
   }
   HandleReply(kind, reply, length);
 }
 
+void Terminal::AttemptEnded(const AttemptRecord& record) {
+  if (lineLog_ != nullptr) lineLog_->Attempt(record);
+}
+
+void Terminal::SetLineLog(LineLog* log) {
+  lineLog_ = log;
+  seams_.link.SetObserver(log);
+}
+
+void Terminal::LogEvent(const char* text) {
+  if (lineLog_ != nullptr) lineLog_->Event(text);
+}
+
 void Terminal::RemoteConnectFailed() {
+  LogEvent("session not opened: the address does not answer");
   ShowAddressNotAvailable(connection_);
 }
 
@@ -166,5 +185,6 @@ void Terminal::LinkFailed() {
 }
 
 void Terminal::LinkFailedOn(std::uint32_t linkGeneration) {
+  LogEvent("teardown: a request failed five times");
   TearDownLink(connection_, linkGeneration);
 }

@@ -8,6 +8,7 @@
 #include "screen/controls.h"
 #include "connection/lifecycle.h"
 #include "connection/modem_link.h"
+#include "link/line_log.h"
 #include "link/link_handle.h"
 #include "connection/settings_store.h"
 #include "connection/telephony.h"
@@ -70,6 +71,12 @@ class Terminal final : public PollEvents, public LineEventSink {
   void HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
                          std::uint32_t linkGeneration) override;
   void LinkFailedOn(std::uint32_t linkGeneration) override;
+  void AttemptEnded(const AttemptRecord& record) override;
+
+  // The diagnostic line log, when the command line asked for one: the
+  // attempts and the session events go to it, and the link's opens and
+  // releases through the link handle. Set before the poll thread starts.
+  void SetLineLog(LineLog* log);
 
   // State for the colour rules, the request frames and the later panels.
   AddressLabelState AddressLabel() const { return shared_.addressLabel.load(); }
@@ -94,6 +101,7 @@ class Terminal final : public PollEvents, public LineEventSink {
  private:
   // The operator's commands of the main view and the parameters panel.
   void OnPanelCommand(int control);
+  void LogEvent(const char* text);
 
   TerminalSeams seams_;
   AddressText address_;
@@ -110,4 +118,5 @@ class Terminal final : public PollEvents, public LineEventSink {
   ReadBackContext readBacks_;
   NoMeasurementRecorder noRecorder_;
   MeasurementRecorder* recorder_ = &noRecorder_;
+  LineLog* lineLog_ = nullptr;
 };

@@ -5,21 +5,30 @@
 #include <chrono>
 
 bool LinkHandle::Open(const char* name) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  if (held_ || closePending_) return false;
-  // Nobody else touches the device now: not held, no user, no close to come.
-  device_ = &home_;
-  held_ = device_->Open(name);
-  if (held_) ++generation_;
-  return held_;
+  std::uint32_t opened = kNoGeneration;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (held_ || closePending_) return false;
+    // Nobody else touches the device now: not held, no user, no close to come.
+    device_ = &home_;
+    held_ = device_->Open(name);
+    if (!held_) return false;
+    opened = ++generation_;
+  }
+  if (observer_ != nullptr) observer_->LinkOpened(name, opened);
+  return true;
 }
 
 bool LinkHandle::Adopt(SerialDevice& channel) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  if (held_ || closePending_ || !channel.IsOpen()) return false;
-  device_ = &channel;
-  held_ = true;
-  ++generation_;
+  std::uint32_t opened = kNoGeneration;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (held_ || closePending_ || !channel.IsOpen()) return false;
+    device_ = &channel;
+    held_ = true;
+    opened = ++generation_;
+  }
+  if (observer_ != nullptr) observer_->LinkOpened("modem data channel", opened);
   return true;
 }
 
@@ -45,29 +54,39 @@ bool LinkHandle::Serves(std::uint32_t generation) const {
 
 void LinkHandle::Release() {
   std::unique_lock<std::mutex> lock(mutex_);
-  ReleaseLocked(lock);
+  const std::uint32_t generation = generation_;
+  const bool released = ReleaseLocked(lock);
+  lock.unlock();
+  if (released) TellReleased(generation);
 }
 
 bool LinkHandle::ReleaseIf(std::uint32_t generation) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (generation_ != generation) return false;
-  ReleaseLocked(lock);
+  const bool released = ReleaseLocked(lock);
+  lock.unlock();
+  if (released) TellReleased(generation);
   return true;
 }
 
-void LinkHandle::ReleaseLocked(std::unique_lock<std::mutex>& lock) {
-  if (!held_) return;
+void LinkHandle::TellReleased(std::uint32_t generation) {
+  if (observer_ != nullptr) observer_->LinkReleased(generation);
+}
+
+bool LinkHandle::ReleaseLocked(std::unique_lock<std::mutex>& lock) {
+  if (!held_) return false;
   held_ = false;
   if (users_ == 0) {
     CloseLocked();
-    return;
+    return true;
   }
   // The step in progress ends soon; its Use closes the device.
   closePending_ = true;
   device_->AbortPending();
-  if (userThread_ == std::this_thread::get_id()) return;  // released from inside the step
+  if (userThread_ == std::this_thread::get_id()) return true;  // released from inside the step
   stepEnded_.wait_for(lock, std::chrono::milliseconds(kAbortedStepWaitMs),
                       [this] { return !closePending_; });
+  return true;
 }
 
 LinkHandle::Use::Use(LinkHandle& link) : link_(link), pinned_(false) {

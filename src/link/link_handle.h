@@ -12,6 +12,16 @@
 
 #include "link/serial_device.h"
 
+// Told of every successful open and every release of a held link (the
+// diagnostic line log). Called outside the handle's lock, from the thread
+// that opens or releases.
+class LinkObserver {
+ public:
+  virtual ~LinkObserver() = default;
+  virtual void LinkOpened(const char* name, std::uint32_t generation) = 0;
+  virtual void LinkReleased(std::uint32_t generation) = 0;
+};
+
 class LinkHandle {
  public:
   // Generation of a handle that was never opened.
@@ -33,6 +43,8 @@ class LinkHandle {
   // released; the release closes it. A new generation, like Open. The same
   // refusals as Open, and a channel that is not open.
   bool Adopt(SerialDevice& channel);
+  // Set once, before the first open; null for none.
+  void SetObserver(LinkObserver* observer) { observer_ = observer; }
   // The device, for the settings that follow a successful Open or Adopt.
   SerialDevice& Device() { return *device_; }
   bool IsHeld() const;
@@ -77,13 +89,16 @@ class LinkHandle {
 
  private:
   // With mutex_ held: marks not held and closes now or after the step.
-  void ReleaseLocked(std::unique_lock<std::mutex>& lock);
+  // True when it released a held link.
+  bool ReleaseLocked(std::unique_lock<std::mutex>& lock);
+  void TellReleased(std::uint32_t generation);
 
   // With mutex_ held: closes the held device and goes back to the own one.
   void CloseLocked();
 
   SerialDevice& home_;    // the link's own device, which Open opens
   SerialDevice* device_;  // the held one; changes only while not held and unused
+  LinkObserver* observer_ = nullptr;
   // Held for a few steps only (the close included), never across input or output.
   mutable std::mutex mutex_;
   std::condition_variable stepEnded_;

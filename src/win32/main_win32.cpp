@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "app/command_line.h"
+#include "link/line_log.h"
 #include "screen/texts.h"
 #include "win32/shell_names.h"
 #include "win32/main_window_win32.h"
@@ -54,7 +55,7 @@ int RunProgram(HINSTANCE instance, const char* commandLineRest, int showCommand)
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*launchShowCommand*/) {
   // The main routine gets the module instance, the rest of the command line
-  // (its only use: the choice of telephony) and always SW_SHOWNORMAL.
+  // (the choice of telephony and the line log) and always SW_SHOWNORMAL.
   const char* rest = CommandLineRest(GetCommandLineA());
   return RunProgram(GetModuleHandleA(nullptr), rest, SW_SHOWNORMAL);
 }

@@ -47,6 +47,16 @@ bool IsUnhandledColourRequest(UINT message) {
   return message >= WM_CTLCOLORLISTBOX && message <= WM_CTLCOLORSCROLLBAR;
 }
 
+// The file named by "/log FILE", or an empty text.
+struct LineLogPath {
+  char text[LineLog::kPathCapacity];
+};
+LineLogPath LineLogPathOf(const char* commandLineRest) {
+  LineLogPath path;
+  FindLogSwitch(commandLineRest, path.text, sizeof path.text);
+  return path;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
@@ -61,8 +71,10 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       terminal_(
           TerminalSeams{controls_, settings_, telephony_, sharedObjects_.Signals(), queue_, link_,
                         tone_}),
-      pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_} {
+      pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_},
+      lineLog_(LineLogPathOf(commandLineRest).text, logClock_) {
   terminal_.SetRecorder(recorder_);
+  if (LineLogPathOf(commandLineRest).text[0] != '\0') terminal_.SetLineLog(&lineLog_);
 }
 
 bool MainWindow::RegisterWindowClass(HINSTANCE instance) {

@@ -13,6 +13,7 @@
 #include "win32/registry_win32.h"
 #include "connection/hayes_modem.h"
 #include "win32/telephony_tapi_win32.h"
+#include "link/line_log.h"
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
 #include "win32/serial_port_win32.h"
@@ -31,6 +32,7 @@ class MainWindow {
 
   // `commandLineRest` may ask for a telephony ("/hayes", "/tapi"); by default
   // the system's, except under Wine, whose telephony is a stub.
+  // "/log FILE" names the file of the diagnostic line log.
   MainWindow(HINSTANCE instance, const char* commandLineRest);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -99,6 +101,8 @@ class MainWindow {
   ThreadPauses pauses_;
   Terminal terminal_;
   PollThreadContext pollContext_;
+  SystemLogClock logClock_;
+  LineLog lineLog_;
   PollThreadRunner pollThread_;
   // The trends and the session record, fed by the measurement replies.
   Win32WallClock wallClock_;

@@ -3,10 +3,12 @@ pasted into the address and number fields, "Внешнее управление"
 session's first reads, the periodic poll, an unanswered address, and an
 operator clicking faster than the link serves."""
 
+import os
 import statistics
 import time
 
 from harness import panels, texts
+from harness.processes import wait_until
 from harness.terminal_case import TerminalCase
 
 POLL_PERIOD_BOUNDS_MS = (1700, 2800)
@@ -160,3 +162,34 @@ class FastOperatorTest(TerminalCase):
         frames = self.wait_for_requests(count + 3, timeout_s=30)
         self.assertIn(texts.READ_MEASUREMENTS_01, data(frames[count:]))
         self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT)
+
+
+class LineLogTest(TerminalCase):
+    """The diagnostic line log named on the command line: the link's events
+    and every attempt with its frame, its reply and its outcome."""
+
+    # Wine's drive Z: is the root of the host's file system.
+    orb_args = ("/log", "Z:{dir}/line.log")
+
+    def log_lines(self):
+        with open(os.path.join(self.dir, "line.log"), encoding="ascii") as log:
+            return [line.rstrip("\n").split(" ", 2)[2] for line in log]
+
+    def test_the_log_records_the_link_the_attempts_and_the_session(self):
+        self.open_link_to_com1()
+        self.set_address("01")
+        self.wait_for_requests(6)
+        self.sim.command("exception-next 2")
+        wait_until(lambda: any(" exception " in line for line in self.log_lines()), 10)
+        self.drive.click(panels.CONNECT)
+        self.assert_waits("text %d %s" % (panels.CONNECT, texts.CONNECT))
+        lines = self.log_lines()
+        replies = [f.hex() for f in self.sim.frames(["out"])]
+        self.assertEqual(lines[0], "link opened COM1 (generation 1)")
+        self.assertEqual(lines[1], "attempt RemoteConnect frame %s reply %s answered"
+                         % (texts.REMOTE_CONNECT_01.hex(" ").upper(), replies[0]))
+        self.assertEqual(lines[2], "session opened")
+        self.assertTrue(lines[3].startswith("attempt ReadMeasurements frame %s reply "
+                                            % texts.READ_MEASUREMENTS_01.hex(" ").upper()))
+        self.assertIn("exception 02", "\n".join(lines))
+        self.assertEqual(lines[-1], "link released (generation 1)")

@@ -66,7 +66,9 @@ class TerminalCase(unittest.TestCase, OperatorSteps):
     simulator_address = "01"
     simulator_args = ("--no-noise",)
     start_terminal = True
-    orb_args = ()  # the terminal's command line after its name
+    # The terminal's command line after its name; "{dir}" stands for the
+    # case's folder.
+    orb_args = ()
 
     def setUp(self):
         self.rig = config.rig()
@@ -96,7 +98,8 @@ class TerminalCase(unittest.TestCase, OperatorSteps):
     # Processes.
 
     def start_orb(self):
-        orb = Child("orb", self.prefix.command("wine", self.rig.programs.orb, *self.orb_args),
+        args = [arg.replace("{dir}", self.dir) for arg in self.orb_args]
+        orb = Child("orb", self.prefix.command("wine", self.rig.programs.orb, *args),
                     env=self.prefix.env,
                     log_path=os.path.join(self.dir, "orb.log"))
         self._orbs.append(orb)

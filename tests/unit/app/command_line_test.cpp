@@ -53,4 +53,39 @@ TEST(TelephonyFromCommandLine, OnlyTheTwoWordsChooseAndTheLastCounts) {
   }
 }
 
+struct LogSwitchCase {
+  const char* rest;
+  const char* path;  // null: no log
+};
+
+class LogSwitchTest : public ::testing::TestWithParam<LogSwitchCase> {};
+
+TEST_P(LogSwitchTest, FindsTheLogFileAndIgnoresEverythingElse) {
+  char path[32];
+  const bool found = FindLogSwitch(GetParam().rest, path, sizeof path);
+  EXPECT_EQ(found, GetParam().path != nullptr);
+  EXPECT_STREQ(path, GetParam().path != nullptr ? GetParam().path : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rests, LogSwitchTest,
+    ::testing::Values(LogSwitchCase{"", nullptr}, LogSwitchCase{"/min arg", nullptr},
+                      LogSwitchCase{"/log C:\\orb.log", "C:\\orb.log"},
+                      LogSwitchCase{"-LOG line.txt", "line.txt"},
+                      LogSwitchCase{"x /Log \"C:\\a b\\l.txt\" y", "C:\\a b\\l.txt"},
+                      LogSwitchCase{"/log", nullptr}, LogSwitchCase{"/log   ", nullptr},
+                      LogSwitchCase{"/logx f", nullptr}, LogSwitchCase{"log f", nullptr},
+                      LogSwitchCase{"/log \"unclosed name", "unclosed name"},
+                      // Cut to the buffer, never past it; the last switch counts.
+                      LogSwitchCase{"/log 0123456789012345678901234567890123456789",
+                                    "0123456789012345678901234567890"},
+                      LogSwitchCase{"/log a.txt /log b.txt", "b.txt"}));
+
+TEST(LogSwitch, NullRestOrBufferFindsNothing) {
+  char path[4] = "x";
+  EXPECT_FALSE(FindLogSwitch(nullptr, path, sizeof path));
+  EXPECT_STREQ(path, "");
+  EXPECT_FALSE(FindLogSwitch("/log a", nullptr, 0));
+}
+
 }  // namespace

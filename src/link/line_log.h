@@ -1,0 +1,72 @@
+// The diagnostic line log: every attempt with what went over the line and how
+// it ended, and the link's events, one time-stamped line each. Off unless the
+// command line names a file. Bounded: at kRotateBytes the file becomes
+// "<name>.1" (the older one is dropped) and a new file starts. A log that
+// cannot be written stays quiet; it never holds up or changes the exchange.
+// Both threads write to it; each line is written whole under its own lock.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+
+#include "link/link_handle.h"
+#include "link/poll_events.h"
+
+// Local time, to the millisecond.
+struct LogTime {
+  int year, month, day, hour, minute, second, millisecond;
+};
+
+class LogClock {
+ public:
+  virtual ~LogClock() = default;
+  virtual LogTime Now() = 0;
+};
+
+// The system's wall clock in local time.
+class SystemLogClock final : public LogClock {
+ public:
+  LogTime Now() override;
+};
+
+class LineLog final : public LinkObserver {
+ public:
+  static constexpr long kRotateBytes = 1024 * 1024;
+  static constexpr std::size_t kPathCapacity = 260;
+  static constexpr std::size_t kLineCapacity = 1280;  // a 256-byte frame and a 255-byte reply in hex
+
+  // A log to `path` (cut to kPathCapacity - 1 characters). The file is
+  // opened, for appending, at the first line. `rotateBytes` is for tests.
+  LineLog(const char* path, LogClock& clock, long rotateBytes = kRotateBytes);
+  ~LineLog() override;
+  LineLog(const LineLog&) = delete;
+  LineLog& operator=(const LineLog&) = delete;
+
+  // An attempt: "attempt ReadRefs frame 01 03 ... reply 01 03 24 ... answered".
+  void Attempt(const AttemptRecord& record);
+  // Any other event, as a short text: "teardown", "session opened", ...
+  void Event(const char* text);
+
+  // LinkObserver: "link opened COM1 (generation 1)", "link released (generation 1)".
+  void LinkOpened(const char* name, std::uint32_t generation) override;
+  void LinkReleased(std::uint32_t generation) override;
+
+  // False once a line could not be written (for tests and the README's promise).
+  bool Healthy() const;
+
+ private:
+  // With mutex_ held: writes the time stamp, `text` and a line end.
+  void WriteLine(const char* text);
+  bool OpenLocked();
+  void RotateLocked();
+
+  char path_[kPathCapacity];
+  LogClock& clock_;
+  long rotateBytes_;
+  mutable std::mutex mutex_;
+  std::FILE* file_ = nullptr;
+  bool healthy_ = true;
+};
+
+// The short name of a request kind: "RemoteConnect", "ReadRefs", ...
+const char* RequestKindName(RequestKind kind);

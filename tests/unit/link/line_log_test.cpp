@@ -1,0 +1,108 @@
+// The diagnostic line log: the exact lines, the bound on its size, and a file
+// that cannot be written.
+#include "link/line_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class FixedClock final : public LogClock {
+ public:
+  LogTime Now() override { return {2026, 12, 18, 9, 5, 7, millisecond++ % 1000}; }
+  int millisecond = 42;
+};
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class LineLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orb-line-log-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    path = dir + "/orb.log";
+  }
+  void TearDown() override {
+    for (const std::string& file : {path, path + ".1"}) std::remove(file.c_str());
+    ::rmdir((dir + "/later").c_str());
+    ::rmdir(dir.c_str());
+  }
+
+  std::string dir, path;
+  FixedClock clock;
+};
+
+TEST_F(LineLogTest, WritesOneTimeStampedLinePerAttemptAndEvent) {
+  const std::uint8_t frame[] = {0x01, 0x03, 0x00, 0x25, 0x00, 0x12, 0xD4, 0x0C};
+  const std::uint8_t exception[] = {0x01, 0x83, 0x02, 0xC0, 0xF1};
+  {
+    LineLog log(path.c_str(), clock);
+    log.LinkOpened("COM1", 1);
+    log.Attempt({RequestKind::ReadRefs, AttemptOutcome::Short, frame, sizeof frame, nullptr, 0});
+    log.Attempt({RequestKind::ReadRefs, AttemptOutcome::Exception, frame, sizeof frame, exception,
+                 sizeof exception});
+    log.Event("teardown: a request failed five times");
+    log.LinkReleased(1);
+    EXPECT_TRUE(log.Healthy());
+  }
+  EXPECT_EQ(Contents(path),
+            "2026-12-18 09:05:07.042 link opened COM1 (generation 1)\n"
+            "2026-12-18 09:05:07.043 attempt ReadRefs frame 01 03 00 25 00 12 D4 0C reply - short\n"
+            "2026-12-18 09:05:07.044 attempt ReadRefs frame 01 03 00 25 00 12 D4 0C"
+            " reply 01 83 02 C0 F1 exception 02\n"
+            "2026-12-18 09:05:07.045 teardown: a request failed five times\n"
+            "2026-12-18 09:05:07.046 link released (generation 1)\n");
+}
+
+TEST_F(LineLogTest, RotatesAtItsSizeKeepingOneOlderFile) {
+  constexpr long kRotate = 400;
+  const std::uint8_t reply[255] = {};
+  LineLog log(path.c_str(), clock, kRotate);
+  for (int i = 0; i < 20; ++i) {
+    log.Attempt({RequestKind::ReadMeasurements, AttemptOutcome::Answered, reply, 8, reply, 255});
+  }
+  struct stat current {}, older {};
+  ASSERT_EQ(::stat(path.c_str(), &current), 0);
+  ASSERT_EQ(::stat((path + ".1").c_str(), &older), 0);
+  // A file is rotated once it reaches the bound, so none grows past it by
+  // more than one line.
+  const long longestLine = static_cast<long>(LineLog::kLineCapacity) + 32;
+  EXPECT_LT(current.st_size, kRotate + longestLine);
+  EXPECT_LT(older.st_size, kRotate + longestLine);
+  EXPECT_GE(older.st_size, kRotate);
+}
+
+TEST_F(LineLogTest, AFileThatCannotBeWrittenKeepsQuietAndIsWrittenOnceItCan) {
+  const std::string later = dir + "/later";
+  const std::string laterPath = later + "/orb.log";
+  {
+    LineLog log(laterPath.c_str(), clock);
+    log.Event("lost");  // the folder does not exist yet
+    EXPECT_FALSE(log.Healthy());
+    ASSERT_EQ(::mkdir(later.c_str(), 0700), 0);
+    log.Event("written");
+  }
+  EXPECT_EQ(Contents(laterPath), "2026-12-18 09:05:07.042 written\n");
+  std::remove(laterPath.c_str());
+}
+
+TEST(RequestKindName, NamesEveryKindAndMarksOthers) {
+  EXPECT_STREQ(RequestKindName(RequestKind::RemoteConnect), "RemoteConnect");
+  EXPECT_STREQ(RequestKindName(RequestKind::WriteFilterSettings), "WriteFilterSettings");
+  EXPECT_STREQ(RequestKindName(static_cast<RequestKind>(0)), "?");
+  EXPECT_STREQ(RequestKindName(static_cast<RequestKind>(17)), "?");
+}
+
+}  // namespace
