@@ -198,13 +198,18 @@ const char* AttemptOutcomeName(AttemptOutcome outcome) {
 }
 
 bool PollOnce(PollThreadContext& context) {
-  if (!context.pauses.Pause(kIdlePauseMs)) return false;
-  while (!context.signals.connect.IsSet()) {
-    if (!context.pauses.Pause(kNoLinkPauseMs)) return false;
+  // Nothing is taken from the queue while no link is open. Each wait ends
+  // at a notification, after which everything is looked at afresh.
+  for (;;) {
+    if (context.pauses.StopRequested()) return false;
+    if (!context.signals.connect.IsSet()) {
+      if (!context.pauses.WaitForWork()) return false;
+      continue;
+    }
+    ServedRequest served{};
+    if (TakeSendableRequest(context, served)) return ServeRequest(context, served);
+    if (!context.pauses.WaitForWork()) return false;
   }
-  ServedRequest served{};
-  if (!TakeSendableRequest(context, served)) return true;
-  return ServeRequest(context, served);
 }
 
 void RunPollThread(PollThreadContext& context) {

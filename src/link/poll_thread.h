@@ -25,13 +25,15 @@ struct PollThreadContext {
   PollEvents& events;
 };
 
-// One pass of the loop, from the 5 ms pause to the end of one request (or of
-// the wait for a link). False once a stop has been asked for.
+// One pass of the loop: waits until a link is open and a request may be
+// sent, then serves it to its end. False once a stop has been asked for.
+// The thread waits on its work signal (a request queued, ConnectEvent set or
+// cleared, a stop) instead of looking every few milliseconds; the queue's
+// `work` and ConnectEvent must notify the same WorkSignal that wakes
+// `pauses` (ThreadPauses is both).
 bool PollOnce(PollThreadContext& context);
 
-// Pauses of the loop, in milliseconds.
-constexpr std::uint32_t kIdlePauseMs = 5;          // before each look at the queue
-constexpr std::uint32_t kNoLinkPauseMs = 10;       // between tests of ConnectEvent
+// Pauses of each attempt, in milliseconds.
 constexpr std::uint32_t kBeforeWritePauseMs = 50;  // at the start of each attempt
 constexpr std::uint32_t kBeforeReadPauseMs = 200;  // between the write and the read
 constexpr int kAttemptsPerRequest = 5;

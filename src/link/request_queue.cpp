@@ -45,13 +45,16 @@ void EnqueueRequest(RequestQueue& queue, const RequestSources& sources, RequestK
                     std::uint8_t firstArgument, std::uint8_t secondArgument) {
   assert(IsValidRequestKind(static_cast<int>(kind)));
   if (!IsValidRequestKind(static_cast<int>(kind))) return;
-  const QueueLockGuard guard(queue.lock);
-  const RingId ring = RingOfKind(kind);
-  RingIndices& indices = IndicesOf(queue, ring);
-  if (RingFull(indices)) return;  // dropped without a sign, as a full queue does
-  BuildRequest(kind, firstArgument, secondArgument, sources,
-               queue.slots[SlotOf(ring, indices.write)]);
-  indices.write = NextPosition(indices.write);  // only now visible to the poll thread
+  {
+    const QueueLockGuard guard(queue.lock);
+    const RingId ring = RingOfKind(kind);
+    RingIndices& indices = IndicesOf(queue, ring);
+    if (RingFull(indices)) return;  // dropped without a sign, as a full queue does
+    BuildRequest(kind, firstArgument, secondArgument, sources,
+                 queue.slots[SlotOf(ring, indices.write)]);
+    indices.write = NextPosition(indices.write);  // only now visible to the poll thread
+  }
+  if (queue.work != nullptr) queue.work->Notify();
 }
 
 bool TakeNextRequest(const RequestQueue& queue, TakenRequest& out) {

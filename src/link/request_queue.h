@@ -8,6 +8,7 @@
 #include "link/queue_lock.h"
 #include "link/request_kind.h"
 #include "link/request_sources.h"
+#include "link/work_signal.h"
 
 struct RequestSlot {
   std::uint8_t frame[kRequestFrameCapacity];
@@ -34,6 +35,9 @@ struct RequestQueue {
   RingIndices main;
   // Counts flushes, so that a request taken before a flush is not completed.
   std::uint32_t flushCount = 0;
+  // Notified after each request queued (the poll thread's wake-up); none in
+  // tests that serve the queue by hand. Set before the poll thread starts.
+  WorkSignal* work = nullptr;
 };
 
 // A request copied out of its slot for serving.

@@ -8,6 +8,21 @@ bool ThreadPauses::Pause(std::uint32_t milliseconds) {
   return !stopRequested_;
 }
 
+bool ThreadPauses::WaitForWork() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait(lock, [this] { return stopRequested_ || notified_; });
+  notified_ = false;
+  return !stopRequested_;
+}
+
+void ThreadPauses::Notify() {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    notified_ = true;
+  }
+  wake_.notify_all();
+}
+
 bool ThreadPauses::StopRequested() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return stopRequested_;

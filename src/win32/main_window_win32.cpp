@@ -75,6 +75,9 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       lineLog_(LineLogPathOf(commandLineRest).text, logClock_) {
   terminal_.SetRecorder(recorder_);
   if (LineLogPathOf(commandLineRest).text[0] != '\0') terminal_.SetLineLog(&lineLog_);
+  // The poll thread waits for work: a request queued or ConnectEvent changed.
+  queue_.work = &pauses_;
+  sharedObjects_.NotifyConnectChanges(pauses_);
 }
 
 bool MainWindow::RegisterWindowClass(HINSTANCE instance) {

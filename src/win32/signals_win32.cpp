@@ -14,10 +14,12 @@ void NamedEventSignal::Release() {
 
 void NamedEventSignal::Set() {
   if (handle_ != nullptr) SetEvent(handle_);
+  if (work_ != nullptr) work_->Notify();
 }
 
 void NamedEventSignal::Reset() {
   if (handle_ != nullptr) ResetEvent(handle_);
+  if (work_ != nullptr) work_->Notify();
 }
 
 bool NamedEventSignal::IsSet() const {

@@ -7,6 +7,7 @@
 #include "win32/shell_names.h"
 #include "link/queue_lock.h"
 #include "link/signal_flag.h"
+#include "link/work_signal.h"
 
 // A named manual-reset event used as a boolean, tested without waiting.
 class NamedEventSignal final : public SignalFlag {
@@ -17,9 +18,13 @@ class NamedEventSignal final : public SignalFlag {
   void Set() override;
   void Reset() override;
   bool IsSet() const override;
+  // Tells `work` of every Set and Reset from now on (ConnectEvent wakes the
+  // poll thread); null for none.
+  void NotifyOnChange(WorkSignal* work) { work_ = work; }
 
  private:
   HANDLE handle_ = nullptr;
+  WorkSignal* work_ = nullptr;
 };
 
 // The queue lock: the named mutex, created not owned.
@@ -48,6 +53,8 @@ class Win32SharedObjects {
   void Release();
 
   SharedSignals& Signals() { return signals_; }
+  // ConnectEvent tells `work` of each change.
+  void NotifyConnectChanges(WorkSignal& work) { events_[0].NotifyOnChange(&work); }
   QueueLock& Lock() { return lock_; }
 
  private:

@@ -51,7 +51,10 @@ class WaitablePollEvents final : public PollEvents {
 
 class PollRig {
  public:
-  PollRig() : link(port), queue(lock), events(signals.shared, queue) {}
+  PollRig() : link(port), queue(lock), events(signals.shared, queue) {
+    queue.work = &pauses;
+    signals.connect.notify = &pauses;
+  }
   ~PollRig() { Stop(); }
   PollRig(const PollRig&) = delete;
   PollRig& operator=(const PollRig&) = delete;

@@ -10,6 +10,7 @@
 #include "link/queue_lock.h"
 #include "link/request_sources.h"
 #include "link/signal_flag.h"
+#include "link/work_signal.h"
 
 class StdQueueLock final : public QueueLock {
  public:
@@ -20,11 +21,21 @@ class StdQueueLock final : public QueueLock {
   std::mutex mutex_;
 };
 
+// `notify`, when set, is told of every Set and Reset (ConnectEvent wakes the
+// poll thread).
 class AtomicSignal final : public SignalFlag {
  public:
-  void Set() override { value_.store(true); }
-  void Reset() override { value_.store(false); }
+  void Set() override {
+    value_.store(true);
+    if (notify != nullptr) notify->Notify();
+  }
+  void Reset() override {
+    value_.store(false);
+    if (notify != nullptr) notify->Notify();
+  }
   bool IsSet() const override { return value_.load(); }
+
+  WorkSignal* notify = nullptr;
 
  private:
   std::atomic<bool> value_{false};

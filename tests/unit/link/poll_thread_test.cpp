@@ -83,6 +83,8 @@ class PollThreadTest : public ::testing::Test {
     link.Open("COM1");
     link.Device().ApplyTimeouts(LinkTimeouts{});
     serial.ops.clear();
+    queue.work = &pauses;
+    signals.connect.notify = &pauses;
     signals.connect.Set();
   }
 
@@ -95,14 +97,11 @@ class PollThreadTest : public ::testing::Test {
     return Bytes(slot.frame, slot.frame + slot.frameLength);
   }
 
-  // Runs the loop until the queue is empty and the loop is idle again.
+  // Runs the loop until it waits with nothing that could wake it.
   void RunUntilIdle() {
-    pauses.stopWhen = [this] {
-      return WaitingAll(queue) == 0 && !pauses.pauses.empty() &&
-             pauses.pauses.back().milliseconds == kIdlePauseMs;
-    };
     RunPollThread(context);
     ASSERT_FALSE(pauses.limitReached);
+    ASSERT_TRUE(pauses.blocked);
   }
 
   std::vector<Bytes> Written() const {
@@ -135,14 +134,16 @@ TEST_F(PollThreadTest, ServesOneRequestWithThePausesAndStepsInOrder) {
   serial.Script({reply});
   RunUntilIdle();
 
-  EXPECT_EQ(pauses.Durations(), (std::vector<std::uint32_t>{5, 50, 200, 5}));
+  // No pause before the request: the thread waits only while there is nothing to do.
+  constexpr std::uint32_t kWait = VirtualPauses::kWait;
+  EXPECT_EQ(pauses.Durations(), (std::vector<std::uint32_t>{50, 200, kWait, kWait}));
   ASSERT_EQ(serial.ops.size(), 3u);
   EXPECT_EQ(serial.ops[0].type, SerialOpType::Purge);
-  EXPECT_EQ(serial.ops[0].atMs, 55u);
+  EXPECT_EQ(serial.ops[0].atMs, 50u);
   EXPECT_EQ(serial.ops[1].type, SerialOpType::Write);
   EXPECT_EQ(serial.ops[1].bytes, (Bytes{0x01, 0x04, 0x00, 0x20, 0x00, 0x01, 0x30, 0x00}));
   EXPECT_EQ(serial.ops[2].type, SerialOpType::Read);
-  EXPECT_EQ(serial.ops[2].atMs, 255u);
+  EXPECT_EQ(serial.ops[2].atMs, 250u);
   EXPECT_EQ(serial.ops[2].asked, 7u);
   ASSERT_EQ(events.replies.size(), 1u);
   EXPECT_EQ(events.replies[0].kind, RequestKind::RemoteConnect);
@@ -159,8 +160,10 @@ TEST_F(PollThreadTest, WithoutLinkNothingIsTakenAndQueuedRequestsGoOutInOrderOnc
   serial.Script({ValidReply(RequestKind::ReadMeasurements)});
   serial.Script({ValidReply(RequestKind::ReadRefs)});
   serial.Script({ValidReply(RequestKind::ReadPowerStatus)});
+  // The first wait takes the notification of the queued requests; the
+  // thread looks, finds no link and waits again, until ConnectEvent is set.
   pauses.afterPause = [this] {
-    if (pauses.pauses.size() == 6) {
+    if (pauses.pauses.size() == 2) {
       EXPECT_TRUE(serial.ops.empty());
       EXPECT_EQ(WaitingAll(queue), 3);
       signals.connect.Set();
@@ -169,12 +172,54 @@ TEST_F(PollThreadTest, WithoutLinkNothingIsTakenAndQueuedRequestsGoOutInOrderOnc
   RunUntilIdle();
 
   const std::vector<std::uint32_t> durations = pauses.Durations();
-  EXPECT_EQ(std::vector<std::uint32_t>(durations.begin(), durations.begin() + 7),
-            (std::vector<std::uint32_t>{5, 10, 10, 10, 10, 10, 50}));
+  constexpr std::uint32_t kWait = VirtualPauses::kWait;
+  EXPECT_EQ(std::vector<std::uint32_t>(durations.begin(), durations.begin() + 3),
+            (std::vector<std::uint32_t>{kWait, kWait, 50}));
   EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(RequestKind::ReadMeasurements),
                                            FrameOf(RequestKind::ReadRefs),
                                            FrameOf(RequestKind::ReadPowerStatus)}));
   EXPECT_EQ(events.replies.size(), 3u);
+}
+
+// With nothing to do the thread only waits, with or without a link: no
+// timed looks at the queue or at ConnectEvent.
+TEST_F(PollThreadTest, WithNothingToDoTheThreadWaitsWithoutLooking) {
+  for (bool linkOpen : {false, true}) {
+    SCOPED_TRACE(linkOpen);
+    VirtualPauses idle(clock);
+    PollThreadContext idleContext{queue, signals.shared, link, idle, events};
+    if (!linkOpen) signals.connect.Reset();
+    RunPollThread(idleContext);
+    EXPECT_TRUE(idle.blocked);
+    EXPECT_EQ(idle.Durations(), std::vector<std::uint32_t>{VirtualPauses::kWait});
+    EXPECT_TRUE(serial.ops.empty());
+  }
+}
+
+// A request queued and ConnectEvent set or cleared wake the waiting thread.
+TEST_F(PollThreadTest, ARequestQueuedAndConnectEventChangedWakeTheThread) {
+  pauses.afterPause = [this] {
+    switch (pauses.pauses.size()) {
+      case 1:
+        signals.connect.Reset();  // wakes it: no link now, it waits again
+        break;
+      case 2:
+        Enqueue(RequestKind::RemoteConnect);  // wakes it: still no link
+        break;
+      case 3:
+        signals.connect.Set();  // wakes it: the request goes out
+        break;
+      default:
+        break;
+    }
+  };
+  serial.Script({ValidReply(RequestKind::RemoteConnect)});
+  RunUntilIdle();
+  EXPECT_EQ(events.replies.size(), 1u);
+  const std::vector<std::uint32_t> durations = pauses.Durations();
+  constexpr std::uint32_t kWait = VirtualPauses::kWait;
+  EXPECT_EQ(std::vector<std::uint32_t>(durations.begin(), durations.begin() + 5),
+            (std::vector<std::uint32_t>{kWait, kWait, kWait, 50, 200}));
 }
 
 struct GateCase {
@@ -192,12 +237,14 @@ TEST_P(PollThreadGateTest, OnlyRemoteConnectAndWritePaRefsPassWithoutSession) {
   Enqueue(RequestKind::ReadRefs);
   Enqueue(RequestKind::WriteFilterSettings);
   serial.Script({ValidReply(c.kind)});
+  int waitingAtReply = -1;
+  events.onReply = [&](RequestKind) { waitingAtReply = WaitingAll(queue); };
   pauses.stopWhen = [this] { return events.replies.size() == 1 || WaitingAll(queue) == 0; };
   RunPollThread(context);
 
   if (c.sent) {
     EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(c.kind)}));
-    EXPECT_EQ(WaitingAll(queue), 2);
+    EXPECT_EQ(waitingAtReply, 3) << "it and the two others waited when it was answered";
   } else {
     // Refused: both rings are emptied and nothing goes out.
     EXPECT_TRUE(serial.ops.empty());
@@ -355,7 +402,7 @@ TEST_P(PollThreadLostLinkTest, RemainingAttemptsFailAtTheirTestEvery50msWithoutT
   } else if (c.at == LinkLostAt::Purge) {
     serial.duringPurge = loseLink;
   } else {
-    const std::size_t pauseCount = c.at == LinkLostAt::PauseBeforePurge ? 2 : 3;
+    const std::size_t pauseCount = c.at == LinkLostAt::PauseBeforePurge ? 1 : 2;
     pauses.afterPause = [this, pauseCount, loseLink] {
       if (pauses.pauses.size() == pauseCount) loseLink();
     };
@@ -367,7 +414,7 @@ TEST_P(PollThreadLostLinkTest, RemainingAttemptsFailAtTheirTestEvery50msWithoutT
   EXPECT_EQ(serial.Count(SerialOpType::Purge), c.at == LinkLostAt::Purge ? 1 : c.writes);
   EXPECT_EQ(serial.Count(SerialOpType::Write), c.writes);
   EXPECT_EQ(serial.Count(SerialOpType::Read), c.reads);
-  std::vector<std::uint32_t> expected = {5, 50};
+  std::vector<std::uint32_t> expected = {50};
   if (c.at == LinkLostAt::PauseBeforeRead || c.at == LinkLostAt::Read) expected.push_back(200);
   expected.insert(expected.end(), 4, 50);
   EXPECT_EQ(pauses.Durations(), expected);
@@ -452,7 +499,7 @@ TEST_P(PollThreadReconnectTest, ARequestOfAnEarlierLinkIsNeverSentNorFailedOnThe
                    FlushRequests(queue);
                  }});
   pauses.afterPause = [this] {
-    if (pauses.pauses.size() == 4 && !signals.connect.IsSet()) {
+    if (pauses.pauses.size() == 3 && !signals.connect.IsSet()) {
       ASSERT_TRUE(link.Open("COM1"));
       signals.connect.Set();
     }
@@ -543,7 +590,7 @@ TEST_F(PollThreadTest, StopDuringAnAttemptEndsTheLoopWithoutCompleting) {
   pauses.stopWhen = [this] { return serial.Count(SerialOpType::Write) == 1; };
   RunPollThread(context);
 
-  EXPECT_EQ(pauses.Durations(), (std::vector<std::uint32_t>{5, 50}));
+  EXPECT_EQ(pauses.Durations(), (std::vector<std::uint32_t>{50}));
   EXPECT_EQ(serial.Count(SerialOpType::Read), 0);
   EXPECT_EQ(WaitingAll(queue), 1);
   EXPECT_FALSE(PollOnce(context));

@@ -34,6 +34,26 @@ TEST(ThreadPausesTest, PauseSleepsUntilAStopWakesItAndLaterPausesReturnAtOnce) {
   EXPECT_FALSE(pauses.Pause(60000));
 }
 
+TEST(ThreadPausesTest, WaitForWorkKeepsANotificationUntilTheWaitAndEndsOnStop) {
+  ThreadPauses pauses;
+  pauses.Notify();  // before the wait: not lost
+  EXPECT_TRUE(pauses.WaitForWork());
+  std::thread notifier([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pauses.Notify();
+  });
+  EXPECT_TRUE(pauses.WaitForWork());
+  notifier.join();
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pauses.RequestStop();
+  });
+  EXPECT_FALSE(pauses.WaitForWork());
+  stopper.join();
+  pauses.Notify();
+  EXPECT_FALSE(pauses.WaitForWork()) << "a stop outlasts later notifications";
+}
+
 TEST(ThreadPausesTest, PollThreadWaitingForALinkEndsOnStop) {
   VirtualClock clock;
   ScriptedSerial serial(clock);
