@@ -32,6 +32,9 @@ class RegsimPeer {
              std::string* error);
   // The pty for the terminal's port.
   const std::string& TerminalSide() const { return terminalSide_; }
+  // The pty regsim serves; a test that plays the peer itself opens it after
+  // KillRegsim.
+  const std::string& SimulatorSide() const { return simulatorSide_; }
   // One command line; the answer line, or "" when none came.
   std::string Command(const std::string& line);
   std::vector<FrameLogLine> FrameLog() const;

@@ -141,6 +141,70 @@ TEST_F(PollLinkTest, QueuedRequestsAreServedInTheOrderQueued) {
   }
 }
 
+// A reply with a good checksum: `bytes` followed by the checksum.
+Bytes WithChecksum(Bytes bytes) {
+  const std::uint16_t crc = FrameCrc(bytes.data(), bytes.size());
+  bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
+  bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+  return bytes;
+}
+
+// A controller that sends its measurement reply a second time a second later,
+// while the terminal reads the ReadRefs reply of the same length: that late
+// function-4 reply is a failed attempt of ReadRefs, never its reply; the
+// next attempt gets the real one.
+TEST_F(PollLinkTest, ALateReplyOfAnotherFunctionIsNeverTakenForTheNextRequest) {
+  peer.KillRegsim();  // the test plays the controller itself
+  PosixSerialPort controller;
+  ASSERT_TRUE(controller.Open(peer.SimulatorSide().c_str()));
+  ASSERT_TRUE(controller.ApplyLineSettings());
+  LinkTimeouts patient;
+  patient.readTotalConstant = 5000;
+  ASSERT_TRUE(controller.ApplyTimeouts(patient));
+  Bytes measurements = {0x01, 0x04, 36};
+  Bytes refs = {0x01, 0x03, 36};
+  for (std::uint8_t i = 0; i < 36; ++i) {
+    measurements.push_back(static_cast<std::uint8_t>(0x40 + i));
+    refs.push_back(static_cast<std::uint8_t>(0x80 + i));
+  }
+  measurements = WithChecksum(measurements);
+  refs = WithChecksum(refs);
+  ASSERT_EQ(measurements.size(), ExpectedReplyLength(RequestKind::ReadRefs));
+
+  rig.signals.remConn.Set();
+  rig.Enqueue(RequestKind::ReadMeasurements);
+  rig.Enqueue(RequestKind::ReadRefs);
+  std::vector<Bytes> requests;
+  std::thread play([&] {
+    std::uint8_t frame[8];
+    std::uint32_t got = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (!controller.Read(frame, sizeof frame, &got) || got != sizeof frame) return;
+      requests.emplace_back(frame, frame + got);
+      if (i == 0) {
+        controller.Write(measurements.data(), static_cast<std::uint32_t>(measurements.size()));
+        std::this_thread::sleep_for(1s);  // the same reply again, late
+        controller.Write(measurements.data(), static_cast<std::uint32_t>(measurements.size()));
+      } else if (i == 2) {  // the second attempt of ReadRefs
+        controller.Write(refs.data(), static_cast<std::uint32_t>(refs.size()));
+      }
+    }
+  });
+  const bool served = WaitForReplies(2, 15s);
+  rig.Stop();
+  controller.AbortPending();
+  play.join();
+
+  ASSERT_TRUE(served);
+  EXPECT_EQ(requests, (std::vector<Bytes>{FrameOf(RequestKind::ReadMeasurements),
+                                          FrameOf(RequestKind::ReadRefs),
+                                          FrameOf(RequestKind::ReadRefs)}));
+  EXPECT_EQ(rig.events.replies[0].kind, RequestKind::ReadMeasurements);
+  EXPECT_EQ(rig.events.replies[0].bytes, measurements);
+  EXPECT_EQ(rig.events.replies[1].kind, RequestKind::ReadRefs);
+  EXPECT_EQ(rig.events.replies[1].bytes, refs);
+}
+
 enum class Vanishing { Socat, Regsim };
 
 class PollLinkVanishingTest : public PollLinkTest,
@@ -162,7 +226,7 @@ TEST_P(PollLinkVanishingTest, LostPeerEndsInTheTeardownWithoutABusyLoop) {
   EXPECT_FALSE(rig.link.IsHeld());
   EXPECT_FALSE(rig.signals.connect.IsSet());
 
-  // Waiting for a link again: 10 ms pauses, next to no CPU.
+  // Waiting for a link again: blocked on the work signal, next to no CPU.
   const auto before = rig.PollThreadCpuTime();
   std::this_thread::sleep_for(500ms);
   const auto used = rig.PollThreadCpuTime() - before;
