@@ -26,8 +26,9 @@ class PollThreadRunner {
 
   void ReleaseHandle();
 
-  // How long Stop waits: the longest read of any request under the link's
-  // time-outs, which a driver may finish only at its time-out, and a margin.
+  // How long Stop waits at most: the longest read of any request under the
+  // link's time-outs and a margin. The overlapped port ends a pending read at
+  // the release, so this is only the bound for a driver that does not.
   // Time spent carrying out the thread's calls does not count.
   static DWORD StopWaitMs();
 
