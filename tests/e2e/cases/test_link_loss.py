@@ -51,10 +51,13 @@ class LinkLossTest(TerminalCase):
         self.start_polled_session()
         self.pair.close()  # socat ends: both ptys are gone
         # The window keeps answering while the poll thread fails its attempts.
+        # On the overlapped port a read of the hung-up pty fails at once, so
+        # the five attempts may be over (torn down) within these 3 s.
+        started = time.monotonic()
         latency = self.drive.ok("latency 20 3000", timeout=30)
         self.assertEqual(latency["unanswered"], 0)
-        self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT)
         self.assert_torn_down()
+        print("line gone: torn down within %.1f s" % (time.monotonic() - started))
         self.assertTrue(self.orb.running())
         # The operator can start over: the device panel opens again.
         self.drive.click(panels.CONNECT)
