@@ -321,6 +321,7 @@ class OperatorActsBefore final : public Controls {
     At("text " + std::to_string(control));
     inner_.SetText(control, text);
   }
+  void PlaceCaretAtEnd(int control) override { inner_.PlaceCaretAtEnd(control); }
   std::size_t GetText(int control, char* buffer, std::size_t capacity) override {
     return inner_.GetText(control, buffer, capacity);
   }
