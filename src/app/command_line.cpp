@@ -106,16 +106,3 @@ bool FindLogSwitch(const char* rest, char* path, std::size_t capacity) {
   if (!found) path[0] = '\0';
   return found;
 }
-
-const char* CommandLineRest(const char* commandLine) {
-  if (commandLine == nullptr) return "";
-  const char* p = commandLine;
-  if (*p == '"') {
-    const char* closing = p + 1;
-    while (*closing != '\0' && *closing != '"') ++closing;
-    if (*closing == '\0') return commandLine;
-    return SkipBlanks(closing + 1);
-  }
-  while (*p != '\0' && !IsBlank(*p)) ++p;
-  return SkipBlanks(p);
-}

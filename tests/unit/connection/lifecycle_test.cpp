@@ -358,6 +358,7 @@ class OperatorActsBefore final : public Controls {
     inner_.SetStatusText(text);
   }
   void RepaintWindow() override { inner_.RepaintWindow(); }
+  void CloseMainWindow() override { inner_.CloseMainWindow(); }
   void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) override {
     inner_.ShowMessageBox(title, text, kind);
   }
@@ -396,8 +397,8 @@ TEST_F(LifecycleTest, ADisconnectWhileTheAnswerIsHandledLeavesNoHalfOpenSession)
     OperatorActsBefore controls(fresh.controls, moment,
                                 [&] { fresh.terminal.OnButtonClicked(ctl::kConnectButton); });
     ConnectionContext c = fresh.terminal.Connection();
-    ConnectionContext interleaved{controls,  c.signals, c.queue,     c.sources,
-                                  c.address, c.link,    c.telephony, c.shared};
+    ConnectionContext interleaved{controls,  c.signals, c.queue, c.sources,
+                                  c.address, c.link,    c.modem, c.shared};
     OnPollThread([&] { RemoteConnectSucceeded(interleaved, generation); });
 
     EXPECT_FALSE(fresh.signals.connect.IsSet());
