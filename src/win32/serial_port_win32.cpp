@@ -89,6 +89,7 @@ bool Win32SerialPort::ApplyTimeouts(const LinkTimeouts& timeouts) {
   record.ReadTotalTimeoutConstant = timeouts.readTotalConstant;
   record.WriteTotalTimeoutMultiplier = timeouts.writeTotalMultiplier;
   record.WriteTotalTimeoutConstant = timeouts.writeTotalConstant;
+  timeouts_ = timeouts;
   return SetCommTimeouts(AsHandle(handle_), &record) != FALSE;
 }
 
@@ -111,7 +112,17 @@ bool Win32SerialPort::Transfer(bool write, std::uint8_t* bytes, std::uint32_t co
   if (!started && GetLastError() != ERROR_IO_PENDING) return false;
   if (!started) {
     HANDLE waitFor[2] = {transfer.hEvent, AsHandle(cancelEvent_)};
-    const DWORD woken = WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
+    const DWORD woken = WaitForMultipleObjects(2, waitFor, FALSE, WaitLimitMs(write, count));
+    if (woken == WAIT_TIMEOUT) {
+      // The time-outs are over and the driver has not ended the transfer
+      // (Wine leaves a read that should return at once pending): end it
+      // here with what it has moved.
+      CancelIoEx(port, &transfer);
+      DWORD moved = 0;
+      GetOverlappedResult(port, &transfer, &moved, TRUE);
+      *done = moved > count ? count : moved;
+      return true;
+    }
     if (woken != WAIT_OBJECT_0) {
       // Aborted (or the wait failed): cancel, then wait for the cancelled
       // transfer to finish with the buffer before giving it back.
@@ -125,6 +136,22 @@ bool Win32SerialPort::Transfer(bool write, std::uint8_t* bytes, std::uint32_t co
   const BOOL ok = GetOverlappedResult(port, &transfer, &transferred, FALSE);
   *done = transferred > count ? count : transferred;
   return ok != FALSE;
+}
+
+unsigned long Win32SerialPort::WaitLimitMs(bool write, std::uint32_t count) const {
+  // A read that returns at once with what has arrived.
+  const bool immediate = !write && timeouts_.readInterval == MAXDWORD &&
+                         timeouts_.readTotalMultiplier == 0 && timeouts_.readTotalConstant == 0;
+  if (immediate) return 0;
+  // Otherwise the driver ends the transfer at its total time-out; the margin
+  // only bounds one that does not.
+  constexpr std::uint64_t kMarginMs = 1000;
+  const std::uint64_t multiplier = write ? timeouts_.writeTotalMultiplier : timeouts_.readTotalMultiplier;
+  const std::uint64_t constant = write ? timeouts_.writeTotalConstant : timeouts_.readTotalConstant;
+  const std::uint64_t total = multiplier * count + constant;
+  if (total == 0) return INFINITE;  // no total time-out: waits for the bytes
+  const std::uint64_t limit = total + kMarginMs;
+  return limit >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(limit);
 }
 
 bool Win32SerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {

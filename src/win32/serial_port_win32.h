@@ -34,8 +34,11 @@ class Win32SerialPort final : public SerialDevice {
   // One overlapped read or write of `count` bytes; waits for its end or for
   // the cancel event. False when it failed or was aborted.
   bool Transfer(bool write, std::uint8_t* bytes, std::uint32_t count, std::uint32_t* done);
+  // How long a transfer waits for its completion before ending it itself.
+  unsigned long WaitLimitMs(bool write, std::uint32_t count) const;
 
   void* handle_ = nullptr;       // HANDLE; null when closed
   void* ioEvent_ = nullptr;      // completion of the transfer in progress
   void* cancelEvent_ = nullptr;  // set by AbortPending, cleared by Open
+  LinkTimeouts timeouts_;        // as last applied
 };
