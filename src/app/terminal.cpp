@@ -131,8 +131,7 @@ void Terminal::OnRightDoubleClick(int control) {
 
 void Terminal::HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) {
   if (kind == RequestKind::RemoteConnect) {
-    recorder_->SessionOpened();  // before the session's first reads are queued
-    RemoteConnectSucceeded(connection_);
+    HandleReplyOnLink(kind, reply, length, seams_.link.Generation());
     return;
   }
   const ReplyHandler handler = ReplyHandlerFor(kind);
@@ -154,6 +153,9 @@ ColourAnswer Terminal::Colours(ColourRequest request, int control) const {
 void Terminal::HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply,
                                  std::uint32_t length, std::uint32_t linkGeneration) {
   if (kind == RequestKind::RemoteConnect) {
+    // Before the session's first reads are queued; an answer over a link
+    // closed since opens no session and records none.
+    if (seams_.link.Serves(linkGeneration)) recorder_->SessionOpened();
     RemoteConnectSucceeded(connection_, linkGeneration);
     LogEvent(seams_.signals.remConn.IsSet() ? "session opened"
                                             : "session not opened: its link is closed");

@@ -45,6 +45,7 @@ TEST(RecorderHooks, TheTerminalReportsSessionsRepliesAndTicks) {
   const std::uint8_t power[kPowerStatusReplyLength] = {0x01, 0x02, 1, 0x01, 0, 0};
 
   rig.terminal.OnTimerTick();
+  ASSERT_TRUE(rig.link.Open("COM1"));  // a session needs its link
   rig.signals.connect.Set();
   rig.terminal.HandleReply(RequestKind::RemoteConnect, nullptr, 0);
   rig.terminal.HandleReply(RequestKind::ReadMeasurements, measurements, sizeof measurements);
