@@ -27,9 +27,9 @@ status=0
 echo "== short fuzz runs"
 ctest --preset fuzz -j "$jobs" || status=1
 echo "== tests under the address and undefined-behaviour sanitizers"
-ctest --preset host-asan -j "$jobs" -LE e2e || status=1
+ctest --preset host-asan -j "$jobs" -LE "e2e|matrix" || status=1
 echo "== tests under the thread sanitizer"
-ctest --preset host-tsan -j "$jobs" -LE e2e || status=1
+ctest --preset host-tsan -j "$jobs" -LE "e2e|matrix" || status=1
 echo "== all tests: unit, link and end to end"
 ctest --preset host -j "$jobs" || status=1
 exit $status
