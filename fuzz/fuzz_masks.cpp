@@ -5,6 +5,7 @@
 // numeric field's StoredText is a fixed point of its mask (shown again, it
 // stays as it is) and fits its room.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (input.remaining_bytes() > 0) {
     const int field = FieldAt(input.ConsumeIntegralInRange<int>(0, fieldCount - 1));
     const int action = input.ConsumeIntegralInRange<int>(0, 5);
+    const std::string before = rig.controls.Text(ctl::kAddressField);
     switch (action) {
       case 0:
       case 1:
@@ -88,11 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string address = Address(rig);
     FUZZ_CHECK(ValidAddressText(address));
-    // Typed or pasted into the address field with the link open, a valid
-    // text is the address at once.
+    // A valid text typed or pasted into the address field with the link
+    // open is the address at once. (A keystroke the text limit refuses
+    // changes nothing and checks nothing.)
     const std::string shown = rig.controls.Text(ctl::kAddressField);
     if (action <= 2 && field == ctl::kAddressField && rig.signals.connect.IsSet() &&
-        !shown.empty() && ValidAddressText(shown)) {
+        shown != before && !shown.empty() && ValidAddressText(shown)) {
+      if (shown != address) {
+        std::fprintf(stderr, "field \"%s\", address \"%s\"\n", shown.c_str(), address.c_str());
+      }
       FUZZ_CHECK(shown == address);
     }
   }
