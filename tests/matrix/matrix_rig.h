@@ -16,6 +16,7 @@
 #include "app/terminal.h"
 #include "fakes/fake_controls.h"
 #include "fakes/memory_settings.h"
+#include "fakes/recording_tone.h"
 #include "fakes/regsim_peer.h"
 #include "fakes/std_seams.h"
 #include "fakes/terminal_rig.h"
@@ -83,7 +84,8 @@ class MatrixRig {
   RequestQueue queue{lock};
   PosixSerialPort port;
   LinkHandle link{port};
-  Terminal terminal{TerminalSeams{controls, settings, telephony, signals.shared, queue, link}};
+  RecordingTone tone;
+  Terminal terminal{TerminalSeams{controls, settings, telephony, signals.shared, queue, link, tone}};
   RecordingTerminalEvents events{terminal};
   ThreadPauses pauses;
 
