@@ -3,7 +3,8 @@
 // AddressText stays a text of address digits of at most 7 characters and
 // becomes whatever valid text is typed or pasted into its field; every
 // numeric field's StoredText is a fixed point of its mask (shown again, it
-// stays as it is) and fits its room.
+// stays as it is) and fits its room; and the mask's outcome for any text is
+// final (checked again, it keeps both texts).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "fuzz_check.h"
 #include "panels/address_text.h"
 #include "panels/entry_fields.h"
+#include "panels/entry_masks.h"
 #include "screen/control_indices.h"
 #include "screen/control_table.h"
 
@@ -71,6 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2: {
         const std::string clipboard = input.ConsumeRandomLengthString(40);
         rig.controls.Paste(field, std::string(clipboard.c_str()));  // CF_TEXT ends at a zero
+        // The mask's outcome is final: checked again it keeps both texts.
+        const MaskOutcome once = ApplyFieldMask(field, rig.terminal.Sources().StoredText(field),
+                                                clipboard.c_str());
+        const MaskOutcome twice = ApplyFieldMask(field, once.stored, once.shown);
+        FUZZ_CHECK(std::strcmp(once.shown, twice.shown) == 0);
+        FUZZ_CHECK(std::strcmp(once.stored, twice.stored) == 0);
         break;
       }
       case 3:

@@ -225,24 +225,6 @@ void FakeControls::Type(int control, const std::string& characters) {
   }
 }
 
-void FakeControls::Paste(int control, const std::string& text) {
-  if (!IsEntryField(control)) return;
-  const bool upperCase = (ControlTableRow(control).style & control_style::kUpperCase) != 0;
-  const std::size_t limit = static_cast<std::size_t>(TextLimitOf(control));
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    Control& field = controls_[control];
-    if (!field.enabled || !field.visible) return;
-    field.text = limit > 0 && text.size() > limit ? text.substr(0, limit) : text;
-    if (upperCase) {
-      for (char& c : field.text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      }
-    }
-  }
-  ReportUpdate(control);
-}
-
 void FakeControls::Erase(int control) {
   if (!IsEntryField(control)) return;
   {

@@ -59,10 +59,6 @@ class FakeControls final : public Controls {
   // does. The caret is at the end after Erase and Paste, at the start after
   // the program has set the text, wherever PlaceCaretAtEnd put it.
   void Type(int control, const std::string& characters);
-  // Selects the whole text of an entry field and pastes `text` over it: as
-  // much as the text limit takes, in capitals in an upper-case field, one
-  // change reported.
-  void Paste(int control, const std::string& text);
   // Selects the whole text of an entry field and deletes it.
   void Erase(int control);
   // Selects the whole text of an entry field and pastes `text` over it: the
