@@ -80,6 +80,12 @@ def main():
                               for i in range(0, len(COMMANDS), 4)])
     write("replies", [REPLIES[k] + bytes([0, k - 1]) for k in sorted(REPLIES)]
           + [b"".join(REPLIES[k] + bytes([0x00]) for k in (1, 9, 10, 11, 12, 15)) + b"\x00"])
+    # A line device whose capabilities name it, as a modem's driver gives them.
+    caps = bytearray(292 + 32)
+    for offset, value in ((32, 14), (36, 292), (40, 1), (52, 1), (60, 0x10), (236, 0x8)):
+        caps[offset:offset + 4] = value.to_bytes(4, "little")
+    caps[292:292 + 14] = b"Hayes Modem 1\x00"
+    write("tapi_caps", [bytes(caps[12:]) + b"\x01\x00\x00\x02", b"\x00" * 64 + b"\x03"])
     write("masks", [b"01.50\x00\x00", b"1F\x02\x00", b"0250.0\x01\x05", b"xyz\x02\x00"])
 
 
