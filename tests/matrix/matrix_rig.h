@@ -78,7 +78,7 @@ class MatrixRig {
   RegsimPeer peer;
   FakeControls controls;
   MemorySettings settings;
-  RecordingTelephony telephony;
+  ScriptedTelephony telephony;
   TestSignals signals;
   StdQueueLock lock;
   RequestQueue queue{lock};
