@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev python3
-          mingw-w64 wine wine64 xvfb xauth x11-utils socat locales imagemagick)
+          mingw-w64 wine wine64 xvfb xauth x11-utils socat locales imagemagick
+          clang libclang-rt-dev)  # clang's runtime brings libFuzzer and its sanitizers
 
 missing=()
 for package in "${packages[@]}"; do

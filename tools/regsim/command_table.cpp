@@ -286,6 +286,37 @@ void DoLateTail(Call& c) {
   c.reply.Ok("late-tail %ld %ld", ms, bytes);
 }
 
+void DoFlipNext(Call& c) {
+  long bit = 0;
+  if (!ParseIntegerIn(c.Arg(1), 0, static_cast<long>(kMaxFrameLength * 8 - 1), &bit)) {
+    return c.reply.Error("usage: flip-next BIT (0..2047)");
+  }
+  c.sim.faults().flip_bit_next = bit;
+  c.reply.Ok("flip-next %ld", bit);
+}
+
+void DoNoiseNext(Call& c) {
+  long count = 0;
+  const bool before = c.Arg(2) != nullptr && std::strcmp(c.Arg(2), "before") == 0;
+  const bool after = c.Arg(2) != nullptr && std::strcmp(c.Arg(2), "after") == 0;
+  if (!ParseIntegerIn(c.Arg(1), 1, static_cast<long>(kMaxFrameLength), &count) ||
+      !(before || after)) {
+    return c.reply.Error("usage: noise-next N before|after");
+  }
+  (before ? c.sim.faults().noise_before_next : c.sim.faults().noise_after_next) =
+      static_cast<std::size_t>(count);
+  c.reply.Ok("noise-next %ld %s", count, before ? "before" : "after");
+}
+
+void DoCorruptRate(Call& c) {
+  long percent = 0;
+  if (!ParseIntegerIn(c.Arg(1), 0, 100, &percent)) {
+    return c.reply.Error("usage: corrupt-rate PERCENT (0..100)");
+  }
+  c.sim.faults().corrupt_percent = static_cast<int>(percent);
+  c.reply.Ok("corrupt-rate %ld", percent);
+}
+
 void DoNoise(Call& c) {
   long count = 0;
   if (!ParseIntegerIn(c.Arg(1), 1, static_cast<long>(kMaxFrameLength), &count)) {
@@ -311,16 +342,17 @@ void DoStatus(Call& c) {
   const SimCounters& n = sim.counters();
   c.reply.Ok(
       "address %02X mode %u silent %s plant %s in %lu out %lu bad %lu ignored %lu"
-      " armed%s%s%s%s%s%s pending %s"
+      " armed%s%s%s%s%s%s%s%s pending %s"
       " p1 %.2f p2 %.2f tg %.1f q %.1f svrl_calc %u svrl_act %u valves 0x%02X failure %u"
       " mains %u battery %.2f",
       c.sim.settings().address, m.mode, f.silent ? "on" : "off",
       c.sim.settings().plant_running ? "on" : "off", n.in, n.out, n.bad, n.ignored,
       f.corrupt_next ? " corrupt" : "", f.short_next >= 0 ? " short" : "",
       f.exception_next != 0 ? " exception" : "", f.delay_next > 0 ? " delay" : "",
-      f.late_tail > 0 ? " late-tail" : "",
+      f.late_tail > 0 ? " late-tail" : "", f.flip_bit_next >= 0 ? " flip" : "",
+      f.noise_before_next + f.noise_after_next > 0 ? " noise" : "",
       (f.corrupt_next || f.short_next >= 0 || f.exception_next != 0 || f.delay_next > 0 ||
-       f.late_tail > 0)
+       f.late_tail > 0 || f.flip_bit_next >= 0 || f.noise_before_next + f.noise_after_next > 0)
           ? ""
           : " none",
       c.sim.ReplyPending() ? "yes" : "no", static_cast<double>(m.p1), static_cast<double>(m.p2),
@@ -351,6 +383,9 @@ const Command kCommands[] = {
     {"exception-next", "exception-next CODE", DoExceptionNext},
     {"delay-next", "delay-next MS", DoDelayNext},
     {"late-tail", "late-tail MS [BYTES]", DoLateTail},
+    {"flip-next", "flip-next BIT", DoFlipNext},
+    {"noise-next", "noise-next N before|after", DoNoiseNext},
+    {"corrupt-rate", "corrupt-rate PERCENT", DoCorruptRate},
     {"noise", "noise N", DoNoise},
     {"address", "address [HH]", DoAddress},
     {"plant", "plant on|off", DoPlant},

@@ -12,6 +12,7 @@ namespace regsim {
 namespace {
 
 constexpr std::uint32_t kLineNoiseSalt = 0x5A5A1234u;
+constexpr std::uint32_t kCorruptDrawSalt = 0x0C0FFEE5u;
 constexpr Micros kMinPlantStep = 1000;
 constexpr int kMaxCatchUpSteps = 10;  // after a stall the plant does not race to catch up
 
@@ -26,7 +27,8 @@ Simulator::Simulator(const SimSettings& settings, ByteSink& sink, FrameLog& log,
       state_(DefaultSimState()),
       framer_(settings.silent_interval),
       plant_noise_(settings.seed),
-      line_noise_(settings.seed ^ kLineNoiseSalt) {
+      line_noise_(settings.seed ^ kLineNoiseSalt),
+      corrupt_draw_(settings.seed ^ kCorruptDrawSalt) {
   settings_.plant_step = std::max(settings_.plant_step, kMinPlantStep);
   next_step_ = start + settings_.plant_step;
 }
@@ -132,6 +134,31 @@ void Simulator::Answer(const std::uint8_t* request, std::size_t length, Micros n
     faults_.corrupt_next = false;
     add_note("checksum corrupted");
   }
+  if (faults_.flip_bit_next >= 0) {
+    const auto bit = static_cast<std::size_t>(faults_.flip_bit_next);
+    faults_.flip_bit_next = -1;
+    if (bit / 8 < p.length) {
+      p.bytes[bit / 8] = static_cast<std::uint8_t>(p.bytes[bit / 8] ^ (1u << (bit % 8)));
+      char text[32];
+      std::snprintf(text, sizeof text, "bit %zu flipped", bit);
+      add_note(text);
+    }
+  }
+  if (faults_.corrupt_percent > 0 &&
+      corrupt_draw_.Next() % 100u < static_cast<std::uint32_t>(faults_.corrupt_percent)) {
+    p.bytes[p.length - 2] ^= 0xFF;
+    p.bytes[p.length - 1] ^= 0xFF;
+    add_note("checksum corrupted");
+  }
+  AddNoise(p, faults_.noise_before_next, faults_.noise_after_next);
+  if (faults_.noise_before_next + faults_.noise_after_next > 0) {
+    char text[48];
+    std::snprintf(text, sizeof text, "noise %zu before, %zu after", faults_.noise_before_next,
+                  faults_.noise_after_next);
+    add_note(text);
+    faults_.noise_before_next = 0;
+    faults_.noise_after_next = 0;
+  }
   if (faults_.short_next >= 0) {
     const std::size_t whole = p.length;
     p.length = std::min(p.length, static_cast<std::size_t>(faults_.short_next));
@@ -153,6 +180,18 @@ void Simulator::Answer(const std::uint8_t* request, std::size_t length, Micros n
   faults_.delay_next = 0;
   p.active = true;
   if (p.due <= now) SendDue(now);
+}
+
+// Random line bytes around the reply, cut to what one write can hold.
+void Simulator::AddNoise(PendingReply& p, std::size_t before, std::size_t after) {
+  before = std::min(before, kMaxFrameLength - p.length);
+  if (before > 0) {
+    std::memmove(p.bytes + before, p.bytes, p.length);
+    for (std::size_t i = 0; i < before; ++i) p.bytes[i] = line_noise_.NextByte();
+    p.length += before;
+  }
+  after = std::min(after, kMaxFrameLength - p.length);
+  for (std::size_t i = 0; i < after; ++i) p.bytes[p.length++] = line_noise_.NextByte();
 }
 
 void Simulator::SendDue(Micros now) {

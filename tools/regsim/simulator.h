@@ -43,6 +43,10 @@ struct ReplyFaults {
   Micros delay_next = 0;
   Micros late_tail = 0;  // the next reply's last bytes go out this much later
   std::size_t late_tail_bytes = kDefaultLateTailBytes;
+  long flip_bit_next = -1;           // bit of the next reply to invert (byte bit / 8, bit bit % 8)
+  std::size_t noise_before_next = 0;  // random bytes written in front of the next reply
+  std::size_t noise_after_next = 0;   // random bytes written behind it
+  int corrupt_percent = 0;            // lasting: share of replies whose checksum is inverted
 };
 
 struct SimCounters {
@@ -93,6 +97,7 @@ class Simulator {
   void EndFrame(Micros now);
   void Answer(const std::uint8_t* request, std::size_t length, Micros now);
   void SendDue(Micros now);
+  void AddNoise(PendingReply& p, std::size_t before, std::size_t after);
   bool Write(const std::uint8_t* bytes, std::size_t count, const char* kind, const char* note,
              Micros now);
   void StepPlant(Micros now);
@@ -108,6 +113,7 @@ class Simulator {
   RtuFramer framer_;
   NoiseSource plant_noise_;
   NoiseSource line_noise_;
+  NoiseSource corrupt_draw_;
   ReplyFaults faults_;
   PendingReply pending_;
   SimCounters counters_;

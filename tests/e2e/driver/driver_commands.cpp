@@ -7,6 +7,7 @@
 #include "latency.h"
 #include "message_box.h"
 #include "operator_input.h"
+#include "process_stats.h"
 #include "text_codec.h"
 #include "trend_window.h"
 #include "win32/shell_names.h"
@@ -143,6 +144,7 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   if (verb == "latency") return Latency(args);
   if (verb == "rect") return Rect(args);
   if (verb == "tones") return Tones();
+  if (verb == "procstats") return Stats();
   if (verb == "minimize") {
     ShowWindowAsync(orb_.Main(), SW_MINIMIZE);
     return "{\"ok\":true}";
@@ -524,4 +526,15 @@ std::string DriverCommands::Trends(const std::string& verb, const std::string& a
   // Posted input takes a moment to be handled; the state is read after it.
   Sleep(verb == "trends" ? 0 : 300);
   return "{\"ok\":true" + TrendWindowFields(orb_) + "}";
+}
+
+std::string DriverCommands::Stats() {
+  const ProcessStats stats = ReadProcessStats(orb_.Main());
+  if (!stats.ok) return Failure("the terminal's process cannot be read");
+  return "{\"ok\":true,\"pid\":" + Number(stats.processId) +
+         ",\"handles\":" + Number(stats.handles) +
+         ",\"working_set\":" + Number(static_cast<long long>(stats.workingSetBytes)) +
+         ",\"private\":" + Number(static_cast<long long>(stats.privateBytes)) +
+         ",\"threads\":" + Number(stats.threads) +
+         ",\"cpu_ms\":" + Number(static_cast<long long>(stats.cpuMs)) + "}";
 }

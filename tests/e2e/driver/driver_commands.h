@@ -39,6 +39,8 @@
 //   trends-mouse X Y           a real mouse move to client point X, Y of the trend window
 //   trends-size W H            resize the trend window
 //   (each trends command answers with the trend window's state)
+//   procstats                  the terminal process's handles, working set,
+//                              private bytes, threads and CPU time
 //   quit
 #pragma once
 #include <windows.h>
@@ -78,6 +80,7 @@ class DriverCommands {
   std::string Tones();
   std::string Help(const std::string& verb, const std::string& args);
   std::string Trends(const std::string& verb, const std::string& args);
+  std::string Stats();
 
   // Whether the condition holds now; `seen` gets what was observed.
   bool ConditionHolds(const std::string& condition, std::string& seen);

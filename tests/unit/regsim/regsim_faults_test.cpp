@@ -21,6 +21,9 @@ TEST(RegsimFaults, OneShotFaultsChangeTheNextReplyOnly) {
       {"short-next 0", ""},
       {"short-next 50", kRemoteConnectReply},
       {"exception-next 4", "01 84 04 42 C3"},
+      {"flip-next 0", "00 04 02 00 00 B9 30"},
+      {"flip-next 55", "01 04 02 00 00 B9 B0"},
+      {"flip-next 56", kRemoteConnectReply},  // past the reply's end
   };
   for (const Fault& f : kFaults) {
     SCOPED_TRACE(f.command);
@@ -120,6 +123,49 @@ TEST(RegsimFaults, NoiseAndAddressChange) {
   EXPECT_EQ(rig.Command("address 02"), "ok address 02");
   EXPECT_EQ(rig.Exchange(kRemoteConnect), "");
   EXPECT_EQ(rig.Exchange("02 04 00 20 00 01 30 33"), "02 04 02 00 00 FD 30");
+}
+
+TEST(RegsimFaults, NoiseNextSurroundsTheNextReplyInTheSameWrite) {
+  for (const char* where : {"before", "after"}) {
+    SCOPED_TRACE(where);
+    SimRig rig;
+    ASSERT_EQ(rig.Command(std::string("noise-next 4 ") + where),
+              std::string("ok noise-next 4 ") + where);
+    rig.Receive(kRemoteConnect);
+    ASSERT_EQ(rig.sink.writes.size(), 1u);
+    const std::string written = Hex(rig.sink.writes[0]);
+    ASSERT_EQ(rig.sink.writes[0].size(), 7u + 4u);
+    const std::string reply = kRemoteConnectReply;
+    EXPECT_EQ(std::string(where) == "before" ? written.substr(12) : written.substr(0, reply.size()),
+              reply);
+    EXPECT_EQ(rig.Exchange(kRemoteConnect), kRemoteConnectReply);
+  }
+}
+
+TEST(RegsimFaults, CorruptRateSpoilsThatShareOfTheReplies) {
+  struct Rate {
+    int percent;
+    int lowest;
+    int highest;  // of 400 replies
+  };
+  for (const Rate& r : {Rate{0, 0, 0}, Rate{1, 1, 12}, Rate{50, 160, 240}, Rate{100, 400, 400}}) {
+    SCOPED_TRACE(r.percent);
+    SimRig rig;
+    rig.Command("corrupt-rate " + std::to_string(r.percent));
+    int corrupted = 0;
+    for (int i = 0; i < 400; ++i) {
+      const std::string reply = rig.Exchange(kRemoteConnect);
+      if (reply == "01 04 02 00 00 46 CF") {
+        ++corrupted;
+      } else {
+        ASSERT_EQ(reply, kRemoteConnectReply);
+      }
+    }
+    EXPECT_GE(corrupted, r.lowest);
+    EXPECT_LE(corrupted, r.highest);
+  }
+  SimRig rig;
+  EXPECT_EQ(rig.Command("corrupt-rate 101").substr(0, 5), "error");
 }
 
 TEST(RegsimFaults, DeviceGoneIsReportedNotFatal) {

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks side by side and writes BENCHMARKS.md (see
+scripts/benchmarks.sh): the Wine figures of tests/e2e/cases/bench_figures.py,
+the host poll thread of bench/poll_bench, the allocations and cross-thread
+calls of bench/reply_cost_bench and the checksum of bench/link_bench. The
+figures are taken in one run; nothing is asserted."""
+
+import argparse
+import datetime
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def run(argv, **kwargs):
+    result = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            **kwargs)
+    if result.returncode != 0:
+        sys.stdout.write(result.stdout)
+        raise SystemExit("%s failed (%d)" % (argv[0], result.returncode))
+    return result.stdout
+
+
+def wine_figures(arguments):
+    with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
+        path = out.name
+    env = dict(os.environ, ORB_BENCH_OUT=path)
+    run([sys.executable, os.path.join(ROOT, "tests/e2e/run_e2e.py"), "--orb", arguments.orb,
+         "--driver", arguments.driver, "--regsim", arguments.regsim, "--work", arguments.work,
+         "bench_figures"], env=env)
+    with open(path) as figures:
+        data = json.load(figures)
+    os.unlink(path)
+    return data
+
+
+def wine_version():
+    try:
+        return subprocess.run(["wine", "--version"], stdout=subprocess.PIPE, text=True,
+                              timeout=30).stdout.strip()
+    except (OSError, subprocess.SubprocessError):
+        return "unknown"
+
+
+def crc_rows(text):
+    rows = []
+    for size, table, bitwise, ratio in re.findall(
+            r"FrameCrc over (\d+) bytes: table (\S+) MB/s, bitwise (\S+) MB/s, ratio (\S+)", text):
+        rows.append("| %s bytes | %s MB/s | %s MB/s | %s× |" % (size, table, bitwise, ratio))
+    return rows
+
+
+def cpu_row(name, figures):
+    return "| %s | %.1f | %.1f | %.1f |" % (name, figures.get("orb.exe", 0.0),
+                                           figures.get("wineserver", 0.0),
+                                           figures.get("orb.exe", 0.0) + figures.get("wineserver", 0.0))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    for option in ("--orb", "--driver", "--regsim", "--work", "--bench", "--out"):
+        parser.add_argument(option, required=True)
+    arguments = parser.parse_args()
+
+    # One run, one part after another, so that no part disturbs another's figures.
+    wine = wine_figures(arguments)
+    poll = run([os.path.join(arguments.bench, "poll_bench"), "20"],
+               env=dict(os.environ, ORB_REGSIM=arguments.regsim))
+    costs = run([os.path.join(arguments.bench, "reply_cost_bench")])
+    crc = run([os.path.join(arguments.bench, "link_bench"), "--benchmark_min_time=0.2"])
+
+    calls = re.findall(r"kind +(\d+): ([\d.]+)", costs)
+    allocations = re.findall(r"^(allocations per .*)$", costs, re.M)
+    poll_lines = [line for line in poll.splitlines() if line.strip()]
+    trip = wine["round_trip_while_polling_ms"]
+    pacing = wine["pacing_ratio"]
+    period = wine["poll_period_ms"]
+
+    lines = [
+        "# Benchmarks",
+        "",
+        "Written by `scripts/benchmarks.sh` on %s (%d cores, %s). Every figure below "
+        "comes from that one run; rerun the command to refresh them. Nothing here is a "
+        "pass mark." % (datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M UTC"),
+                        os.cpu_count() or 0, wine_version()),
+        "",
+        "## The terminal under Wine against the simulator",
+        "",
+        "`orb.exe` on a virtual display, COM1 joined to `regsim` through a socat pty pair "
+        "(`tests/e2e/cases/bench_figures.py`).",
+        "",
+        "| figure | value |",
+        "|---|---|",
+        "| pacing ratio (request to next request of one poll, over the loop's 5 + 50 + 200 ms) "
+        "| mean %s, min %s, max %s over %d pairs |" % (pacing["mean"], pacing["min"],
+                                                      pacing["max"], pacing["pairs"]),
+        "| poll period (ReadMeasurements to ReadMeasurements) | mean %.1f ms over %d periods; "
+        "jitter p99 %s ms, max %s ms |" % (period["mean"], period["periods"],
+                                           period["p99_jitter"], period["max_jitter"]),
+        "| interface round trip while polling (`WM_NULL` every 10 ms) | median %.3f ms, p99 %.3f "
+        "ms, max %.3f ms over %d; %d unanswered |" % (trip["median"], trip["p99"], trip["max"],
+                                                      trip["samples"], trip["unanswered"]),
+        "",
+        "CPU in ms per second of wall time, 20 s each (`/proc` of the prefix's processes):",
+        "",
+        "| state | orb.exe | wineserver | both |",
+        "|---|---|---|---|",
+        cpu_row("no link", wine["cpu_no_link"]),
+        cpu_row("link open, no session", wine["cpu_link_no_session"]),
+        cpu_row("session, periodic poll", wine["cpu_polling"]),
+        "",
+        "## The poll thread on the host",
+        "",
+        "The real poll thread and POSIX port against `regsim` over a pty (`bench/poll_bench`, 20 s):",
+        "",
+        "```",
+    ] + poll_lines + [
+        "```",
+        "",
+        "## Costs per request and per reply",
+        "",
+        "`bench/reply_cost_bench`:",
+        "",
+    ] + ["- %s" % a for a in allocations] + [
+        "",
+        "Cross-thread calls per reply (the poll thread waiting for the interface thread), by "
+        "request kind; a kind whose reply has no handler yet shows 0:",
+        "",
+        "| kind | " + " | ".join(k for k, _ in calls) + " |",
+        "|---|" + "---|" * len(calls),
+        "| calls | " + " | ".join(v for _, v in calls) + " |",
+        "",
+        "## Checksum: table against bitwise",
+        "",
+        "`bench/link_bench`:",
+        "",
+        "| frame | table | bitwise | table faster by |",
+        "|---|---|---|---|",
+    ] + crc_rows(crc) + [""]
+    with open(arguments.out, "w") as out:
+        out.write("\n".join(lines))
+    print("wrote %s" % arguments.out)
+
+
+if __name__ == "__main__":
+    main()
