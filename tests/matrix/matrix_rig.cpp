@@ -28,9 +28,9 @@ void RecordingTerminalEvents::LinkFailed() {
   Add({MatrixEvent::LinkFailed, RequestKind::RemoteConnect, AttemptOutcome::Discarded, {}});
 }
 
-void RecordingTerminalEvents::AttemptEnded(RequestKind kind, AttemptOutcome outcome) {
-  Add({MatrixEvent::Attempt, kind, outcome, {}});
-  terminal_.AttemptEnded(kind, outcome);
+void RecordingTerminalEvents::AttemptEnded(const AttemptRecord& record) {
+  Add({MatrixEvent::Attempt, record.kind, record.outcome, {}});
+  terminal_.AttemptEnded(record);
 }
 
 bool RecordingTerminalEvents::WaitUntil(

@@ -40,7 +40,7 @@ class RecordingTerminalEvents final : public PollEvents {
   void HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) override;
   void RemoteConnectFailed() override;
   void LinkFailed() override;
-  void AttemptEnded(RequestKind kind, AttemptOutcome outcome) override;
+  void AttemptEnded(const AttemptRecord& record) override;
 
   // Waits until `done` holds over the events so far, or `timeout` passes.
   bool WaitUntil(const std::function<bool(const std::vector<MatrixEvent>&)>& done,
