@@ -129,8 +129,10 @@ int main(int argc, char** argv) {
   std::printf("poll thread against regsim for %d s: %zu requests, %zu replies handled\n", seconds,
               requests.size(), rig.events.replies.size());
   // A pty moves bytes without the 9600 baud delay, and each reply is waiting
-  // when the read starts: the expected gap is 5 ms idle + 50 ms + 200 ms.
-  Print("write to next write (queued back to back)", Summarise(backToBack), 5.0 + 50.0 + 200.0);
+  // when the read starts, and a queued request wakes the thread at once: the
+  // expected gap is the 50 ms and 200 ms pauses of an attempt.
+  Print("write to next write (queued back to back)", Summarise(backToBack),
+        static_cast<double>(kBeforeWritePauseMs + kBeforeReadPauseMs));
   Print("periodic poll period (ReadMeasurements)", Summarise(period), 41 * 50.0);
   std::printf("poll thread CPU while polling: %.3f ms per s\n", CpuMs(cpuPolling) / seconds);
   std::printf("poll thread CPU while the link is open and idle: %.3f ms per s\n",

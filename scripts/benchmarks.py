@@ -96,7 +96,7 @@ def main():
         "",
         "| figure | value |",
         "|---|---|",
-        "| pacing ratio (request to next request of one poll, over the loop's 5 + 50 + 200 ms) "
+        "| pacing ratio (request to next request of one poll, over the loop's 50 + 200 ms) "
         "| mean %s, min %s, max %s over %d pairs |" % (pacing["mean"], pacing["min"],
                                                       pacing["max"], pacing["pairs"]),
         "| poll period (ReadMeasurements to ReadMeasurements) | mean %.1f ms over %d periods; "

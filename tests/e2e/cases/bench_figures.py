@@ -17,11 +17,12 @@ from harness.terminal_case import TerminalCase
 CPU_WINDOW_S = 20
 LATENCY_INTERVAL_MS = 10
 LATENCY_MS = 20000
-# The poll loop's own pauses between two requests served back to back: the
-# look at the queue, before the write, before the read. On a pty the bytes
-# take no line time, so these are the whole nominal pace.
-IDLE_MS, BEFORE_WRITE_MS, BEFORE_READ_MS = 5, 50, 200
-NOMINAL_MS = IDLE_MS + BEFORE_WRITE_MS + BEFORE_READ_MS
+# The poll loop's own pauses between two requests served back to back:
+# before the write and before the read (a queued request wakes the thread at
+# once). On a pty the bytes take no line time, so these are the whole
+# nominal pace.
+BEFORE_WRITE_MS, BEFORE_READ_MS = 50, 200
+NOMINAL_MS = BEFORE_WRITE_MS + BEFORE_READ_MS
 POLL_REQUESTS = (bytes(texts.READ_MEASUREMENTS_01), bytes(texts.READ_REFS_01),
                  bytes(texts.READ_POWER_STATUS_01))
 
