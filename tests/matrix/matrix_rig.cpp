@@ -51,6 +51,9 @@ void RecordingTerminalEvents::Clear() {
 }
 
 MatrixRig::MatrixRig() {
+  // A queued request and a change of ConnectEvent wake the waiting poll thread.
+  queue.work = &pauses;
+  signals.connect.notify = &pauses;
   controls.SetFieldUpdateHandler([this](int control) { terminal.OnFieldUpdate(control); });
   terminal.ResetPanelsAtStart();
   terminal.LoadSettingsAtStart();
