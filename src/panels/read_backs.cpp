@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "panels/parameters_panel.h"
+#include "panels/value_formats.h"
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 
@@ -14,9 +15,8 @@ void FormatFixed(float value, int width, int precision, char out[kStoredTextCapa
   } else if (std::isinf(value)) {
     std::snprintf(out, kStoredTextCapacity, value < 0 ? "-inf" : "inf");
   } else {
-    // The largest float has 39 digits before the point: the text fits.
-    std::snprintf(out, kStoredTextCapacity, "%0*.*f", width, precision,
-                  static_cast<double>(value));
+    static_assert(kValueTextCapacity <= kStoredTextCapacity, "a value text fits a stored text");
+    std::memcpy(out, FixedText(value, width, precision).text, kValueTextCapacity);
   }
 }
 

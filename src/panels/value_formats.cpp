@@ -19,6 +19,10 @@ constexpr char kPlusFixed[] = "+ %0*.*f";
 
 }  // namespace
 
+ValueText FixedText(float value, int width, int precision) {
+  return Fixed(kFixed, width, precision, value);
+}
+
 ValueText FormatPressure(float value) {
   return value < 0 ? Fixed(kFixed, 2, 2, value) : Fixed(kFixed, 5, 2, value);
 }

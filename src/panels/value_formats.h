@@ -15,6 +15,9 @@ struct ValueText {
   char text[kValueTextCapacity];
 };
 
+// "%0*.*f" with `width` as the minimum width and `precision` decimals.
+ValueText FixedText(float value, int width, int precision);
+
 // P1 and P2: "%0*.*f" with width 5 (2 below zero) and 2 decimals.
 ValueText FormatPressure(float value);
 // Tг: "+ %0*.*f" with width 4, or "%0*.*f" with width 4 below zero; 1 decimal.
