@@ -17,10 +17,6 @@ constexpr char kModemValueFormat[] = "Modem%d";
 constexpr std::uint32_t kAppNameSize = 4;  // "ORB" and its zero byte
 constexpr std::uint32_t kCallUnavail = 0x80000005u;
 
-bool StartsWith(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 bool IsEcho(const char* line) {
   return (line[0] == 'A' || line[0] == 'a') && (line[1] == 'T' || line[1] == 't');
 }
@@ -42,49 +38,85 @@ void SteadyHayesClock::Sleep(std::uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// --- the data channel (poll thread, except Hand, CarrierLost and IsOpen) ---
+// --- the data channel (poll thread, except Hand, Watch and IsOpen) ---
+
+void HayesDataChannel::Hand() {
+  std::lock_guard<std::mutex> guard(step_);
+  carrierLost_.store(false);
+  carrierSeen_.store(false);
+  matched_ = 0;
+  exchange_ = false;
+  timeouts_ = kCommandTimeouts;  // the port's, until the link sets its own
+  lastWrite_.store(clock_.NowMs());
+  open_.store(true);
+}
 
 bool HayesDataChannel::ApplyTimeouts(const LinkTimeouts& timeouts) {
+  std::lock_guard<std::mutex> guard(step_);
   if (!open_.load()) return false;
   timeouts_ = timeouts;
   return port_.ApplyTimeouts(timeouts);
 }
 
-void HayesDataChannel::FlushAndPurge() {
-  if (!open_.load()) return;
-  if (port_.ApplyTimeouts(kCommandTimeouts)) {
-    std::uint8_t waiting[64];
-    std::uint32_t got = 0;
-    for (int chunk = 0; chunk < 8 && port_.Read(waiting, sizeof waiting, &got) && got > 0; ++chunk) {
-      Scan(waiting, got);
-    }
-    port_.ApplyTimeouts(timeouts_);
+void HayesDataChannel::DrainLocked() {
+  if (!port_.ApplyTimeouts(kCommandTimeouts)) return;
+  std::uint8_t waiting[64];
+  std::uint32_t got = 0;
+  for (int chunk = 0; chunk < 8 && port_.Read(waiting, sizeof waiting, &got) && got > 0; ++chunk) {
+    Scan(waiting, got);
   }
+  port_.ApplyTimeouts(timeouts_);
+}
+
+void HayesDataChannel::FlushAndPurge() {
+  std::lock_guard<std::mutex> guard(step_);
+  if (!open_.load()) return;
+  exchange_ = false;
+  DrainLocked();
   port_.FlushAndPurge();
   CheckCarrier();
 }
 
 bool HayesDataChannel::Write(const std::uint8_t* bytes, std::uint32_t count) {
-  return open_.load() && port_.Write(bytes, count);
+  std::lock_guard<std::mutex> guard(step_);
+  if (!open_.load()) return false;
+  // From now on the bytes that come are the reply: the watch leaves them.
+  exchange_ = true;
+  exchangeSince_ = clock_.NowMs();
+  const bool written = port_.Write(bytes, count);
+  lastWrite_.store(clock_.NowMs());
+  return written;
 }
 
 bool HayesDataChannel::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) {
+  std::lock_guard<std::mutex> guard(step_);
   if (got != nullptr) *got = 0;
   if (!open_.load()) return false;
   const bool ok = port_.Read(buffer, count, got);
+  exchange_ = false;
   if (got != nullptr) Scan(buffer, *got);
   CheckCarrier();
   return ok;
 }
 
+void HayesDataChannel::Watch() {
+  if (!open_.load()) return;
+  CheckCarrier();
+  std::unique_lock<std::mutex> lock(step_, std::try_to_lock);
+  if (!lock.owns_lock() || !open_.load()) return;  // a step of the link is under way
+  if (exchange_ && clock_.NowMs() - exchangeSince_ < times_.exchangeLimit) return;
+  exchange_ = false;
+  DrainLocked();
+}
+
 void HayesDataChannel::CheckCarrier() {
   const int carrier = port_.CarrierDetect();
-  if (carrier == 1) carrierSeen_ = true;
-  if (carrier == 0 && carrierSeen_) carrierLost_.store(true);
+  if (carrier == 1) carrierSeen_.store(true);
+  if (carrier == 0 && carrierSeen_.load()) carrierLost_.store(true);
 }
 
 void HayesDataChannel::AbortPending() {
-  port_.AbortPending();
+  port_.AbortPending();  // without the lock: it ends the step that holds it
 }
 
 void HayesDataChannel::Scan(const std::uint8_t* bytes, std::uint32_t count) {
@@ -104,13 +136,30 @@ void HayesDataChannel::Scan(const std::uint8_t* bytes, std::uint32_t count) {
 // --- the telephony ---
 
 HayesTelephony::HayesTelephony(SerialDevice& port, HayesClock& clock, const HayesTimes& times)
-    : port_(port), clock_(clock), times_(times), channel_(port) {}
+    : port_(port), clock_(clock), times_(times), channel_(port, clock, times_) {
+  std::snprintf(modemInit_, sizeof modemInit_, "%s", kDefaultModemInit);
+}
 
 bool HayesTelephony::AddModem(const char* portName) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (portName == nullptr || portName[0] == '\0' || modemCount_ >= kMaxModems) return false;
   std::snprintf(ports_[modemCount_], kPortNameCapacity, "%s", portName);
   ++modemCount_;
+  return true;
+}
+
+bool HayesTelephony::SetModemInit(const char* command) {
+  if (command == nullptr) return false;
+  const std::size_t length = std::strlen(command);
+  const bool prefixed = length >= 2 && (command[0] == 'A' || command[0] == 'a') &&
+                        (command[1] == 'T' || command[1] == 't');
+  if (length == 0 || length + (prefixed ? 0 : 2) >= kModemInitCapacity) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(command[i]);
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::snprintf(modemInit_, sizeof modemInit_, "%s%s", prefixed ? "" : "AT", command);
   return true;
 }
 
@@ -257,13 +306,16 @@ std::uint32_t HayesTelephony::Close(std::uint32_t line) {
 std::uint32_t HayesTelephony::Shutdown(std::uint32_t /*appHandle*/) {
   if (lineOpen_) Close(line_);
   std::lock_guard<std::mutex> guard(mutex_);
-  // The program is ending: the hang-up runs to its end here.
+  // The program is ending: the hang-up runs here, within a bound; the port
+  // is closed after it whatever the modem did.
   const std::uint32_t start = clock_.NowMs();
   while (phase_ != Phase::Closed && phase_ != Phase::Idle &&
          !Reached(clock_.NowMs(), start + times_.shutdownLimit)) {
     clock_.Sleep(20);
     Advance(clock_.NowMs());
   }
+  if (phase_ != Phase::Closed && phase_ != Phase::Idle) Note("modem hang-up not finished at the end");
+  if (phase_ == Phase::DtrDropped) port_.SetDtr(true);
   dialWaiting_ = false;
   callActive_ = false;
   channel_.Close();
@@ -295,14 +347,24 @@ void HayesTelephony::Poll() {
   }
 }
 
+std::size_t HayesTelephony::RefusedCommand(char* buffer, std::size_t capacity) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (buffer == nullptr || capacity == 0 || refused_[0] == '\0') return 0;
+  std::snprintf(buffer, capacity, "%s", refused_);
+  return std::strlen(buffer);
+}
+
 void HayesTelephony::Advance(std::uint32_t now) {
   switch (phase_) {
     case Phase::Closed:
     case Phase::Idle:
       break;
     case Phase::Connected:
+      // The line is watched while the call is up, whether the link uses it or not.
+      channel_.Watch();
       if (channel_.CarrierLost()) {
         phase_ = Phase::CarrierLost;
+        Note("modem: the far end hung up");
         Post(call_, tapi::kLineCallState, tapi::kCallDisconnected, tapi::kDisconnectNormal);
       }
       break;
@@ -310,10 +372,21 @@ void HayesTelephony::Advance(std::uint32_t now) {
       break;  // the port may still be the link's until the call is dropped
     case Phase::WaitChannel:
       if (!channel_.IsOpen() || Expired(now)) {
-        channel_.Close();
-        port_.ApplyTimeouts(kCommandTimeouts);
-        port_.FlushAndPurge();
-        Enter(Phase::GuardBefore, now, times_.escapeGuard);
+        TakePortBack();
+        DropDtr(now);
+      }
+      break;
+    case Phase::DtrDropped:
+      ReadLines(now);
+      if (CarrierOff()) hangUpConfirmed_ = true;
+      if (Expired(now)) {
+        port_.SetDtr(true);
+        if (hangUpConfirmed_) {
+          Note("modem: DTR dropped, call ended");
+          FinishHangUp();
+        } else {
+          StartEscape(now);
+        }
       }
       break;
     case Phase::GuardBefore:
@@ -324,7 +397,11 @@ void HayesTelephony::Advance(std::uint32_t now) {
       break;
     default:
       ReadLines(now);
-      if (Expired(now)) OnResult(nullptr, now);
+      if (phase_ == Phase::Escaping && CarrierOff()) {
+        SendHangUp(now);  // the call is gone: the modem is in command mode
+      } else if (Expired(now)) {
+        OnResult(nullptr, now);
+      }
       break;
   }
   if (dialWaiting_ && (phase_ == Phase::Idle || phase_ == Phase::Closed)) {
@@ -358,61 +435,111 @@ void HayesTelephony::ReadLines(std::uint32_t now) {
 
 // A result line of the modem, or nullptr when the phase's time ran out.
 void HayesTelephony::OnResult(const char* line, std::uint32_t now) {
-  const bool ok = line != nullptr && std::strcmp(line, "OK") == 0;
+  const HayesResultLine parsed = ParseHayesResult(line);
+  const HayesResult result = parsed.result;
+  if (line != nullptr && result == HayesResult::None) return;  // not a result
   switch (phase_) {
     case Phase::Checking:
-      if (ok) {
-        Post(0, tapi::kLineReply, makeCallRequest_, 0);
-        Post(call_, tapi::kLineCallState, tapi::kCallDialing, 0);
-        char command[sizeof number_ + 8];
-        std::snprintf(command, sizeof command, "ATD%s%s\r", pulse_ ? "P" : "T", number_);
-        Send(command);
-        Enter(Phase::Dialling, now, times_.dialAnswer);
-      } else if (line == nullptr || std::strcmp(line, "ERROR") == 0) {
-        // No modem answering on the port: the request fails, no call is placed.
-        Post(0, tapi::kLineReply, makeCallRequest_, tapi::kErrOperationFailed);
-        callActive_ = false;
-        phase_ = Phase::Idle;
-        ClosePortIfUnused();
-      }
+    case Phase::SettingUp:
+      OnSetUpResult(result, now);
       break;
     case Phase::Dialling:
-      if (line == nullptr) {
-        Send("\r");  // a key press ends the dialling
-        EndCallSetUp(tapi::kDisconnectNoAnswer);
-      } else if (StartsWith(line, "CONNECT")) {
-        rate_ = static_cast<std::uint32_t>(std::strtoul(line + 7, nullptr, 10));
-        phase_ = Phase::Connected;
-        Post(call_, tapi::kLineCallState, tapi::kCallConnected, 0);
-      } else if (std::strcmp(line, "BUSY") == 0) {
-        // Shown for a moment as busy, then reported ended with the busy mode.
-        Post(call_, tapi::kLineCallState, tapi::kCallBusy, 0);
-        Enter(Phase::BusyTone, now, times_.busyTone);
-      } else if (std::strcmp(line, "NO DIALTONE") == 0 || std::strcmp(line, "NO DIAL TONE") == 0) {
-        EndCallSetUp(tapi::kDisconnectNoDialTone);
-      } else if (std::strcmp(line, kNoCarrier) == 0 || std::strcmp(line, "NO ANSWER") == 0) {
-        EndCallSetUp(tapi::kDisconnectNoAnswer);
-      } else if (std::strcmp(line, "ERROR") == 0) {
-        EndCallSetUp(tapi::kDisconnectUnavail);
-      }
+      OnDialResult(parsed, now);
       break;
     case Phase::BusyTone:
       if (line == nullptr) EndCallSetUp(tapi::kDisconnectBusy);
       break;
+    case Phase::DtrDropped:
+      if (result == HayesResult::Ok || result == HayesResult::NoCarrier) hangUpConfirmed_ = true;
+      break;
     case Phase::Escaping:
-      if (ok || line == nullptr) SendHangUp(now);
+      if (result == HayesResult::Ok || result == HayesResult::NoCarrier) {
+        SendHangUp(now);
+      } else if (line == nullptr) {
+        GiveUpHangUp();  // still online, or gone silent: ATH would be data
+      }
       break;
     case Phase::AbortingDial:
       SendHangUp(now);
       break;
     case Phase::HangingUp:
-      if (ok || line == nullptr || std::strcmp(line, "ERROR") == 0 ||
-          std::strcmp(line, kNoCarrier) == 0) {
+      // A modem that stopped answering is in command mode all the same.
+      if (line == nullptr || result == HayesResult::Ok || result == HayesResult::Error ||
+          result == HayesResult::NoCarrier) {
         FinishHangUp();
       }
       break;
     default:
       break;
+  }
+}
+
+// "AT" and the set-up commands: each must answer OK. A silent modem is
+// asked again, or taken for a quiet one (Q1 in its stored profile, which
+// ATZ brings back) until the last command, which carries Q0.
+void HayesTelephony::OnSetUpResult(HayesResult result, std::uint32_t now) {
+  const bool silent = result == HayesResult::None;
+  if (phase_ == Phase::Checking) {
+    if (result == HayesResult::Error) {
+      FailSetUp(kNoticeCommandRefused, "AT");
+    } else if (result == HayesResult::Ok || tries_ >= times_.checkTries) {
+      setUpStep_ = 0;
+      SendSetUpCommand(now);
+    } else if (silent) {
+      SendCheck(now);
+    }
+    return;
+  }
+  const char* command = setUpStep_ == 0 ? kModemReset : modemInit_;
+  const bool last = setUpStep_ == 1;
+  if (result == HayesResult::Error) {
+    FailSetUp(kNoticeCommandRefused, command);
+  } else if (result == HayesResult::Ok || (silent && !last)) {
+    if (last) {
+      SendDial(now);
+    } else {
+      ++setUpStep_;
+      SendSetUpCommand(now);
+    }
+  } else if (silent) {
+    // No modem answering on the port: the request fails, no call is placed.
+    FailSetUp(0, nullptr);
+  }
+}
+
+void HayesTelephony::OnDialResult(const HayesResultLine& parsed, std::uint32_t now) {
+  switch (parsed.result) {
+    case HayesResult::None:  // no result in time: a key press ends the dialling
+      Send("\r");
+      Post(call_, kLineLayerNotice, kNoticeNoAnswer, 0);
+      EndCallSetUp(tapi::kDisconnectNoAnswer);
+      return;
+    case HayesResult::Connect:
+      rate_ = parsed.rate;
+      phase_ = Phase::Connected;
+      Post(call_, tapi::kLineCallState, tapi::kCallConnected, 0);
+      return;
+    case HayesResult::Busy:
+      // Shown for a moment as busy, then reported ended with the busy mode.
+      Post(call_, tapi::kLineCallState, tapi::kCallBusy, 0);
+      Enter(Phase::BusyTone, now, times_.busyTone);
+      return;
+    case HayesResult::NoDialtone:
+      EndCallSetUp(tapi::kDisconnectNoDialTone);
+      return;
+    case HayesResult::NoAnswer:
+      Post(call_, kLineLayerNotice, kNoticeNoAnswer, 0);
+      EndCallSetUp(tapi::kDisconnectNoAnswer);
+      return;
+    case HayesResult::NoCarrier:
+      EndCallSetUp(tapi::kDisconnectNoAnswer);
+      return;
+    case HayesResult::Error:
+      EndCallSetUp(tapi::kDisconnectUnavail);
+      return;
+    case HayesResult::Ring:  // an incoming call meanwhile: the dial goes on
+    case HayesResult::Ok:
+      return;
   }
 }
 
@@ -426,11 +553,58 @@ void HayesTelephony::StartDial(std::uint32_t now) {
     callActive_ = false;
     return;
   }
+  port_.SetDtr(true);
   port_.FlushAndPurge();
   lineLength_ = 0;
   lineOverflow_ = false;
+  tries_ = 0;
+  refused_[0] = '\0';
+  SendCheck(now);
+}
+
+void HayesTelephony::SendCheck(std::uint32_t now) {
+  ++tries_;
   Send("AT\r");
   Enter(Phase::Checking, now, times_.commandAnswer);
+}
+
+void HayesTelephony::SendSetUpCommand(std::uint32_t now) {
+  char command[kModemInitCapacity + 2];
+  std::snprintf(command, sizeof command, "%s\r", setUpStep_ == 0 ? kModemReset : modemInit_);
+  Send(command);
+  Enter(Phase::SettingUp, now, times_.commandAnswer);
+}
+
+void HayesTelephony::SendDial(std::uint32_t now) {
+  Post(0, tapi::kLineReply, makeCallRequest_, 0);
+  Post(call_, tapi::kLineCallState, tapi::kCallDialing, 0);
+  char command[sizeof number_ + 8];
+  std::snprintf(command, sizeof command, "ATD%s%s\r", pulse_ ? "P" : "T", number_);
+  Send(command);
+  Enter(Phase::Dialling, now, times_.dialAnswer);
+}
+
+// The call is not placed: the request fails; `refused` names the command
+// the modem answered ERROR to.
+void HayesTelephony::FailSetUp(std::uint32_t reason, const char* refused) {
+  Post(0, tapi::kLineReply, makeCallRequest_, tapi::kErrOperationFailed);
+  if (reason != 0 && refused != nullptr) {
+    std::snprintf(refused_, sizeof refused_, "%s", refused);
+    char note[kModemInitCapacity + 32];
+    std::snprintf(note, sizeof note, "modem refused %s", refused);
+    Note(note);
+    Post(0, kLineLayerNotice, reason, 0);
+  } else {
+    Note("modem does not answer");
+  }
+  callActive_ = false;
+  phase_ = Phase::Idle;
+  ClosePortIfUnused();
+}
+
+// DCD off on a port that showed it on during the call.
+bool HayesTelephony::CarrierOff() {
+  return channel_.CarrierSeen() && port_.CarrierDetect() == 0;
 }
 
 void HayesTelephony::BeginHangUp(std::uint32_t now) {
@@ -447,26 +621,53 @@ void HayesTelephony::BeginHangUp(std::uint32_t now) {
   endingCall_ = call_;
   endingDropRequest_ = dropRequest_;
   dropRequest_ = 0;
+  hangUpConfirmed_ = false;
   switch (phase_) {
     case Phase::Connected:
       Enter(Phase::WaitChannel, now, times_.channelRelease);
+      break;
+    case Phase::CarrierLost:
+      // The modem said NO CARRIER or the carrier went: it is in command mode.
+      TakePortBack();
+      SendHangUp(now);
       break;
     case Phase::Dialling:
       Send("\r");
       Enter(Phase::AbortingDial, now, times_.commandAnswer);
       break;
-    default:  // checking the modem, or the call already disconnected
+    default:  // setting the modem up, or the call already disconnected
       SendHangUp(now);
       break;
   }
 }
 
-void HayesTelephony::SendHangUp(std::uint32_t now) {
-  if (phase_ == Phase::CarrierLost) {
-    channel_.Close();
-    port_.ApplyTimeouts(kCommandTimeouts);
-    port_.FlushAndPurge();
+void HayesTelephony::TakePortBack() {
+  channel_.Close();
+  port_.ApplyTimeouts(kCommandTimeouts);
+  port_.FlushAndPurge();
+  lineLength_ = 0;
+  lineOverflow_ = false;
+}
+
+// With &D2 the modem ends the call when DTR drops; a port that cannot drop
+// it goes to the escape at once.
+void HayesTelephony::DropDtr(std::uint32_t now) {
+  if (port_.SetDtr(false)) {
+    Enter(Phase::DtrDropped, now, times_.dtrDrop);
+  } else {
+    StartEscape(now);
   }
+}
+
+// "+++" only after a guard time without data from this side.
+void HayesTelephony::StartEscape(std::uint32_t now) {
+  std::uint32_t quietAt = channel_.LastWriteMs() + times_.escapeGuard;
+  if (Reached(now, quietAt)) quietAt = now;
+  phase_ = Phase::GuardBefore;
+  deadline_ = quietAt;
+}
+
+void HayesTelephony::SendHangUp(std::uint32_t now) {
   Send("ATH\r");
   Enter(Phase::HangingUp, now, times_.commandAnswer);
 }
@@ -478,6 +679,20 @@ void HayesTelephony::FinishHangUp() {
   Post(endingCall_, tapi::kLineCallState, tapi::kCallIdle, 0);
   if (!dialWaiting_) callActive_ = false;
   ClosePortIfUnused();
+}
+
+// Neither OK nor a carrier drop: the modem may still be online, so no ATH.
+// Closing the port drops DTR, the last means there is.
+void HayesTelephony::GiveUpHangUp() {
+  Note("modem hang-up not confirmed: no OK to the escape, no carrier drop; port closed");
+  Post(endingCall_, kLineLayerNotice, kNoticeHangUpUnconfirmed, 0);
+  port_.Close();
+  portModem_ = -1;
+  phase_ = Phase::Closed;
+  if (endingDropRequest_ != 0) Post(0, tapi::kLineReply, endingDropRequest_, 0);
+  endingDropRequest_ = 0;
+  Post(endingCall_, tapi::kLineCallState, tapi::kCallIdle, 0);
+  if (!dialWaiting_) callActive_ = false;
 }
 
 void HayesTelephony::EndCallSetUp(std::uint32_t disconnectMode) {
@@ -508,8 +723,19 @@ void HayesTelephony::ClosePortIfUnused() {
 }
 
 bool HayesTelephony::Send(const char* text) {
+  if (log_ != nullptr && text[0] != '\0') {
+    char note[kLineCapacity + 16];
+    std::snprintf(note, sizeof note, "modem <- %s", text);
+    const std::size_t length = std::strlen(note);
+    if (length > 0 && note[length - 1] == '\r') note[length - 1] = '\0';
+    if (std::strcmp(text, "\r") != 0) log_->Event(note);
+  }
   return port_.Write(reinterpret_cast<const std::uint8_t*>(text),
                      static_cast<std::uint32_t>(std::strlen(text)));
+}
+
+void HayesTelephony::Note(const char* text) {
+  if (log_ != nullptr) log_->Event(text);
 }
 
 void HayesTelephony::Post(std::uint32_t device, std::uint32_t message, std::uint32_t p1,
@@ -535,6 +761,14 @@ void LoadHayesModems(SettingsStore& settings, HayesTelephony& telephony) {
     if (delivered >= sizeof bytes) delivered = sizeof bytes - 1;
     bytes[delivered] = 0;
     telephony.AddModem(reinterpret_cast<const char*>(bytes));
+  }
+  std::uint8_t init[kModemInitCapacity] = {};
+  std::size_t delivered = 0;
+  // A longer value than a command line is left out, not cut.
+  if (settings.ReadValue(kModemInitValue, init, sizeof init - 1, &delivered) &&
+      delivered < sizeof init) {
+    init[delivered] = 0;
+    telephony.SetModemInit(reinterpret_cast<const char*>(init));
   }
   settings.CloseKey();
 }

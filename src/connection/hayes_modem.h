@@ -1,10 +1,17 @@
 // The program's own telephony for systems without a usable one: Hayes
 // modems on serial ports named in the settings ("Modem0".."Modem8", each a
-// port name such as "COM3"). It places the call with AT commands (ATDP and
-// the number), reports the call's progress as the same line events as the
-// system's telephony, hands the port over as the data channel on CONNECT,
-// notices the carrier drop (DCD where the port reports it, the modem's
-// NO CARRIER in the data otherwise) and hangs up with "+++" and ATH.
+// port name such as "COM3"). Before each call it brings the modem to a known
+// profile: "AT" (up to three tries), then the set-up commands ("ATZ" and
+// "ATE0V1Q0X4&C1&D2", the second replaceable by "ModemInit"), each waiting
+// for its OK; then it dials with ATDP and the number. Results are read in
+// both forms (verbose and numeric), whatever the stored profile. It reports
+// the call's progress as the same line events as the system's telephony,
+// hands the port over as the data channel on CONNECT, and watches the line
+// while the call is up: DCD on every tick where the port reports it, and
+// what the modem sends while no request is under way (NO CARRIER). The
+// hang-up drops DTR for a second, then, unless that ended the call, escapes
+// with "+++" between guard times and sends ATH only once the modem is in
+// command mode; a hang-up that nothing confirms closes the port.
 //
 // The dialogue advances and its events are delivered on each Poll (the
 // PeekTimer tick, on the interface thread), so line events arrive there
@@ -18,9 +25,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "connection/hayes_results.h"
 #include "connection/modem_link.h"
 #include "connection/settings_store.h"
 #include "connection/telephony.h"
+#include "link/line_log.h"
 #include "link/serial_device.h"
 
 class HayesClock {
@@ -39,32 +48,46 @@ class SteadyHayesClock final : public HayesClock {
 
 // Times of the AT dialogue, in milliseconds.
 struct HayesTimes {
-  std::uint32_t commandAnswer = 2000;  // "OK" to AT or ATH
+  std::uint32_t commandAnswer = 2000;  // the result of AT, a set-up command or ATH
+  int checkTries = 3;                  // "AT" sent at most this often
   std::uint32_t dialAnswer = 60000;    // the result of ATDP
-  std::uint32_t escapeGuard = 1100;    // silence before and after "+++"
+  std::uint32_t dtrDrop = 1000;        // DTR held off to end the call
+  // Silence before and after "+++": more than the common S12 of 50 (1 s).
+  std::uint32_t escapeGuard = 1200;
   std::uint32_t escapeAnswer = 1500;   // "OK" after the guard that follows "+++"
   std::uint32_t channelRelease = 5000; // the channel given back (longer than any read)
-  std::uint32_t shutdownLimit = 8000;  // the hang-up at the end of the program
+  std::uint32_t shutdownLimit = 2600;  // the hang-up at the end of the program
   std::uint32_t busyTone = 1000;       // "busy" shown before the call is reported ended
+  // A request's frame written and its reply not read after this long: the
+  // request was given up, the line may be watched again.
+  std::uint32_t exchangeLimit = 3000;
 };
+
+// The set-up commands before each dial; the second is "ModemInit" when set.
+constexpr char kModemReset[] = "ATZ";
+constexpr char kDefaultModemInit[] = "ATE0V1Q0X4&C1&D2";
+constexpr char kModemInitValue[] = "ModemInit";
+constexpr std::size_t kModemInitCapacity = 64;
 
 // The data channel of a connected call: the modem's port as the link uses
 // it. Closing it gives the port back to the modem layer. It watches for the
-// carrier drop as the poll thread uses it: the modem's "NO CARRIER" in the
-// bytes read, and the DCD line after each read and purge (a port that never
-// showed the carrier on tells nothing). Only the poll thread touches the
-// port while the call is up, so a port whose calls are serialised never
-// holds up the interface thread.
+// carrier drop: the modem's "NO CARRIER" in the bytes read, and the DCD line
+// (a port that never showed the carrier on tells nothing). The link's steps
+// and the layer's watch take turns on the port under a lock of their own;
+// the watch never waits for it and never reads while a request's frame is
+// written and its reply not yet read.
 class HayesDataChannel final : public SerialDevice {
  public:
-  explicit HayesDataChannel(SerialDevice& port) : port_(port) {}
-  void Hand() {
-    carrierLost_.store(false);
-    matched_ = 0;
-    carrierSeen_ = false;
-    open_.store(true);
-  }
+  HayesDataChannel(SerialDevice& port, HayesClock& clock, const HayesTimes& times)
+      : port_(port), clock_(clock), times_(times) {}
+  void Hand();
   bool CarrierLost() const { return carrierLost_.load(); }
+  bool CarrierSeen() const { return carrierSeen_.load(); }
+  // Interface thread, each tick while the call is up: DCD, and what the
+  // modem has sent if no step or request is under way.
+  void Watch();
+  // When the link last wrote to the modem.
+  std::uint32_t LastWriteMs() const { return lastWrite_.load(); }
 
   bool Open(const char*) override { return false; }
   // The line settings belong to the modem's port; a data channel keeps them.
@@ -77,17 +100,26 @@ class HayesDataChannel final : public SerialDevice {
   void AbortPending() override;
   void Close() override { open_.store(false); }
   bool IsOpen() const override { return open_.load(); }
+  int CarrierDetect() override { return port_.CarrierDetect(); }
 
  private:
+  // With step_ held: reads what is waiting without waiting for more.
+  void DrainLocked();
   void Scan(const std::uint8_t* bytes, std::uint32_t count);
   void CheckCarrier();
 
   SerialDevice& port_;
+  HayesClock& clock_;
+  const HayesTimes& times_;
+  std::mutex step_;  // one step on the port at a time: the link's or the watch's
   std::atomic<bool> open_{false};
   std::atomic<bool> carrierLost_{false};
-  LinkTimeouts timeouts_;
-  std::size_t matched_ = 0;    // poll thread only
-  bool carrierSeen_ = false;  // poll thread only
+  std::atomic<bool> carrierSeen_{false};
+  std::atomic<std::uint32_t> lastWrite_{0};
+  LinkTimeouts timeouts_;      // under step_
+  std::size_t matched_ = 0;    // under step_
+  bool exchange_ = false;      // under step_: a frame written, its reply not yet read
+  std::uint32_t exchangeSince_ = 0;
 };
 
 class HayesTelephony final : public Telephony {
@@ -101,6 +133,12 @@ class HayesTelephony final : public Telephony {
   // characters); at most nine. The line names are "Hayes modem (COM3)".
   bool AddModem(const char* portName);
   int ModemCount() const { return modemCount_; }
+  // Before Initialize: the command that replaces kDefaultModemInit. Printable
+  // characters only, without the line end; "AT" is put in front when it
+  // lacks one. False (the default stays) for an empty or unusable text.
+  bool SetModemInit(const char* command);
+  // The diagnostic line log for the modem's dialogue; null for none.
+  void SetLog(LineLog* log) { log_ = log; }
 
   std::uint32_t Initialize(LineEventSink& sink, const char* applicationName,
                            std::uint32_t* appHandle, std::uint32_t* deviceCount) override;
@@ -121,17 +159,20 @@ class HayesTelephony final : public Telephony {
   std::uint32_t Close(std::uint32_t line) override;
   std::uint32_t Shutdown(std::uint32_t appHandle) override;
   void Poll() override;
+  std::size_t RefusedCommand(char* buffer, std::size_t capacity) override;
 
  private:
   enum class Phase {
     Closed,         // port closed
     Idle,           // command mode, no call in progress
     Checking,       // "AT" sent
+    SettingUp,      // a set-up command sent
     Dialling,       // "ATDP..." sent
     BusyTone,       // the far end is busy; the call ends a moment later
     Connected,      // the port is the data channel
     CarrierLost,    // the far end hung up; the call waits to be dropped
     WaitChannel,    // dropping: the link gives the channel back
+    DtrDropped,     // dropping: DTR off for a moment
     GuardBefore,    // dropping: silence before "+++"
     Escaping,       // dropping: "+++" sent
     AbortingDial,   // dropping while dialling: a key press sent
@@ -141,12 +182,24 @@ class HayesTelephony final : public Telephony {
   void Advance(std::uint32_t now);
   void ReadLines(std::uint32_t now);
   void OnResult(const char* line, std::uint32_t now);
+  void OnSetUpResult(HayesResult result, std::uint32_t now);
+  void OnDialResult(const HayesResultLine& result, std::uint32_t now);
   bool Expired(std::uint32_t now) const;
   void StartDial(std::uint32_t now);
+  void SendCheck(std::uint32_t now);
+  void SendSetUpCommand(std::uint32_t now);
+  void SendDial(std::uint32_t now);
+  void FailSetUp(std::uint32_t reason, const char* refused);
+  bool CarrierOff();
   void BeginHangUp(std::uint32_t now);
+  void TakePortBack();
+  void DropDtr(std::uint32_t now);
+  void StartEscape(std::uint32_t now);
   void SendHangUp(std::uint32_t now);
   void FinishHangUp();
+  void GiveUpHangUp();
   void EndCallSetUp(std::uint32_t disconnectMode);
+  void Note(const char* text);
   bool OpenPort();
   void ClosePortIfUnused();
   bool Send(const char* text);
@@ -164,8 +217,15 @@ class HayesTelephony final : public Telephony {
   int modemCount_ = 0;
   int portModem_ = -1;  // the modem whose port is open
 
+  char modemInit_[kModemInitCapacity] = {};
+  LineLog* log_ = nullptr;
+
   Phase phase_ = Phase::Closed;
   std::uint32_t deadline_ = 0;
+  int tries_ = 0;           // of "AT"
+  int setUpStep_ = 0;       // the set-up command sent
+  bool hangUpConfirmed_ = false;  // OK, NO CARRIER or the carrier gone while hanging up
+  char refused_[kModemInitCapacity] = {};
   char lineBuffer_[kLineCapacity] = {};
   std::size_t lineLength_ = 0;
   bool lineOverflow_ = false;

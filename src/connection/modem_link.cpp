@@ -326,6 +326,31 @@ void CallStateChanged(ConnectionContext& context, const LineEvent& event) {
   }
 }
 
+// The modem layer's own notices. The hang-up's is shown whatever the call's
+// state: by then the program has given the call up already.
+void LayerNoticed(ConnectionContext& context, const LineEvent& event) {
+  ModemLink& modem = context.modem;
+  Controls& controls = context.controls;
+  switch (event.param1) {
+    case kNoticeNoAnswer:
+      if (OfHeldCall(context, event)) controls.SetStatusText(texts::kNoAnswer);
+      return;
+    case kNoticeCommandRefused: {
+      char command[64] = {};
+      if (!modem.lineHeld || modem.api.RefusedCommand(command, sizeof command) == 0) return;
+      char status[sizeof texts::kModemCommandRefusedFormat + sizeof command];
+      std::snprintf(status, sizeof status, texts::kModemCommandRefusedFormat, command);
+      controls.SetStatusText(status);
+      return;
+    }
+    case kNoticeHangUpUnconfirmed:
+      controls.SetStatusText(texts::kDisconnected);
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 bool TelephonyRecord::Allocate(std::uint32_t size) {
@@ -411,6 +436,7 @@ void ModemLineEvent(ConnectionContext& context, const LineEvent& event) {
     return;
   }
   if (event.message == tapi::kLineCallState) CallStateChanged(context, event);
+  if (event.message == kLineLayerNotice) LayerNoticed(context, event);
 }
 
 void DropCallAndCloseLine(ModemLink& modem) {

@@ -4,6 +4,7 @@
 // layer (connection/hayes_modem.h) and a scripted fake for the host tests.
 // Every call and every line event is on the interface thread.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "link/serial_device.h"
@@ -92,6 +93,15 @@ struct LineEvent {
   std::uint32_t param3 = 0;
 };
 
+// A line message of the program's own modem layer that TAPI has no word
+// for; param1 is the notice. Never sent by the system's telephony.
+constexpr std::uint32_t kLineLayerNotice = 0x7F000001u;
+enum LayerNotice : std::uint32_t {
+  kNoticeNoAnswer = 1,          // the far end did not answer the dial
+  kNoticeCommandRefused = 2,    // the modem answered ERROR to a command of its set-up
+  kNoticeHangUpUnconfirmed = 3, // neither OK nor a carrier drop ended the call; port closed
+};
+
 class LineEventSink {
  public:
   virtual ~LineEventSink() = default;
@@ -144,4 +154,6 @@ class Telephony {
   // Each PeekTimer tick: a layer that does not get its events from the
   // message loop delivers them here.
   virtual void Poll() {}
+  // After kNoticeCommandRefused: the command the modem refused; 0 when none.
+  virtual std::size_t RefusedCommand(char* /*buffer*/, std::size_t /*capacity*/) { return 0; }
 };

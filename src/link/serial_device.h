@@ -39,4 +39,6 @@ class SerialDevice {
   // The carrier-detect line (DCD): 1 on, 0 off, -1 when the port does not
   // report it. Any thread.
   virtual int CarrierDetect() { return -1; }
+  // Raises or drops the DTR line; false when the port cannot change it.
+  virtual bool SetDtr(bool /*on*/) { return false; }
 };

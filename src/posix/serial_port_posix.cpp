@@ -182,6 +182,11 @@ bool PosixSerialPort::IsOpen() const {
   return fd_ >= 0;
 }
 
+bool PosixSerialPort::SetDtr(bool on) {
+  int bits = TIOCM_DTR;
+  return fd_ >= 0 && ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0;
+}
+
 PosixSerialPort::WaitResult PosixSerialPort::WaitFor(short events, std::int64_t deadlineMs) {
   for (;;) {
     int timeout = -1;

@@ -26,6 +26,8 @@ class PosixSerialPort final : public SerialDevice {
   void AbortPending() override;
   void Close() override;
   bool IsOpen() const override;
+  // TIOCMBIS / TIOCMBIC on TIOCM_DTR; a pty refuses it.
+  bool SetDtr(bool on) override;
 
  private:
   enum class WaitResult { Ready, TimedOut, Aborted, Failed };

@@ -60,6 +60,10 @@ constexpr char kBusySignal[] = "Сигнал занято.";
 constexpr char kCallEnded[] = "Звонок завершён.";
 constexpr char kModemConnected[] = "Соединение установлено...";  // rate unknown
 constexpr char kModemConnectedFormat[] = "Соединение установлено... на скорости %d бод";
+// The program's own modem layer only: the far end did not answer the dial,
+// and the modem answered ERROR to a command of its set-up (the command).
+constexpr char kNoAnswer[] = "Нет ответа.";
+constexpr char kModemCommandRefusedFormat[] = "Модем не принял команду %s";
 
 // Telephony failures: the prefix of the "TAPI ERROR" box, then the error's name.
 constexpr char kLineInitializeFailed[] = "lineInitialize failed: ";

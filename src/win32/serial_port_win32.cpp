@@ -192,3 +192,8 @@ int Win32SerialPort::CarrierDetect() {
   if (handle == nullptr || !GetCommModemStatus(AsHandle(handle), &status)) return -1;
   return (status & MS_RLSD_ON) != 0 ? 1 : 0;
 }
+
+bool Win32SerialPort::SetDtr(bool on) {
+  void* handle = handle_;
+  return handle != nullptr && EscapeCommFunction(AsHandle(handle), on ? SETDTR : CLRDTR) != 0;
+}

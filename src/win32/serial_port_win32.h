@@ -29,6 +29,8 @@ class Win32SerialPort final : public SerialDevice {
   bool IsOpen() const override;
   // The carrier-detect line as the driver reports it.
   int CarrierDetect() override;
+  // EscapeCommFunction CLRDTR / SETDTR.
+  bool SetDtr(bool on) override;
 
  private:
   // One overlapped read or write of `count` bytes; waits for its end or for
