@@ -413,7 +413,7 @@ void HayesTelephony::Advance(std::uint32_t now) {
 void HayesTelephony::ReadLines(std::uint32_t now) {
   std::uint8_t bytes[64];
   std::uint32_t got = 0;
-  for (int chunk = 0; chunk < 4 && port_.Read(bytes, sizeof bytes, &got) && got > 0; ++chunk) {
+  for (int chunk = 0; chunk < 16 && port_.Read(bytes, sizeof bytes, &got) && got > 0; ++chunk) {
     for (std::uint32_t i = 0; i < got; ++i) {
       const char c = static_cast<char>(bytes[i]);
       if (c != '\r' && c != '\n') {
