@@ -106,6 +106,10 @@ void Terminal::OnDeviceListChanged() {
 }
 
 void Terminal::OnFieldUpdate(int control) {
+  if (control == ctl::kNumberField) {
+    CheckNumberField(seams_.controls, numberField_);
+    return;
+  }
   CheckFieldText(fields_, control);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "screen/controls.h"
+#include "connection/device_list.h"
 #include "connection/lifecycle.h"
 #include "connection/modem_link.h"
 #include "link/line_log.h"
@@ -112,6 +113,7 @@ class Terminal final : public PollEvents, public LineEventSink {
   ModemLink modem_;
   ConnectionContext connection_;
   EntryFieldContext fields_;
+  NumberFieldState numberField_;
   PanelShared panelShared_;
   CommandContext commands_;
   LiveViewContext liveView_;

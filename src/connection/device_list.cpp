@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include "connection/hayes_results.h"
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 
@@ -23,7 +25,8 @@ constexpr std::size_t kPhoneReadCapacity = 256;
 
 // Phone-book entry k: whatever the value's type, length or ending, the bytes
 // delivered up to the first zero byte, cut to 16 characters. A value that
-// cannot be read gives an empty number.
+// cannot be read, or holds anything but dialling characters, gives an
+// empty number.
 void ReadPhoneNumber(SettingsStore& settings, int k, char (&out)[kPhoneBufferCapacity]) {
   std::uint8_t bytes[kPhoneReadCapacity] = {};
   std::size_t delivered = 0;
@@ -35,6 +38,7 @@ void ReadPhoneNumber(SettingsStore& settings, int k, char (&out)[kPhoneBufferCap
     ++length;
   }
   out[length] = '\0';
+  if (!IsDialString(out)) out[0] = '\0';
 }
 
 // "Address": two characters and the zero byte (3 bytes), or one hexadecimal
@@ -87,6 +91,20 @@ void DeviceSelected(Controls& controls) {
     controls.Enable(ctl::kNumberField, true);
     controls.SetText(ctl::kNumberField, "");
   }
+}
+
+void CheckNumberField(Controls& controls, NumberFieldState& state) {
+  // A serial port's name stands there while a port is selected.
+  if (controls.SelectedListPosition(ctl::kDeviceList) < kSerialPortEntries) return;
+  char text[kPhoneBufferCapacity + 1];
+  const std::size_t length = controls.GetText(ctl::kNumberField, text, sizeof text);
+  if (length <= kPhoneNumberLength && IsDialString(text)) {
+    std::memcpy(state.accepted, text, length);
+    state.accepted[length] = '\0';
+    return;
+  }
+  controls.SetText(ctl::kNumberField, state.accepted);
+  controls.PlaceCaretAtEnd(ctl::kNumberField);
 }
 
 void PhoneButtonClicked(Controls& controls, int control) {

@@ -22,6 +22,15 @@ void AddSerialPortEntries(Controls& controls);
 // CBN_SELCHANGE of the device list: a serial port (positions 0 and 1) fills
 // and disables the number field; a modem empties and enables it.
 void DeviceSelected(Controls& controls);
+// The number field's last text that held only dialling characters.
+struct NumberFieldState {
+  char accepted[kPhoneNumberLength + 1] = {};
+};
+// EN_UPDATE of the number field while a modem is selected: a text with a
+// character that is not a dialling character (typed or pasted) is refused,
+// and the last accepted text comes back, as a mask does.
+void CheckNumberField(Controls& controls, NumberFieldState& state);
+
 // BN_CLICKED of a phone button: its number into the number field, if enabled.
 void PhoneButtonClicked(Controls& controls, int control);
 // The portable part of PhoneButtonHook: a right double-click on `control`

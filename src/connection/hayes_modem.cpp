@@ -16,6 +16,7 @@ constexpr char kLineNameFormat[] = "Hayes modem (%s)";
 constexpr char kModemValueFormat[] = "Modem%d";
 constexpr std::uint32_t kAppNameSize = 4;  // "ORB" and its zero byte
 constexpr std::uint32_t kCallUnavail = 0x80000005u;
+constexpr std::uint32_t kInvalAddress = 0x80000010u;
 
 bool IsEcho(const char* line) {
   return (line[0] == 'A' || line[0] == 'a') && (line[1] == 'T' || line[1] == 't');
@@ -241,6 +242,8 @@ std::uint32_t HayesTelephony::MakeCall(std::uint32_t line, std::uint32_t* call,
   const char* number = dialString != nullptr ? dialString : "";
   pulse_ = number[0] == 'P' || number[0] == 'p';
   if (pulse_ || number[0] == 'T' || number[0] == 't') ++number;
+  // Nothing but a number reaches the modem: a line end would start a command.
+  if (!IsDialString(number) || std::strlen(number) >= sizeof number_) return kInvalAddress;
   std::snprintf(number_, sizeof number_, "%s", number);
   call_ = nextHandle_++;
   if (call != nullptr) *call = call_;

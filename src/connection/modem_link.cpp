@@ -6,6 +6,7 @@
 
 #include "connection/device_list.h"
 #include "connection/direct_link.h"
+#include "connection/hayes_results.h"
 #include "connection/lifecycle.h"
 #include "screen/control_indices.h"
 #include "screen/control_table.h"
@@ -228,6 +229,8 @@ void DialNumber(ConnectionContext& context) {
   ModemLink& modem = context.modem;
   char number[kPhoneNumberLength + 1];
   context.controls.GetText(ctl::kNumberField, number, sizeof number);
+  // The field lets nothing else in; a number that holds more is never dialled.
+  if (!IsDialString(number)) return;
   char dialString[sizeof number + 1];
   std::snprintf(dialString, sizeof dialString, "P%s", number);
   modem.call = 0;

@@ -4,6 +4,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,12 @@ class ScriptedTelephony final : public Telephony {
   std::uint32_t DeallocateCall(std::uint32_t call) override;
   std::uint32_t Close(std::uint32_t line) override;
   std::uint32_t Shutdown(std::uint32_t appHandle) override;
+  std::size_t RefusedCommand(char* buffer, std::size_t capacity) override {
+    if (refusedCommand.empty() || capacity == 0) return 0;
+    std::snprintf(buffer, capacity, "%s", refusedCommand.c_str());
+    return std::strlen(buffer);
+  }
+  std::string refusedCommand;  // what the layer's command-refused notice names
 
   // Sends a line event to the receiver given at Initialize.
   void Send(const LineEvent& event);

@@ -245,3 +245,52 @@ TEST(SaveAddress, WritesTheAddressTextWithItsZeroByte) {
 }
 
 }  // namespace
+
+TEST(LoadSettings, AStoredNumberWithAnythingButDiallingCharactersIsShownEmpty) {
+  TerminalRig rig;
+  rig.settings.PutString("Phone0", std::string("12\rATZ"));
+  rig.settings.PutString("Phone1", "8,W495 123-45");
+  rig.settings.PutString("Phone2", "12;ATH");
+  rig.StartUp();
+  EXPECT_EQ(rig.controls.Text(118), "");
+  EXPECT_EQ(rig.controls.Text(119), "8,W495 123-45");
+  EXPECT_EQ(rig.controls.Text(120), "");
+}
+
+// Typed or pasted, a text with a character that does not dial is refused as a
+// mask refuses it; the serial ports' names are left alone.
+TEST(NumberField, OnlyDiallingCharactersAreTakenWhileAModemIsSelected) {
+  TerminalRig rig;
+  rig.telephony.AddDevices({"Modem A"});
+  rig.StartUp();
+  rig.terminal.OnButtonClicked(ctl::kConnectButton);
+  rig.controls.SelectListEntry(ctl::kDeviceList, 2);
+  rig.terminal.OnDeviceListChanged();
+  const struct {
+    const char* what;
+    bool paste;
+    std::string input;
+    const char* shown;
+  } cases[] = {
+      {"digits and the dial modifiers", false, "8,W495*1#", "8,W495*1#"},
+      {"a letter among digits", false, "12a3", "123"},
+      {"a command after a line end", true, std::string("12\rATZ"), "123"},
+      {"a semicolon", true, "12;", "123"},
+      {"spaces, dashes, P, T, @ and !", true, "P8 495-12 T@!", "P8 495-12 T@!"},
+  };
+  rig.controls.Erase(ctl::kNumberField);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.paste) {
+      rig.controls.Paste(ctl::kNumberField, c.input);
+    } else {
+      rig.controls.Erase(ctl::kNumberField);
+      rig.controls.Type(ctl::kNumberField, c.input);
+    }
+    EXPECT_EQ(rig.controls.Text(ctl::kNumberField), c.shown);
+  }
+  // A serial port fills the field with its name.
+  rig.controls.SelectListEntry(ctl::kDeviceList, 0);
+  rig.terminal.OnDeviceListChanged();
+  EXPECT_EQ(rig.controls.Text(ctl::kNumberField), "COM1");
+}

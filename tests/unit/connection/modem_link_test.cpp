@@ -296,6 +296,35 @@ TEST_F(ModemCallTest, DisconnectRowsByModeAndLinkState) {
   }
 }
 
+// The program's own modem layer adds three notices to the call's events.
+TEST_F(ModemCallTest, TheModemLayersNoticesShowTheirTexts) {
+  auto notice = [&](std::uint32_t which, std::uint32_t device) {
+    rig.telephony.Send(LineEvent{device, kLineLayerNotice, which, 0, 0});
+  };
+  notice(kNoticeNoAnswer, 0x77);  // of a call not held: nothing
+  EXPECT_EQ(rig.controls.StatusText(), "");
+  notice(kNoticeNoAnswer, rig.telephony.placedCall);
+  rig.telephony.SendCallState(tapi::kCallDisconnected, tapi::kDisconnectNoAnswer);
+  EXPECT_EQ(rig.controls.StatusText(), "Нет ответа.");
+  EXPECT_FALSE(rig.controls.Visible(ctl::kFirstDevicePanel));
+
+  PlaceCall();
+  rig.telephony.refusedCommand = "ATE0V1&K3";
+  Reply(0x11, tapi::kErrOperationFailed);
+  notice(kNoticeCommandRefused, 0);
+  EXPECT_EQ(rig.controls.StatusText(), "Модем не принял команду ATE0V1&K3");
+  // The attempt ends as an unavailable line does: the panel stays for a new "Ok".
+  EXPECT_TRUE(rig.controls.Visible(ctl::kFirstDevicePanel));
+  EXPECT_TRUE(rig.terminal.Modem().lineHeld);
+  EXPECT_FALSE(rig.terminal.Modem().callHeld);
+
+  // An unconfirmed hang-up of a call the program has given up already.
+  rig.terminal.OnButtonClicked(ctl::kCancelButton);
+  rig.controls.SetStatusText("");
+  notice(kNoticeHangUpUnconfirmed, rig.telephony.placedCall);
+  EXPECT_EQ(rig.controls.StatusText(), "Отключение.");
+}
+
 TEST_F(ModemCallTest, IdleDeallocatesClosesTheLineAndEndsTheCall) {
   rig.telephony.SendCallState(tapi::kCallIdle);
   EXPECT_EQ(rig.telephony.TakeLog(), (Log{"deallocate 50", "close 30"}));
