@@ -86,6 +86,10 @@ def main():
         caps[offset:offset + 4] = value.to_bytes(4, "little")
     caps[292:292 + 14] = b"Hayes Modem 1\x00"
     write("tapi_caps", [bytes(caps[12:]) + b"\x01\x00\x00\x02", b"\x00" * 64 + b"\x03"])
+    # A number, then the modem's answers: OK to the set-up, CONNECT, then NO CARRIER.
+    write("dial_string", [b"\x075551234\x01" + b"\x06\r\nOK\r\n" * 4 + b"\x0e\r\nCONNECT 9600\r\n"
+                          + b"\x0c\r\nNO CARRIER\r\n",
+                          b"\x0712\rATZ\x00" + b"\x020\r" * 6 + b"\x0312\r"])
     write("masks", [b"01.50\x00\x00", b"1F\x02\x00", b"0250.0\x01\x05", b"xyz\x02\x00"])
 
 

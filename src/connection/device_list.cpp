@@ -97,8 +97,10 @@ void CheckNumberField(Controls& controls, NumberFieldState& state) {
   // A serial port's name stands there while a port is selected.
   if (controls.SelectedListPosition(ctl::kDeviceList) < kSerialPortEntries) return;
   char text[kPhoneBufferCapacity + 1];
-  const std::size_t length = controls.GetText(ctl::kNumberField, text, sizeof text);
-  if (length <= kPhoneNumberLength && IsDialString(text)) {
+  std::size_t length = controls.GetText(ctl::kNumberField, text, sizeof text);
+  if (IsDialString(text)) {
+    // The text limit keeps the operator to 16; the program's own texts are cut later.
+    if (length > kPhoneNumberLength) length = kPhoneNumberLength;
     std::memcpy(state.accepted, text, length);
     state.accepted[length] = '\0';
     return;

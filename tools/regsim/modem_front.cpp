@@ -10,6 +10,31 @@ namespace {
 
 constexpr const char* kLogModem = "modem";  // AT commands and results as log lines
 
+struct NumericCode {
+  const char* text;
+  int code;
+};
+
+constexpr NumericCode kNumericCodes[] = {
+    {"OK", 0},          {"CONNECT", 1},      {"RING", 2},         {"NO CARRIER", 3},
+    {"ERROR", 4},       {"CONNECT 1200", 5}, {"NO DIALTONE", 6},  {"BUSY", 7},
+    {"NO ANSWER", 8},   {"CONNECT 2400", 10}, {"CONNECT 4800", 11}, {"CONNECT 9600", 12},
+};
+
+// The numeric form of a result; a CONNECT at another rate is plain CONNECT.
+int NumericCodeOf(const char* text) {
+  for (const NumericCode& row : kNumericCodes) {
+    if (std::strcmp(row.text, text) == 0) return row.code;
+  }
+  return std::strncmp(text, "CONNECT", 7) == 0 ? 1 : 4;
+}
+
+int ReadNumber(const char*& p) {
+  int value = 0;
+  while (std::isdigit(static_cast<unsigned char>(*p))) value = value * 10 + (*p++ - '0');
+  return value;
+}
+
 bool EqualsIgnoringCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
     if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
@@ -30,7 +55,7 @@ void ModemFront::Receive(const std::uint8_t* bytes, std::size_t count, Micros no
   }
   if (!online_) {
     // The modem echoes in command mode, as the whole read came.
-    if (echo_ && count > 0) sink_.WriteOnce(bytes, count);
+    if (profile_.echo && count > 0) sink_.WriteOnce(bytes, count);
     for (std::size_t i = 0; i < count; ++i) CommandByte(static_cast<char>(bytes[i]), now);
     return;
   }
@@ -107,20 +132,6 @@ void ModemFront::CommandLine(char* line, Micros now) {
   for (char* p = at; *p != '\0'; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   sim_.LogText(kLogModem, at, now);
   const char* rest = at + 2;
-  if (*rest == 'D') {
-    if (dial_delay_ > 0) {
-      dialling_ = true;
-      dial_due_ = now + dial_delay_;
-    } else {
-      DialResult(now);
-    }
-    return;
-  }
-  if (*rest == 'H') {
-    connection_ = false;
-    Result("OK", now);
-    return;
-  }
   if (*rest == 'O') {
     if (!connection_) {
       Result("NO CARRIER", now);
@@ -133,10 +144,65 @@ void ModemFront::CommandLine(char* line, Micros now) {
     last_data_ = now;
     return;
   }
-  if (std::strcmp(rest, "E0") == 0) echo_ = false;
-  if (std::strcmp(rest, "E1") == 0 || std::strcmp(rest, "E") == 0) echo_ = true;
-  // Everything else (AT, ATZ, AT&F, ATE0 ...) is taken as it is.
+  // Settings and ATZ, ATH in any order, up to a dial.
+  while (*rest != '\0') {
+    if (*rest == 'D') {
+      if (dial_delay_ > 0) {
+        dialling_ = true;
+        dial_due_ = now + dial_delay_;
+      } else {
+        DialResult(now);
+      }
+      return;
+    }
+    if (*rest == 'H') {
+      ++rest;
+      ReadNumber(rest);
+      connection_ = false;
+      continue;
+    }
+    if (*rest == 'Z') {
+      ++rest;
+      ReadNumber(rest);
+      profile_ = stored_;
+      continue;
+    }
+    if (!ApplySettings(rest, profile_)) ++rest;  // anything else is taken as it is
+  }
   Result("OK", now);
+}
+
+bool ModemFront::ApplySettings(const char*& rest, ModemProfile& profile) {
+  const char c = *rest;
+  if (c == '&') {
+    const char letter = rest[1];
+    if (letter == '\0') return false;
+    rest += 2;
+    const int value = ReadNumber(rest);
+    if (letter == 'C') profile.dcd = value;
+    if (letter == 'D') profile.dtr = value;
+    if (letter == 'F') profile = ModemProfile{};
+    return true;
+  }
+  if (c != 'E' && c != 'V' && c != 'Q' && c != 'X' && c != 'S') return false;
+  ++rest;
+  if (c == 'S') {
+    // S registers are accepted and not kept: "S7=45", "S0?".
+    ReadNumber(rest);
+    if (*rest == '=') {
+      ++rest;
+      ReadNumber(rest);
+    } else if (*rest == '?') {
+      ++rest;
+    }
+    return true;
+  }
+  const int value = ReadNumber(rest);
+  if (c == 'E') profile.echo = value != 0;
+  if (c == 'V') profile.numeric = value == 0;
+  if (c == 'Q') profile.quiet = value != 0;
+  if (c == 'X') profile.x = value;
+  return true;
 }
 
 void ModemFront::DialResult(Micros now) {
@@ -160,17 +226,31 @@ void ModemFront::DialResult(Micros now) {
     case DialAnswer::NoDialtone:
       Result("NO DIALTONE", now);
       return;
+    case DialAnswer::NoAnswer:
+      Result("NO ANSWER", now);
+      return;
   }
 }
 
 void ModemFront::Result(const char* text, Micros now) {
+  // X0 knows only the basic results, and CONNECT without its rate.
+  if (profile_.x == 0) {
+    if (std::strcmp(text, "BUSY") == 0 || std::strcmp(text, "NO DIALTONE") == 0 ||
+        std::strcmp(text, "NO ANSWER") == 0) {
+      text = "NO CARRIER";
+    } else if (std::strncmp(text, "CONNECT", 7) == 0) {
+      text = "CONNECT";
+    }
+  }
+  char note[80];
+  std::snprintf(note, sizeof note, profile_.quiet ? "-> (quiet) %s" : "-> %s", text);
+  sim_.LogText(kLogModem, note, now);
+  if (profile_.quiet) return;
   char line[64];
-  const int length = std::snprintf(line, sizeof line, "\r\n%s\r\n", text);
+  const int length = profile_.numeric ? std::snprintf(line, sizeof line, "%d\r", NumericCodeOf(text))
+                                      : std::snprintf(line, sizeof line, "\r\n%s\r\n", text);
   if (length <= 0) return;
   sink_.WriteOnce(reinterpret_cast<const std::uint8_t*>(line), static_cast<std::size_t>(length));
-  char note[80];
-  std::snprintf(note, sizeof note, "-> %s", text);
-  sim_.LogText(kLogModem, note, now);
 }
 
 bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size_t capacity) {
@@ -179,7 +259,9 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
   if (count < 1 || !EqualsIgnoringCase(words[0], "modem")) return false;
   auto state = [&] {
     const char* mode = online_ ? "online" : (connection_ ? "connected, command mode" : "idle");
-    std::snprintf(reply, capacity, "ok modem %s, echo %s", mode, echo_ ? "on" : "off");
+    std::snprintf(reply, capacity, "ok modem %s, echo %s, %s, results %s, X%d, &C%d, &D%d", mode,
+                  profile_.echo ? "on" : "off", profile_.numeric ? "numeric" : "verbose",
+                  profile_.quiet ? "off" : "on", profile_.x, profile_.dcd, profile_.dtr);
   };
   if (count == 1) {
     state();
@@ -194,6 +276,21 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
     sim_.LogText(kLogModem, "far end hangs up", now);
     Result("NO CARRIER", now);
     std::snprintf(reply, capacity, "ok hung up");
+  } else if (EqualsIgnoringCase(words[1], "profile") && count >= 3) {
+    // AT settings without the "AT": "E0V0Q1X0&C0&D0".
+    ModemProfile profile = stored_;
+    for (char* p = words[2]; *p != '\0'; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    const char* rest = words[2];
+    while (*rest != '\0') {
+      if (!ApplySettings(rest, profile)) {
+        std::snprintf(reply, capacity, "error profile: E V Q X &C &D settings, such as E0V0Q1X0&C0&D0");
+        return true;
+      }
+    }
+    stored_ = profile;
+    profile_ = profile;
+    sim_.LogText(kLogModem, "stored profile set", now);
+    state();
   } else if (EqualsIgnoringCase(words[1], "delay") && count >= 3) {
     const long ms = std::strtol(words[2], nullptr, 10);
     if (ms < 0 || ms > 120000) {
@@ -211,8 +308,10 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
       answer_ = DialAnswer::NoCarrier;
     } else if (EqualsIgnoringCase(words[2], "nodialtone")) {
       answer_ = DialAnswer::NoDialtone;
+    } else if (EqualsIgnoringCase(words[2], "noanswer")) {
+      answer_ = DialAnswer::NoAnswer;
     } else {
-      std::snprintf(reply, capacity, "error answer connect|busy|nocarrier|nodialtone");
+      std::snprintf(reply, capacity, "error answer connect|busy|nocarrier|nodialtone|noanswer");
       return true;
     }
     char rate[24] = {};
@@ -227,7 +326,8 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
     std::snprintf(reply, capacity, "ok next dial: %s", words[2]);
   } else {
     std::snprintf(reply, capacity,
-                  "error modem [answer connect [RATE]|busy|nocarrier|nodialtone | delay MS | hangup]");
+                  "error modem [answer connect [RATE]|busy|nocarrier|nodialtone|noanswer | delay MS | "
+                  "hangup | profile SETTINGS]");
   }
   return true;
 }

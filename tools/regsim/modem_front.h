@@ -2,7 +2,9 @@
 // controller, answering AT commands on the line until a dial connects, then
 // passing the line to the controller. "+++" between two guard times of
 // silence returns to command mode; a command of the simulator ends the call
-// from the far end with NO CARRIER.
+// from the far end with NO CARRIER. Its profile (echo, verbose or numeric
+// results, quiet, the X level, &C and &D) changes by AT command; ATZ brings
+// back the stored profile, which a command of the simulator sets.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,16 @@
 namespace regsim {
 
 // What the next dial gets.
-enum class DialAnswer { Connect, Busy, NoCarrier, NoDialtone };
+enum class DialAnswer { Connect, Busy, NoCarrier, NoDialtone, NoAnswer };
+
+struct ModemProfile {
+  bool echo = true;
+  bool numeric = false;  // V0
+  bool quiet = false;    // Q1
+  int x = 4;             // X0: only the basic results, CONNECT without its rate
+  int dcd = 1;           // &C
+  int dtr = 2;           // &D
+};
 
 constexpr Micros kEscapeGuard = 1000000;
 
@@ -27,12 +38,15 @@ class ModemFront {
   void Advance(Micros now);
   Micros NextDeadline() const;
 
-  // "modem answer connect [RATE]|busy|nocarrier|nodialtone", "modem delay MS"
-  // (how long a dial takes), "modem hangup", "modem": the state. False for a line that is not a modem command.
+  // "modem answer connect [RATE]|busy|nocarrier|nodialtone|noanswer",
+  // "modem delay MS" (how long a dial takes), "modem hangup", "modem profile
+  // E0V0Q1X0&C0&D0" (the stored profile, in force at once), "modem": the
+  // state. False for a line that is not a modem command.
   bool RunCommand(const char* line, Micros now, char* reply, std::size_t capacity);
 
   bool online() const { return online_; }
-  bool echo() const { return echo_; }
+  bool echo() const { return profile_.echo; }
+  const ModemProfile& profile() const { return profile_; }
 
  private:
   void CommandByte(char c, Micros now);
@@ -40,11 +54,15 @@ class ModemFront {
   void Result(const char* text, Micros now);
   void PassHeldPluses(Micros now);
   void DialResult(Micros now);
+  // Applies AT settings ("E0V1&C1...") to `profile`; false at a dial or an
+  // unknown setting. `rest` is left after what was read.
+  bool ApplySettings(const char*& rest, ModemProfile& profile);
 
   Simulator& sim_;
   ByteSink& sink_;
   Micros guard_;
-  bool echo_ = true;
+  ModemProfile stored_;
+  ModemProfile profile_;
   bool online_ = false;
   bool connection_ = false;  // a call is up (online, or escaped to command mode)
   DialAnswer answer_ = DialAnswer::Connect;

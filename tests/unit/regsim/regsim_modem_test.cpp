@@ -140,3 +140,63 @@ TEST(RegsimModem, TheFarEndHangsUpWithNoCarrier) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegsimModem, TheStoredProfileShapesEveryResultAndAtzBringsItBack) {
+  ModemRig rig;
+  EXPECT_EQ(rig.ModemCommand("modem profile E0V0X0&C0&D0"),
+            "ok modem idle, echo off, numeric, results on, X0, &C0, &D0");
+  EXPECT_EQ(rig.Send("AT\r"), "0\r");
+  rig.ModemCommand("modem answer busy");
+  EXPECT_EQ(rig.Send("ATDP1\r"), "3\r");  // X0: BUSY is NO CARRIER
+  EXPECT_EQ(rig.Send("ATV1X4\r"), "\r\nOK\r\n");
+  EXPECT_EQ(rig.Send("ATDP1\r"), "\r\nBUSY\r\n");
+  EXPECT_EQ(rig.Send("ATZ\r"), "0\r");  // the stored profile again
+  EXPECT_EQ(rig.Send("ATE0V1Q0X4&C1&D2\r"), "\r\nOK\r\n");
+  EXPECT_EQ(rig.ModemCommand("modem"), "ok modem idle, echo off, verbose, results on, X4, &C1, &D2");
+  EXPECT_NE(rig.Log().find("modem ATE0V1Q0X4&C1&D2"), std::string::npos);
+
+  // Quiet: the commands are taken, nothing is answered; echo goes on.
+  rig.ModemCommand("modem profile E1V1Q1");
+  EXPECT_EQ(rig.Send("ATZ\r"), "ATZ\r");
+  EXPECT_EQ(rig.Send("ATQ0\r"), "ATQ0\r\r\nOK\r\n");
+  EXPECT_EQ(rig.ModemCommand("modem profile E0K9").rfind("error", 0), 0u);
+}
+
+TEST(RegsimModem, NumericConnectCodesAndNoAnswer) {
+  const struct {
+    const char* answer;
+    const char* result;
+  } cases[] = {
+      {"modem answer connect 9600", "12\r"},
+      {"modem answer connect 2400", "10\r"},
+      {"modem answer connect 14400", "1\r"},
+      {"modem answer noanswer", "8\r"},
+      {"modem answer nodialtone", "6\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ModemRig rig;
+    rig.ModemCommand("modem profile E0V0");
+    rig.ModemCommand(c.answer);
+    EXPECT_EQ(rig.Send("ATDP5551234\r"), c.result);
+  }
+  ModemRig rig;
+  rig.Send("ATE0\r");
+  rig.ModemCommand("modem answer noanswer");
+  EXPECT_EQ(rig.Send("ATDP5551234\r"), "\r\nNO ANSWER\r\n");
+  EXPECT_FALSE(rig.modem.online());
+}
+
+TEST(RegsimModem, TheFarEndHangsUpAnIdleConnectedCall) {
+  ModemRig rig;
+  rig.Send("ATE0\r");
+  EXPECT_EQ(rig.Send("ATDP1\r"), "\r\nCONNECT 9600\r\n");
+  rig.WaitModem(5000000);  // nothing goes over the line
+  EXPECT_EQ(rig.ModemCommand("modem hangup"), "ok hung up");
+  EXPECT_FALSE(rig.modem.online());
+  EXPECT_NE(rig.Written(0).find("\r\nNO CARRIER\r\n"), std::string::npos);
+}
+
+}  // namespace
