@@ -74,7 +74,10 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_},
       lineLog_(LineLogPathOf(commandLineRest).text, logClock_) {
   terminal_.SetRecorder(recorder_);
-  if (LineLogPathOf(commandLineRest).text[0] != '\0') terminal_.SetLineLog(&lineLog_);
+  if (LineLogPathOf(commandLineRest).text[0] != '\0') {
+    terminal_.SetLineLog(&lineLog_);
+    hayes_.SetLog(&lineLog_);  // the modem's dialogue in the same log
+  }
   // The poll thread waits for work: a request queued or ConnectEvent changed.
   queue_.work = &pauses_;
   sharedObjects_.NotifyConnectChanges(pauses_);

@@ -1,9 +1,14 @@
 """Modem calls under Wine: the program's own Hayes layer dials regsim as a
-modem on COM3 (configured as "Modem0" = "COM3"), and the system's telephony,
-a stub under Wine, ends the start-up with its error box."""
+modem on COM3 (configured as "Modem0" = "COM3"), with the stored profiles
+real modems arrive with, and the system's telephony, a stub under Wine, ends
+the start-up with its error box."""
 
 import os
 import time
+
+SET_UP = ["AT", "ATZ", "ATE0V1Q0X4&C1&D2"]
+# The far end's hang-up on an idle call is seen within this (the watch runs each tick).
+IDLE_HANG_UP_LIMIT_S = 2
 
 from harness import panels, texts
 from harness.processes import wait_until
@@ -16,8 +21,8 @@ MODEM_POSITION = 2
 MODEM_NAME = "Hayes modem (COM3)"
 NUMBER = "5551234"
 CALL_TIMEOUT_MS = 8000
-# The hang-up: the channel given back, 1.1 s of silence, "+++", 1 s of
-# silence and the modem's OK, then ATH.
+# The hang-up: the channel given back, DTR (which a pty cannot drop), up to
+# 1.2 s of silence, "+++", 1 s of silence and the modem's OK, then ATH.
 HANG_UP_TIMEOUT_S = 8
 
 
@@ -48,6 +53,14 @@ class ModemCase(TerminalCase):
 
     def modem_saw(self, command):
         return command in self.modem.modem_lines()
+
+    def commands_before_dial(self):
+        """The AT commands the modem got up to and with the last dial."""
+        lines = self.modem.modem_lines()
+        dials = [i for i, line in enumerate(lines) if line.startswith("ATD")]
+        if not dials:
+            return []
+        return [line for line in lines[:dials[-1] + 1] if line.startswith("AT")]
 
 
 class HayesModemTest(ModemCase):
@@ -105,6 +118,52 @@ class HayesModemTest(ModemCase):
         self.assert_waits("status %s" % (texts.MODEM_CONNECTED_FORMAT % 9600),
                           timeout_ms=CALL_TIMEOUT_MS)
 
+    def test_the_modem_is_set_up_before_the_dial(self):
+        self.connect_call()
+        self.assertEqual(self.commands_before_dial(), SET_UP + ["ATDP" + NUMBER],
+                         self.modem.modem_lines())
+
+    def test_a_far_end_hang_up_while_idle_is_noticed(self):
+        self.connect_call()
+        started = time.monotonic()
+        self.modem.command("modem hangup")
+        self.assert_waits("status %s" % texts.DISCONNECTED, timeout_ms=8000)
+        self.assert_waits("text %d %s" % (panels.CONNECT, texts.CONNECT))
+        took = time.monotonic() - started
+        print("[ figure ] far-end hang-up on an idle call to the no-link panels: %.2f s" % took)
+        self.assertLess(took, IDLE_HANG_UP_LIMIT_S + 1, "seen by the watch, not by a request")
+        self.assertFalse(self.drive.control(panels.REMOTE)["enabled"])
+
+    def test_no_answer(self):
+        self.modem.command("modem answer noanswer")
+        self.dial()
+        self.assert_waits("status %s" % texts.NO_ANSWER, timeout_ms=CALL_TIMEOUT_MS)
+        self.assertFalse(self.drive.control(panels.OK)["visible"], "the no-link panels")
+        self.assertEqual(self.drive.text(panels.CONNECT), texts.CONNECT)
+
+    def test_a_pasted_command_never_reaches_the_modem(self):
+        self.drive.click(panels.CONNECT)
+        self.drive.select(panels.DEVICE_LIST, MODEM_POSITION)
+        self.drive.type(panels.NUMBER_FIELD, NUMBER)
+        self.drive.paste_bytes(panels.NUMBER_FIELD, b"12\rATZ")
+        number = self.drive.text(panels.NUMBER_FIELD)
+        self.assertTrue(number and all(c in "0123456789" for c in number), number)
+        self.drive.click(panels.OK)
+        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_FORMAT % 9600),
+                          timeout_ms=CALL_TIMEOUT_MS)
+        commands = self.commands_before_dial()
+        self.assertEqual(commands, SET_UP + ["ATDP" + number], self.modem.modem_lines())
+        lines = self.modem.modem_lines()
+        after_dial = lines[lines.index("ATDP" + number) + 1:]
+        self.assertNotIn("ATZ", after_dial)
+
+    def test_a_quiet_modem_is_set_up_all_the_same(self):
+        self.modem.command("modem profile E0Q1")  # quiet: AT goes unanswered, ATZ too
+        self.dial()
+        self.assert_waits("status %s" % (texts.MODEM_CONNECTED_FORMAT % 9600), timeout_ms=15000)
+        commands = self.commands_before_dial()
+        self.assertEqual(commands, ["AT", "AT", "AT"] + SET_UP[1:] + ["ATDP" + NUMBER])
+
     def test_disconnect_hangs_the_modem_up(self):
         self.connect_call()
         self.drive.click(panels.CONNECT)  # "Разорвать соединение"
@@ -119,8 +178,34 @@ class HayesModemTest(ModemCase):
 
     def test_closing_the_window_during_a_call_hangs_up(self):
         self.connect_call()
+        self.set_address("01")
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+        started = time.monotonic()
         self.assertEqual(self.close_orb(), 0)
-        self.assertTrue(self.modem_saw("ATH"), self.modem.modem_lines())
+        took = time.monotonic() - started
+        print("[ figure ] window closed during a call to the end of orb.exe: %.2f s" % took)
+        self.assertLess(took, 10, "a generous bound against a hang")
+        # Under Wine a pty cannot drop DTR: the guarded escape ends the call.
+        lines = self.modem.modem_lines()
+        self.assertIn("escape, command mode", lines)
+        self.assertTrue(self.modem_saw("ATH"), lines)
+
+
+class ModemWithStoredProfileTest(ModemCase):
+    """A modem that answers in numeric codes, set up by "ModemInit" so that
+    it stays numeric through the dial."""
+    MODEM_INIT = "ATE0V0X4&C1&D2"
+
+    def prepare_settings(self):
+        super().prepare_settings()
+        self.prefix.reg_add(SETTINGS_KEY, "ModemInit", "REG_SZ", self.MODEM_INIT)
+
+    def test_numeric_codes_connect(self):
+        self.modem.command("modem profile E1V0Q0X0&C0&D0")
+        self.connect_call()
+        self.assertEqual(self.commands_before_dial(),
+                         ["AT", "ATZ", self.MODEM_INIT, "ATDP" + NUMBER], self.modem.modem_lines())
+        self.assertIn("-> CONNECT 9600", self.modem.modem_lines())
 
 
 class TapiUnderWineTest(TerminalCase):
