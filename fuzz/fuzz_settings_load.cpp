@@ -12,6 +12,7 @@
 #include "connection/device_list.h"
 #include "fakes/fake_controls.h"
 #include "fakes/memory_settings.h"
+#include "connection/hayes_results.h"
 #include "fuzz_check.h"
 #include "panels/address_text.h"
 #include "screen/control_indices.h"
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string number = controls.Text(ctl::kFirstPhoneButton + k);
     FUZZ_CHECK(number.size() <= kPhoneNumberLength);
     FUZZ_CHECK(number.find('\0') == std::string::npos);
+    FUZZ_CHECK(IsDialString(number.c_str()));
   }
   return 0;
 }

@@ -95,7 +95,8 @@ void DeviceSelected(Controls& controls) {
 
 void CheckNumberField(Controls& controls, NumberFieldState& state) {
   // A serial port's name stands there while a port is selected.
-  if (controls.SelectedListPosition(ctl::kDeviceList) < kSerialPortEntries) return;
+  const int position = controls.SelectedListPosition(ctl::kDeviceList);
+  if (position >= 0 && position < kSerialPortEntries) return;
   char text[kPhoneBufferCapacity + 1];
   std::size_t length = controls.GetText(ctl::kNumberField, text, sizeof text);
   if (IsDialString(text)) {

@@ -26,7 +26,7 @@ void DeviceSelected(Controls& controls);
 struct NumberFieldState {
   char accepted[kPhoneNumberLength + 1] = {};
 };
-// EN_UPDATE of the number field while a modem is selected: a text with a
+// EN_UPDATE of the number field unless a serial port is selected: a text with a
 // character that is not a dialling character (typed or pasted) is refused,
 // and the last accepted text comes back, as a mask does.
 void CheckNumberField(Controls& controls, NumberFieldState& state);

@@ -48,9 +48,10 @@ class AddressPanelTest(TerminalCase):
     def test_bad_typed_and_pasted_input_keeps_a_valid_address(self):
         # The number field, enabled as soon as the device-selection panel is
         # shown, takes the first 16 characters of a longer paste, wide digits
-        # as well as narrow letters (it scrolls rather than stop at its width).
+        # as well as narrow dialling characters (it scrolls rather than stop
+        # at its width).
         self.drive.click(panels.CONNECT)
-        for pasted in ("12345678901234567890", "i" * 30):
+        for pasted in ("12345678901234567890", "-" * 30):
             self.drive.paste(panels.NUMBER_FIELD, pasted)
             self.assertEqual(self.drive.text(panels.NUMBER_FIELD), pasted[:16])
         self.drive.select(panels.DEVICE_LIST, panels.COM1)

@@ -289,6 +289,12 @@ TEST(NumberField, OnlyDiallingCharactersAreTakenWhileAModemIsSelected) {
     }
     EXPECT_EQ(rig.controls.Text(ctl::kNumberField), c.shown);
   }
+  // Before any device is chosen the field takes the same.
+  TerminalRig fresh;
+  fresh.StartUp();
+  fresh.terminal.OnButtonClicked(ctl::kConnectButton);
+  fresh.controls.Paste(ctl::kNumberField, "ATZ");
+  EXPECT_EQ(fresh.controls.Text(ctl::kNumberField), "");
   // A serial port fills the field with its name.
   rig.controls.SelectListEntry(ctl::kDeviceList, 0);
   rig.terminal.OnDeviceListChanged();
