@@ -190,6 +190,19 @@ class HayesModemTest(ModemCase):
         self.assertIn("escape, command mode", lines)
         self.assertTrue(self.modem_saw("ATH"), lines)
 
+    def test_closing_the_window_while_dialling_ends_the_dial(self):
+        self.modem.command("modem delay 20000")
+        self.dial()
+        self.assert_waits("status %s%s" % (texts.DIALLING, NUMBER))
+        started = time.monotonic()
+        self.assertEqual(self.close_orb(), 0)
+        took = time.monotonic() - started
+        print("[ figure ] window closed while dialling to the end of orb.exe: %.2f s" % took)
+        self.assertLess(took, 10, "a generous bound against a hang")
+        lines = self.modem.modem_lines()
+        self.assertIn("dial aborted", lines)
+        self.assertTrue(self.modem_saw("ATH"), lines)
+
 
 class ModemWithStoredProfileTest(ModemCase):
     """A modem that answers in numeric codes, set up by "ModemInit" so that
