@@ -4,12 +4,12 @@
 // characters; the layer writes nothing but whole command lines (one CR, at
 // the end), the escape and a key press, and a dial command carries only a
 // dial string.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "connection/hayes_modem.h"
 #include "connection/hayes_results.h"
@@ -42,7 +42,8 @@ class FuzzedModem final : public SerialDevice {
     *got = 0;
     if (!open_ || input_.remaining_bytes() == 0) return open_;
     const std::string piece = input_.ConsumeRandomLengthString(count < 24 ? count : 24);
-    for (std::size_t i = 0; i < piece.size() && i < count; ++i) buffer[i] = static_cast<std::uint8_t>(piece[i]);
+    for (std::size_t i = 0; i < piece.size() && i < count; ++i)
+      buffer[i] = static_cast<std::uint8_t>(piece[i]);
     *got = static_cast<std::uint32_t>(piece.size() < count ? piece.size() : count);
     return true;
   }

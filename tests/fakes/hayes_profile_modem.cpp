@@ -12,10 +12,18 @@ struct Code {
 };
 
 constexpr Code kCodes[] = {
-    {"OK", "0", true},          {"CONNECT", "1", true},     {"RING", "2", true},
-    {"NO CARRIER", "3", true},  {"ERROR", "4", true},       {"CONNECT 1200", "5", false},
-    {"NO DIALTONE", "6", false}, {"BUSY", "7", false},      {"NO ANSWER", "8", false},
-    {"CONNECT 2400", "10", false}, {"CONNECT 4800", "11", false}, {"CONNECT 9600", "12", false},
+    {"OK", "0", true},
+    {"CONNECT", "1", true},
+    {"RING", "2", true},
+    {"NO CARRIER", "3", true},
+    {"ERROR", "4", true},
+    {"CONNECT 1200", "5", false},
+    {"NO DIALTONE", "6", false},
+    {"BUSY", "7", false},
+    {"NO ANSWER", "8", false},
+    {"CONNECT 2400", "10", false},
+    {"CONNECT 4800", "11", false},
+    {"CONNECT 9600", "12", false},
 };
 
 const Code* CodeOf(const std::string& verbose) {
@@ -226,5 +234,6 @@ void HayesProfileModem::Push(const std::string& bytes) {
     input_.push_back(bytes);
     return;
   }
-  for (std::size_t i = 0; i < bytes.size(); i += chunkSize) input_.push_back(bytes.substr(i, chunkSize));
+  for (std::size_t i = 0; i < bytes.size(); i += chunkSize)
+    input_.push_back(bytes.substr(i, chunkSize));
 }

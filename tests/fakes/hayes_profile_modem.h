@@ -14,7 +14,6 @@
 
 #include "link/serial_device.h"
 
-
 struct HayesProfile {
   bool echo = true;
   bool verbose = true;
@@ -49,16 +48,16 @@ class HayesProfileModem final : public SerialDevice {
   bool Online() const { return online_; }
   bool InCall() const { return call_; }
 
-  HayesProfile stored;        // what ATZ restores; the profile at open
+  HayesProfile stored;                      // what ATZ restores; the profile at open
   std::string dialResult = "CONNECT 9600";  // verbose text of the dial's result
-  std::string refuse;         // a command containing this answers ERROR
-  int ignoreCommands = 0;     // this many commands go unanswered (a modem waking up)
-  bool present = true;        // false: nothing ever answers
+  std::string refuse;                       // a command containing this answers ERROR
+  int ignoreCommands = 0;                   // this many commands go unanswered (a modem waking up)
+  bool present = true;                      // false: nothing ever answers
   bool openFails = false;
-  bool reportsDcd = true;     // false: CarrierDetect gives -1
-  bool dtrWorks = true;       // false: SetDtr fails (a pty)
+  bool reportsDcd = true;  // false: CarrierDetect gives -1
+  bool dtrWorks = true;    // false: SetDtr fails (a pty)
   std::size_t chunkSize = 0;
-  std::uint32_t s12Ms = 1000; // the escape's guard time
+  std::uint32_t s12Ms = 1000;       // the escape's guard time
   std::vector<std::string> dtrLog;  // "off 1234", "on 2234"
   int opens = 0;
 
