@@ -340,7 +340,12 @@ void LayerNoticed(ConnectionContext& context, const LineEvent& event) {
       return;
     case kNoticeCommandRefused: {
       char command[64] = {};
-      if (!modem.lineHeld || modem.api.RefusedCommand(command, sizeof command) == 0) return;
+      bool lineHeld = false;
+      {
+        std::lock_guard<std::mutex> guard(context.shared.releaseGuard);
+        lineHeld = modem.lineHeld;
+      }
+      if (!lineHeld || modem.api.RefusedCommand(command, sizeof command) == 0) return;
       char status[sizeof texts::kModemCommandRefusedFormat + sizeof command];
       std::snprintf(status, sizeof status, texts::kModemCommandRefusedFormat, command);
       controls.SetStatusText(status);

@@ -23,7 +23,8 @@ const char kUsage[] =
     "  --no-stdin      take no commands from standard input\n"
     "  --modem         answer as a Hayes modem first: AT commands, ATD connects\n"
     "                  (or not: command \"modem answer ...\"), then the controller;\n"
-    "                  \"+++\" returns to command mode, \"modem hangup\" ends the call\n";
+    "                  \"+++\" returns to command mode, \"modem hangup\" ends the call;\n"
+    "                  \"modem profile E0V0Q1X0&C0&D0\" sets the profile ATZ restores\n";
 
 namespace {
 
