@@ -58,8 +58,8 @@ bool IsSynchronousHandle(HANDLE handle) {
 }
 
 // How long AbortPending keeps trying to cancel a synchronous call that has
-// not reached the driver yet, in 1 ms steps.
-constexpr int kCancelTries = 200;
+// not reached the driver yet. The caller holds the link's lock meanwhile.
+constexpr ULONGLONG kCancelRetryMs = 50;
 
 constexpr DWORD kPurgeEverything = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
 constexpr std::size_t kPortNameCapacity = 80;  // the number field's text buffer
@@ -268,14 +268,15 @@ void Win32SerialPort::AbortPending() {
   SetEvent(AsHandle(cancelEvent_));
   // A synchronous call is cancelled in its thread. One marked but not yet in
   // the driver is not found: try again until it is, or until it has ended.
-  for (int attempt = 0; attempt < kCancelTries; ++attempt) {
+  const ULONGLONG giveUpAt = GetTickCount64() + kCancelRetryMs;
+  do {
     {
       std::lock_guard<std::mutex> guard(callLock_);
       if (!inSynchronousCall_ || callThread_ == nullptr) return;
       if (CancelSynchronousIo(AsHandle(callThread_)) || GetLastError() != ERROR_NOT_FOUND) return;
     }
     Sleep(1);
-  }
+  } while (GetTickCount64() < giveUpAt);
 }
 
 void Win32SerialPort::ClearAbort() {
