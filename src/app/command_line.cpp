@@ -1,7 +1,8 @@
 #include "app/command_line.h"
 
 #include <cstddef>
-#include <cstring>
+
+#include "app/command_arguments.h"
 
 namespace {
 
@@ -14,45 +15,30 @@ const char* SkipBlanks(const char* p) {
   return p;
 }
 
-// The word at `p`, `length` characters, equals `word` whatever the case.
-bool IsWord(const char* p, std::size_t length, const char* word) {
-  std::size_t i = 0;
-  for (; i < length && word[i] != '\0'; ++i) {
-    const char c = (p[i] >= 'A' && p[i] <= 'Z') ? static_cast<char>(p[i] - 'A' + 'a') : p[i];
-    if (c != word[i]) return false;
-  }
-  return i == length && word[i] == '\0';
-}
-
-// One word of the rest: a quoted word runs to the closing quote (or the end),
-// any other to the next blank. Gives the word's text and length, and where
-// the scan goes on.
-struct Word {
-  const char* text;
+// A switch as a short argument: its text cut to the longest switch name,
+// and its whole length.
+struct Switch {
+  char text[8];
   std::size_t length;
-  const char* next;
 };
 
-Word NextWord(const char* p) {
-  p = SkipBlanks(p);
-  if (*p == '"') {
-    const char* end = p + 1;
-    while (*end != '\0' && *end != '"') ++end;
-    return {p + 1, static_cast<std::size_t>(end - (p + 1)), *end == '"' ? end + 1 : end};
+// The argument equals `name` whatever the case of its letters.
+bool Is(const Switch& argument, const char* name) {
+  std::size_t i = 0;
+  for (; i < argument.length && name[i] != '\0'; ++i) {
+    const char c = argument.text[i];
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != name[i]) return false;
   }
-  const char* end = p;
-  while (*end != '\0' && !IsBlank(*end)) ++end;
-  return {p, static_cast<std::size_t>(end - p), end};
+  return i == argument.length && name[i] == '\0';
 }
 
-bool IsLogSwitch(const Word& word) {
-  if (word.length != 4 || (word.text[0] != '/' && word.text[0] != '-')) return false;
-  const char* name = "log";
-  for (std::size_t i = 0; i < 3; ++i) {
-    const char c = word.text[i + 1];
-    if (c != name[i] && c != name[i] - ('a' - 'A')) return false;
-  }
-  return true;
+bool NextSwitch(const char** rest, Switch* argument) {
+  return NextArgument(rest, argument->text, sizeof argument->text, &argument->length);
+}
+
+bool IsLogSwitch(const Switch& argument) {
+  return Is(argument, "/log") || Is(argument, "-log");
 }
 
 }  // namespace
@@ -72,15 +58,12 @@ const char* CommandLineRest(const char* commandLine) {
 
 TelephonyChoice TelephonyFromCommandLine(const char* rest) {
   TelephonyChoice choice = TelephonyChoice::Default;
-  if (rest == nullptr) return choice;
-  const char* p = SkipBlanks(rest);
-  while (*p != '\0') {
-    const char* end = p;
-    while (*end != '\0' && !IsBlank(*end)) ++end;
-    const auto length = static_cast<std::size_t>(end - p);
-    if (IsWord(p, length, "/hayes")) choice = TelephonyChoice::Hayes;
-    if (IsWord(p, length, "/tapi")) choice = TelephonyChoice::Tapi;
-    p = SkipBlanks(end);
+  Switch argument;
+  while (NextSwitch(&rest, &argument)) {
+    if (Is(argument, "/hayes")) choice = TelephonyChoice::Hayes;
+    if (Is(argument, "/tapi")) choice = TelephonyChoice::Tapi;
+    // The log file's name is no switch, whatever it reads.
+    if (IsLogSwitch(argument)) NextArgument(&rest, nullptr, 0, nullptr);
   }
   return choice;
 }
@@ -88,19 +71,15 @@ TelephonyChoice TelephonyFromCommandLine(const char* rest) {
 bool FindLogSwitch(const char* rest, char* path, std::size_t capacity) {
   if (path == nullptr || capacity == 0) return false;
   path[0] = '\0';
-  if (rest == nullptr) return false;
   bool found = false;
-  const char* p = rest;
-  while (*SkipBlanks(p) != '\0') {
-    const Word word = NextWord(p);
-    p = word.next;
-    if (!IsLogSwitch(word)) continue;
-    const Word value = NextWord(p);
-    p = value.next;
-    if (value.length == 0) continue;
-    const std::size_t length = value.length < capacity - 1 ? value.length : capacity - 1;
-    std::memcpy(path, value.text, length);
-    path[length] = '\0';
+  Switch argument;
+  while (NextSwitch(&rest, &argument)) {
+    if (!IsLogSwitch(argument)) continue;
+    // An empty path leaves an earlier one standing.
+    const char* value = rest;
+    std::size_t length = 0;
+    if (!NextArgument(&rest, nullptr, 0, &length) || length == 0) continue;
+    NextArgument(&value, path, capacity, &length);
     found = true;
   }
   if (!found) path[0] = '\0';

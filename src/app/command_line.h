@@ -1,6 +1,8 @@
 // The command line of the program: the program name is split off; the rest
 // carries which telephony to use and the file of the diagnostic line log;
-// everything else in it is accepted and ignored.
+// everything else in it is accepted and ignored. The rest is split into
+// arguments by Windows' rules (app/command_arguments.h), so a quoted
+// argument is never taken for a switch.
 #pragma once
 #include <cstddef>
 
@@ -10,9 +12,10 @@
 // first blank. A null line gives an empty rest. Never reads past the zero byte.
 const char* CommandLineRest(const char* commandLine);
 
-// The telephony the rest of the command line asks for: the word "/hayes"
+// The telephony the rest of the command line asks for: the argument "/hayes"
 // (the program's own modem layer) or "/tapi" (the system's telephony), in
-// any case; any other word is ignored. The last of them counts.
+// any case; any other argument, and the path after a log switch, is
+// ignored. The last of them counts.
 enum class TelephonyChoice { Default, Hayes, Tapi };
 TelephonyChoice TelephonyFromCommandLine(const char* rest);
 

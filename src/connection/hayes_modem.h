@@ -98,7 +98,12 @@ class HayesDataChannel final : public SerialDevice {
   bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
   bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
   void AbortPending() override;
-  void Close() override { open_.store(false); }
+  // Gives the port back to the modem layer, which hangs up on it: an abort
+  // that ended the link's last step does not outlive the channel.
+  void Close() override {
+    open_.store(false);
+    port_.ClearAbort();
+  }
   bool IsOpen() const override { return open_.load(); }
   int CarrierDetect() override { return port_.CarrierDetect(); }
 

@@ -32,8 +32,12 @@ class SerialDevice {
   // or after readTotalMultiplier * count + readTotalConstant in all.
   // False on a read failure; *got is the number of bytes read.
   virtual bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) = 0;
-  // May be called from another thread: ends a blocked read or write soon.
+  // May be called from another thread: ends a blocked read or write soon,
+  // and refuses every later one until ClearAbort, Open or Close.
   virtual void AbortPending() = 0;
+  // The step that AbortPending ended is over: the device serves its next
+  // user again (a modem's hang-up after its data channel was released).
+  virtual void ClearAbort() {}
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   // The carrier-detect line (DCD): 1 on, 0 off, -1 when the port does not

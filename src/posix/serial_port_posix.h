@@ -22,8 +22,10 @@ class PosixSerialPort final : public SerialDevice {
   void FlushAndPurge() override;
   bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
   bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
-  // Wakes a blocked Read or Write; every later one returns at once until Close.
+  // Wakes a blocked Read or Write; every later one returns at once until
+  // ClearAbort, Open or Close.
   void AbortPending() override;
+  void ClearAbort() override { DrainWakePipe(); }
   void Close() override;
   bool IsOpen() const override;
   // TIOCMBIS / TIOCMBIC on TIOCM_DTR; a pty refuses it.

@@ -4,6 +4,13 @@
 // from the interface thread ends a pending read at once. A synchronous read
 // of a COM port cannot be cancelled from another thread under Wine; it would
 // run to its time-out (4.3 s for the measurements) and hold the port.
+//
+// A handle adopted from elsewhere (a modem call's data channel) may have been
+// opened without overlapping; the file object's mode tells. Such a handle is
+// read and written synchronously in the calling thread, and AbortPending ends
+// that call with CancelSynchronousIo. An abort holds until ClearAbort (the
+// aborted step is over), Open or Adopt, so that a transfer about to start
+// when it came is refused too.
 #include <windows.h>
 
 #include <cstdio>
@@ -22,6 +29,38 @@ HANDLE NewManualResetEvent() {
   return CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
 
+// NtQueryInformationFile and what it needs of the file mode; declared here
+// because the mode is all this file asks of the native interface.
+struct NativeIoStatus {
+  union {
+    LONG status;
+    void* pointer;
+  };
+  ULONG_PTR information;
+};
+using QueryInformationFile = LONG(WINAPI*)(HANDLE, NativeIoStatus*, void*, ULONG, int);
+constexpr int kFileModeInformation = 16;
+constexpr ULONG kSynchronousIoModes = 0x10 | 0x20;  // FILE_SYNCHRONOUS_IO_ALERT, _NONALERT
+
+// True when `handle` was opened for synchronous I/O (without
+// FILE_FLAG_OVERLAPPED). When the mode cannot be read it is taken as
+// overlapped: an overlapped call on a synchronous handle still completes, it
+// only cannot be ended early.
+bool IsSynchronousHandle(HANDLE handle) {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  FARPROC found = ntdll != nullptr ? GetProcAddress(ntdll, "NtQueryInformationFile") : nullptr;
+  if (found == nullptr) return false;
+  const auto query = reinterpret_cast<QueryInformationFile>(reinterpret_cast<void*>(found));
+  NativeIoStatus status{};
+  ULONG mode = 0;
+  if (query(handle, &status, &mode, sizeof mode, kFileModeInformation) < 0) return false;
+  return (mode & kSynchronousIoModes) != 0;
+}
+
+// How long AbortPending keeps trying to cancel a synchronous call that has
+// not reached the driver yet. The caller holds the link's lock meanwhile.
+constexpr ULONGLONG kCancelRetryMs = 50;
+
 constexpr DWORD kPurgeEverything = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
 constexpr std::size_t kPortNameCapacity = 80;  // the number field's text buffer
 
@@ -38,16 +77,22 @@ void DevicePath(const char* name, char* path, std::size_t capacity) {
 
 Win32SerialPort::~Win32SerialPort() {
   Close();
-  for (void* event : {ioEvent_, cancelEvent_}) {
+  for (void* event : {ioEvent_, cancelEvent_, callThread_}) {
     if (event != nullptr) CloseHandle(AsHandle(event));
   }
 }
 
-bool Win32SerialPort::Open(const char* name) {
-  if (handle_ != nullptr || name == nullptr) return false;
+bool Win32SerialPort::PrepareTransfers() {
   if (ioEvent_ == nullptr) ioEvent_ = NewManualResetEvent();
   if (cancelEvent_ == nullptr) cancelEvent_ = NewManualResetEvent();
   if (ioEvent_ == nullptr || cancelEvent_ == nullptr) return false;
+  ResetEvent(AsHandle(cancelEvent_));
+  return true;
+}
+
+bool Win32SerialPort::Open(const char* name) {
+  if (handle_ != nullptr || name == nullptr) return false;
+  if (!PrepareTransfers()) return false;
   char path[kPortNameCapacity + 4];
   DevicePath(name, path, sizeof path);
   // Read and write access, no sharing, an existing device only; overlapped
@@ -55,13 +100,15 @@ bool Win32SerialPort::Open(const char* name) {
   HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  ResetEvent(AsHandle(cancelEvent_));
+  synchronous_ = false;
   handle_ = handle;
   return true;
 }
 
 bool Win32SerialPort::Adopt(void* handle) {
   if (handle_ != nullptr || handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  if (!PrepareTransfers()) return false;
+  synchronous_ = IsSynchronousHandle(AsHandle(handle));
   handle_ = handle;
   return true;
 }
@@ -95,12 +142,52 @@ bool Win32SerialPort::ApplyTimeouts(const LinkTimeouts& timeouts) {
 
 void Win32SerialPort::FlushAndPurge() {
   if (handle_ == nullptr) return;
-  FlushFileBuffers(AsHandle(handle_));
+  // Flushing waits for the output to leave; on a synchronous handle an abort
+  // cancels that wait like a transfer.
+  if (!synchronous_) {
+    FlushFileBuffers(AsHandle(handle_));
+  } else if (BeginSynchronousCall()) {
+    FlushFileBuffers(AsHandle(handle_));
+    EndSynchronousCall();
+  }
   PurgeComm(AsHandle(handle_), kPurgeEverything);
+}
+
+bool Win32SerialPort::BeginSynchronousCall() {
+  std::lock_guard<std::mutex> guard(callLock_);
+  if (AbortIsSet()) return false;
+  const DWORD self = GetCurrentThreadId();
+  if (callThread_ == nullptr || callThreadId_ != self) {
+    if (callThread_ != nullptr) CloseHandle(AsHandle(callThread_));
+    callThread_ = OpenThread(THREAD_TERMINATE, FALSE, self);
+    callThreadId_ = self;
+  }
+  inSynchronousCall_ = true;
+  return true;
+}
+
+void Win32SerialPort::EndSynchronousCall() {
+  std::lock_guard<std::mutex> guard(callLock_);
+  inSynchronousCall_ = false;
+}
+
+bool Win32SerialPort::SynchronousTransfer(bool write, std::uint8_t* bytes, std::uint32_t count,
+                                          std::uint32_t* done) {
+  *done = 0;
+  if (!BeginSynchronousCall()) return false;
+  DWORD moved = 0;
+  const BOOL ok = write ? WriteFile(AsHandle(handle_), bytes, count, &moved, nullptr)
+                        : ReadFile(AsHandle(handle_), bytes, count, &moved, nullptr);
+  EndSynchronousCall();
+  *done = moved > count ? count : moved;
+  // A call cancelled by an abort fails (ERROR_OPERATION_ABORTED); one the
+  // abort came too late for still counts as aborted.
+  return ok != FALSE && !AbortIsSet();
 }
 
 bool Win32SerialPort::Transfer(bool write, std::uint8_t* bytes, std::uint32_t count,
                                std::uint32_t* done) {
+  if (synchronous_) return SynchronousTransfer(write, bytes, count, done);
   *done = 0;
   HANDLE port = AsHandle(handle_);
   OVERLAPPED transfer;
@@ -154,9 +241,13 @@ unsigned long Win32SerialPort::WaitLimitMs(bool write, std::uint32_t count) cons
   return limit >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(limit);
 }
 
+bool Win32SerialPort::AbortIsSet() const {
+  return cancelEvent_ != nullptr && WaitForSingleObject(AsHandle(cancelEvent_), 0) == WAIT_OBJECT_0;
+}
+
 bool Win32SerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
   if (handle_ == nullptr || bytes == nullptr) return false;
-  if (WaitForSingleObject(AsHandle(cancelEvent_), 0) == WAIT_OBJECT_0) return false;
+  if (AbortIsSet()) return false;
   // WriteFile does not change the bytes; the cast only shares Transfer.
   std::uint32_t written = 0;
   return Transfer(true, const_cast<std::uint8_t*>(bytes), count, &written) && written == count;
@@ -165,15 +256,31 @@ bool Win32SerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
 bool Win32SerialPort::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) {
   if (got != nullptr) *got = 0;
   if (handle_ == nullptr || buffer == nullptr || got == nullptr) return false;
-  if (WaitForSingleObject(AsHandle(cancelEvent_), 0) == WAIT_OBJECT_0) return false;
+  if (AbortIsSet()) return false;
   return Transfer(false, buffer, count, got);
 }
 
 void Win32SerialPort::AbortPending() {
-  // Ends the read or write in progress, and every later one until the next
-  // Open. Only the event is touched: the handle stays with the thread that
+  // Ends the read or write in progress, and every later one until
+  // ClearAbort or the next Open. The port handle stays with the thread that
   // uses it, which closes it afterwards.
-  if (cancelEvent_ != nullptr) SetEvent(AsHandle(cancelEvent_));
+  if (cancelEvent_ == nullptr) return;
+  SetEvent(AsHandle(cancelEvent_));
+  // A synchronous call is cancelled in its thread. One marked but not yet in
+  // the driver is not found: try again until it is, or until it has ended.
+  const ULONGLONG giveUpAt = GetTickCount64() + kCancelRetryMs;
+  do {
+    {
+      std::lock_guard<std::mutex> guard(callLock_);
+      if (!inSynchronousCall_ || callThread_ == nullptr) return;
+      if (CancelSynchronousIo(AsHandle(callThread_)) || GetLastError() != ERROR_NOT_FOUND) return;
+    }
+    Sleep(1);
+  } while (GetTickCount64() < giveUpAt);
+}
+
+void Win32SerialPort::ClearAbort() {
+  if (cancelEvent_ != nullptr) ResetEvent(AsHandle(cancelEvent_));
 }
 
 void Win32SerialPort::Close() {

@@ -1,8 +1,11 @@
 // The COM port of Windows (CreateFileA and the comm functions), opened for
 // overlapped input and output. It honours the read time-out contract of
 // SerialDevice::Read; AbortPending ends a pending read or write at once.
+// An adopted handle opened without overlapping is read and written
+// synchronously, and AbortPending cancels that thread's transfer instead.
 #pragma once
 #include <cstdint>
+#include <mutex>
 
 #include "link/serial_device.h"
 
@@ -16,15 +19,19 @@ class Win32SerialPort final : public SerialDevice {
   // "COM1" is opened as given; names of more than four characters without a
   // device prefix ("COM10") get "\\.\" in front, which the system needs there.
   bool Open(const char* name) override;
-  // Takes over a port handle opened elsewhere (a modem call's data channel);
-  // Close closes it. False when a port is open already.
+  // Takes over a port handle opened elsewhere (a modem call's data channel),
+  // overlapped or not (the handle's mode tells); Close closes it. False when
+  // a port is open already or the transfer events cannot be made.
   bool Adopt(void* handle);
+  // True when the handle in use was opened without overlapping.
+  bool IsSynchronous() const { return synchronous_; }
   bool ApplyLineSettings() override;
   bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
   void FlushAndPurge() override;
   bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
   bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
   void AbortPending() override;
+  void ClearAbort() override;
   void Close() override;
   bool IsOpen() const override;
   // The carrier-detect line as the driver reports it.
@@ -36,11 +43,29 @@ class Win32SerialPort final : public SerialDevice {
   // One overlapped read or write of `count` bytes; waits for its end or for
   // the cancel event. False when it failed or was aborted.
   bool Transfer(bool write, std::uint8_t* bytes, std::uint32_t count, std::uint32_t* done);
+  // The same on a synchronous handle: runs in the calling thread, which
+  // AbortPending cancels while it is marked as transferring.
+  bool SynchronousTransfer(bool write, std::uint8_t* bytes, std::uint32_t count,
+                           std::uint32_t* done);
+  // Marks the calling thread as in a synchronous call on the port (false when
+  // an abort is pending already), and clears the mark.
+  bool BeginSynchronousCall();
+  void EndSynchronousCall();
+  // The two events of the transfers, made once; the cancel event cleared.
+  bool PrepareTransfers();
   // How long a transfer waits for its completion before ending it itself.
   unsigned long WaitLimitMs(bool write, std::uint32_t count) const;
+  bool AbortIsSet() const;
 
   void* handle_ = nullptr;       // HANDLE; null when closed
+  bool synchronous_ = false;     // the handle was opened without overlapping
   void* ioEvent_ = nullptr;      // completion of the transfer in progress
-  void* cancelEvent_ = nullptr;  // set by AbortPending, cleared by Open
+  void* cancelEvent_ = nullptr;  // set by AbortPending, cleared by ClearAbort, Open, Adopt
   LinkTimeouts timeouts_;        // as last applied
+
+  // The thread in a synchronous call, for AbortPending to cancel.
+  std::mutex callLock_;
+  void* callThread_ = nullptr;        // HANDLE with cancel access; kept until destruction
+  unsigned long callThreadId_ = 0;    // whose handle callThread_ is
+  bool inSynchronousCall_ = false;
 };

@@ -13,7 +13,45 @@
 
 namespace regsim {
 
+namespace {
+
+enum class Listener { Answers, Absent, Unknown };
+
+// Whether a simulator listens on the socket at `address`: a connection is
+// taken (or queued) when one does, refused when the file is left over.
+Listener ProbeListener(const sockaddr_un& address) {
+  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe < 0) return Listener::Unknown;
+  const int result = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int reason = errno;
+  close(probe);
+  if (result == 0 || reason == EAGAIN || reason == EINPROGRESS) return Listener::Answers;
+  if (reason == ECONNREFUSED || reason == ENOENT) return Listener::Absent;
+  errno = reason;
+  return Listener::Unknown;
+}
+
+}  // namespace
+
+bool ControlSocket::BindAndListen(const void* address, std::size_t length) {
+  listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listen_fd_ < 0) return false;
+  if (bind(listen_fd_, static_cast<const sockaddr*>(address), static_cast<socklen_t>(length)) == 0 &&
+      listen(listen_fd_, kMaxControlClients) == 0) {
+    return true;
+  }
+  const int reason = errno;
+  close(listen_fd_);
+  listen_fd_ = -1;
+  errno = reason;
+  return false;
+}
+
 bool ControlSocket::Listen(const char* path, char* error, std::size_t capacity) {
+  if (listen_fd_ >= 0) {
+    std::snprintf(error, capacity, "already listening on %s", path_);
+    return false;
+  }
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (std::strlen(path) >= sizeof address.sun_path) {
@@ -21,22 +59,38 @@ bool ControlSocket::Listen(const char* path, char* error, std::size_t capacity) 
     return false;
   }
   std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path);
-  struct stat existing {};
-  if (lstat(path, &existing) == 0) {
-    if (!S_ISSOCK(existing.st_mode)) {
+  // Binding never replaces a file; only a socket found dead is removed, and
+  // the bind tried once more.
+  bool bound = BindAndListen(&address, sizeof address);
+  if (!bound && errno == EADDRINUSE) {
+    struct stat existing {};
+    if (lstat(path, &existing) == 0 && !S_ISSOCK(existing.st_mode)) {
       std::snprintf(error, capacity, "%s exists and is not a socket", path);
       return false;
     }
-    unlink(path);
+    switch (ProbeListener(address)) {
+      case Listener::Answers:
+        std::snprintf(error, capacity,
+                      "%s is in use: another regsim listens on it (stop it or choose another --control path)",
+                      path);
+        return false;
+      case Listener::Unknown:
+        std::snprintf(error, capacity, "cannot tell whether %s is in use: %s", path, std::strerror(errno));
+        return false;
+      case Listener::Absent:
+        unlink(path);
+        bound = BindAndListen(&address, sizeof address);
+        break;
+    }
   }
-  listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listen_fd_ < 0 ||
-      bind(listen_fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listen_fd_, kMaxControlClients) != 0) {
+  if (!bound) {
     std::snprintf(error, capacity, "cannot listen on %s: %s", path, std::strerror(errno));
-    if (listen_fd_ >= 0) close(listen_fd_);
-    listen_fd_ = -1;
     return false;
+  }
+  struct stat made {};
+  if (stat(path, &made) == 0) {
+    device_ = static_cast<unsigned long long>(made.st_dev);
+    inode_ = static_cast<unsigned long long>(made.st_ino);
   }
   std::snprintf(path_, sizeof path_, "%s", path);
   return true;
@@ -44,9 +98,15 @@ bool ControlSocket::Listen(const char* path, char* error, std::size_t capacity) 
 
 void ControlSocket::Close() {
   for (int slot = 0; slot < kMaxControlClients; ++slot) CloseClient(slot);
-  if (listen_fd_ >= 0) {
-    close(listen_fd_);
-    listen_fd_ = -1;
+  if (listen_fd_ < 0) return;
+  close(listen_fd_);
+  listen_fd_ = -1;
+  // Another simulator may have taken the path over since (after removing
+  // this one's file): its socket stays.
+  struct stat now {};
+  if (lstat(path_, &now) == 0 && S_ISSOCK(now.st_mode) &&
+      static_cast<unsigned long long>(now.st_dev) == device_ &&
+      static_cast<unsigned long long>(now.st_ino) == inode_) {
     unlink(path_);
   }
 }

@@ -24,6 +24,9 @@ CALL_TIMEOUT_MS = 8000
 # The hang-up: the channel given back, DTR (which a pty cannot drop), up to
 # 1.2 s of silence, "+++", 1 s of silence and the modem's OK, then ATH.
 HANG_UP_TIMEOUT_S = 8
+# Well inside a measurement read that nobody answers (it starts 0.2 s after
+# its write and lasts 4.3 s).
+READ_UNDER_WAY_S = 1.0
 
 
 class ModemCase(TerminalCase):
@@ -175,6 +178,24 @@ class HayesModemTest(ModemCase):
         self.assertEqual(self.drive.status(), "")
         time.sleep(0.5)
         self.assertEqual(self.drive.status(), "", "the hang-up's completion shows nothing")
+
+    def test_a_release_during_a_read_hangs_up_at_once(self):
+        self.connect_call()
+        self.set_address("01")
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+        self.modem.command("silent on")
+        # A measurement request the controller leaves unanswered: its read
+        # starts after the pause that follows the write and waits 4.3 s.
+        self.assertTrue(wait_until(lambda: self.modem.frames(("ignored",)), 15))
+        time.sleep(READ_UNDER_WAY_S)
+        self.drive.click(panels.CONNECT)  # "Разорвать соединение"
+        released = time.monotonic()
+        self.assertTrue(wait_until(lambda: self.modem_saw("ATH"), HANG_UP_TIMEOUT_S),
+                        self.modem.modem_lines())
+        print("\nhang-up after a release during a read: ATH %.2f s after the click"
+              % (time.monotonic() - released))
+        lines = self.modem.modem_lines()
+        self.assertLess(lines.index("escape, command mode"), lines.index("ATH"), lines)
 
     def test_closing_the_window_during_a_call_hangs_up(self):
         self.connect_call()

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "app/command_arguments.h"
+#include "unit/app/command_argument_cases.h"
 
 namespace {
 
@@ -38,6 +42,44 @@ TEST(CommandLineRest, RestPointsIntoTheLine) {
   EXPECT_EQ(CommandLineRest(line), line + 8);
 }
 
+std::vector<std::string> Split(const char* line) {
+  std::vector<std::string> arguments;
+  char text[64];
+  std::size_t length = 0;
+  while (NextArgument(&line, text, sizeof text, &length)) {
+    EXPECT_EQ(length, std::string(text).size());
+    arguments.emplace_back(text);
+  }
+  return arguments;
+}
+
+TEST(NextArgument, SplitsAsWindowsDoes) {
+  for (const auto& c : kCommandArgumentCases) {
+    std::vector<std::string> expected;
+    for (const char* argument : c.arguments) {
+      if (argument == nullptr) break;
+      expected.emplace_back(argument);
+    }
+    EXPECT_EQ(Split(c.line), expected) << c.line;
+  }
+}
+
+TEST(NextArgument, CutsToTheBufferAndTellsTheWholeLength) {
+  const char* line = "\"abcdef\" g";
+  char text[4];
+  std::size_t length = 0;
+  ASSERT_TRUE(NextArgument(&line, text, sizeof text, &length));
+  EXPECT_STREQ(text, "abc");
+  EXPECT_EQ(length, 6u);
+  ASSERT_TRUE(NextArgument(&line, nullptr, 0, &length));
+  EXPECT_EQ(length, 1u);
+  EXPECT_FALSE(NextArgument(&line, text, sizeof text, &length));
+  EXPECT_STREQ(text, "");
+  const char* none = nullptr;
+  EXPECT_FALSE(NextArgument(&none, text, sizeof text, &length));
+  EXPECT_FALSE(NextArgument(nullptr, text, sizeof text, &length));
+}
+
 TEST(TelephonyFromCommandLine, OnlyTheTwoWordsChooseAndTheLastCounts) {
   const struct {
     const char* rest;
@@ -47,6 +89,14 @@ TEST(TelephonyFromCommandLine, OnlyTheTwoWordsChooseAndTheLastCounts) {
       {"/hayes", TelephonyChoice::Hayes},    {"x /HAYES\ty", TelephonyChoice::Hayes},
       {"/tapi", TelephonyChoice::Tapi},      {"/hayes /tapi", TelephonyChoice::Tapi},
       {"/hayesx", TelephonyChoice::Default}, {"hayes /haye", TelephonyChoice::Default},
+      // Arguments as Windows splits them: a quoted path is no switch, nor
+      // is the path after a log switch; a quoted switch is still one.
+      {"/log \"C:\\my /hayes\\l.txt\"", TelephonyChoice::Default},
+      {"/log \"a b\" /hayes", TelephonyChoice::Hayes},
+      {"/log /hayes", TelephonyChoice::Default},
+      {"x\" /hayes\"", TelephonyChoice::Default},
+      {"\"/hayes\"", TelephonyChoice::Hayes},
+      {"/tapi \"\\\" /hayes\"", TelephonyChoice::Tapi},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TelephonyFromCommandLine(c.rest), c.choice) << (c.rest ? c.rest : "null");
@@ -79,7 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Cut to the buffer, never past it; the last switch counts.
                       LogSwitchCase{"/log 0123456789012345678901234567890123456789",
                                     "0123456789012345678901234567890"},
-                      LogSwitchCase{"/log a.txt /log b.txt", "b.txt"}));
+                      LogSwitchCase{"/log a.txt /log b.txt", "b.txt"},
+                      LogSwitchCase{"/log a.txt /log \"\"", "a.txt"},
+                      LogSwitchCase{"/log \"C:\\my /hayes\\l.txt\"", "C:\\my /hayes\\l.txt"},
+                      LogSwitchCase{"/log C:\\a\\\"b\\\" c", "C:\\a\"b\""},
+                      LogSwitchCase{"\"/log\" \"x y\"z", "x yz"},
+                      LogSwitchCase{"/log /hayes", "/hayes"}));
 
 TEST(LogSwitch, NullRestOrBufferFindsNothing) {
   char path[4] = "x";

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "connection/hayes_modem.h"
 #include "posix/serial_port_posix.h"
 
 namespace {
@@ -197,6 +198,35 @@ TEST_F(PosixSerialPortTest, AbortFromAnotherThreadEndsABlockedReadAndCloseClears
   pty.Send({9});
   EXPECT_TRUE(port.Read(buffer, 1, &got)) << "an abort does not outlive the close";
   EXPECT_EQ(got, 1u);
+}
+
+// A modem's data channel released during a read: the channel's close gives
+// the port back, and the modem layer's hang-up goes out on it and is answered.
+TEST_F(PosixSerialPortTest, HangUpGoesOutAfterTheDataChannelWasReleased) {
+  UseTimeouts(200, 1000, 1000);
+  HayesDataChannel channel(port);
+  channel.Hand();
+  std::thread releaser([&channel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    channel.AbortPending();
+  });
+  std::uint8_t buffer[8];
+  std::uint32_t got = 0;
+  EXPECT_FALSE(channel.Read(buffer, 8, &got));
+  releaser.join();
+  EXPECT_FALSE(port.Read(buffer, 1, &got)) << "the released step's next read is refused";
+
+  channel.Close();
+  UseTimeouts(50, 100, 200);
+  EXPECT_TRUE(port.Write(reinterpret_cast<const std::uint8_t*>("ATH\r"), 4));
+  EXPECT_EQ(pty.Received(), (Bytes{'A', 'T', 'H', '\r'}));
+  std::thread modem([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pty.Send({'O', 'K'});
+  });
+  EXPECT_TRUE(port.Read(buffer, 2, &got));
+  modem.join();
+  EXPECT_EQ(got, 2u) << "the answer that arrives while the read waits";
 }
 
 TEST_F(PosixSerialPortTest, HungUpPeerFailsTheReadWithoutSpinning) {

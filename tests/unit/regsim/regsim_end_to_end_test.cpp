@@ -95,7 +95,7 @@ class RegsimOverPty : public ::testing::Test {
       }
     }
     if (!dir_.empty()) {
-      for (const char* name : {"com1", "sim", "ctl", "log", "socat.out", "regsim.out"}) {
+      for (const char* name : {"com1", "sim", "ctl", "log", "socat.out", "regsim.out", "second.out"}) {
         unlink((dir_ + "/" + name).c_str());
       }
       rmdir(dir_.c_str());
@@ -147,6 +147,16 @@ class RegsimOverPty : public ::testing::Test {
   pid_t socat_ = -1;
   pid_t regsim_ = -1;
 };
+
+TEST_F(RegsimOverPty, ASecondSimulatorOnTheSameControlPathRefusesToStart) {
+  const pid_t second = SpawnWithOutput(
+      {REGSIM_BINARY, "--control", dir_ + "/ctl", "--no-stdin", dir_ + "/sim"}, dir_ + "/second.out");
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitExit(second, 3000), 1);
+  EXPECT_NE(ReadFile(dir_ + "/second.out").find("another regsim listens on it"), std::string::npos)
+      << ReadFile(dir_ + "/second.out");
+  EXPECT_EQ(Control("status").rfind("ok address 01 ", 0), 0u) << "the first still answers";
+}
 
 TEST_F(RegsimOverPty, AnswersRemoteConnectLogsItAndQuitsOnCommand) {
   const int master = OpenMaster();
