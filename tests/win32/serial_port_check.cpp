@@ -132,7 +132,9 @@ void CheckKind(Kind kind, int serial) {
 
   // A release during a read ends it at once and is not taken for a reply.
   // Through the modem layer's data channel, whose close gives the port back.
-  HayesDataChannel channel(port);
+  SteadyHayesClock clock;
+  const HayesTimes times;
+  HayesDataChannel channel(port, clock, times);
   channel.Hand();
   std::thread releaser([&] {
     Sleep(kAbortDelayMs);

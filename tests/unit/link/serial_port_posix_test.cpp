@@ -204,7 +204,9 @@ TEST_F(PosixSerialPortTest, AbortFromAnotherThreadEndsABlockedReadAndCloseClears
 // the port back, and the modem layer's hang-up goes out on it and is answered.
 TEST_F(PosixSerialPortTest, HangUpGoesOutAfterTheDataChannelWasReleased) {
   UseTimeouts(200, 1000, 1000);
-  HayesDataChannel channel(port);
+  SteadyHayesClock clock;
+  const HayesTimes times;
+  HayesDataChannel channel(port, clock, times);
   channel.Hand();
   std::thread releaser([&channel] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
