@@ -49,12 +49,13 @@ std::vector<std::string> RecordsToPrune(std::vector<RecordFileEntry> records,
 
 bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::string* path) {
   std::error_code error;
-  const fs::path where(folder);
+  // The folder is a UTF-8 path, whatever the system's code page.
+  const fs::path where = fs::u8path(folder);
   fs::create_directories(where, error);
   if (!fs::is_directory(where, error)) return false;
   std::vector<RecordFileEntry> records;
   for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = it->path().filename().u8string();
     if (!IsRecordFileName(name.c_str())) continue;
     std::error_code sizeError;
     const std::uintmax_t size = it->file_size(sizeError);
@@ -70,7 +71,7 @@ bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::
     if (RecordFileName(sessionStart, name, sizeof name) == 0) return false;
     const fs::path candidate = where / name;
     if (!fs::exists(candidate, error)) {
-      *path = candidate.string();
+      *path = candidate.u8string();
       return true;
     }
     sessionStart.unixMs += 1000;
