@@ -1,7 +1,8 @@
 """The terminal under a locale whose code page for programs that are not
 Unicode is 1252, not 1251: every text it shows, read back in UTF-16, is its
 own interface text, and a session record goes to a folder with a Cyrillic
-name, its cells still in code page 1251."""
+name, its cells still in code page 1251, and the line log to a file named
+on the command line in Cyrillic."""
 
 import csv
 import glob
@@ -14,6 +15,7 @@ from harness.rig import SETTINGS_KEY, western_locale
 
 WESTERN_CODE_PAGE = 1252
 RECORD_FOLDER = "Записи сеансов ВРЛ"
+LINE_LOG = "журнал линии.log"
 
 
 def windows_path(path):
@@ -23,6 +25,7 @@ def windows_path(path):
 
 class WesternLocaleTest(test_commands.CommandCase):
     wine_locale = western_locale()
+    orb_args = ("/log", "Z:{dir}/" + LINE_LOG)
 
     def prepare_settings(self):
         self.records = os.path.join(self.dir, RECORD_FOLDER)
@@ -69,7 +72,7 @@ class WesternLocaleTest(test_commands.CommandCase):
                          (texts.INFORMATION_TITLE, texts.PARAMETERS_WRITTEN))
         self.drive.ok("msgbox-close")
 
-    def test_a_record_goes_to_a_folder_with_a_cyrillic_name(self):
+    def test_a_record_and_the_line_log_go_to_cyrillic_names(self):
         self.start_polled_session()
         pattern = os.path.join(self.records, "orb-*.csv")
         deadline = time.monotonic() + 10
@@ -82,3 +85,5 @@ class WesternLocaleTest(test_commands.CommandCase):
             header = next(csv.reader(record))
         self.assertEqual(header, texts.RECORD_HEADER)
         self.assertEqual(self.drive.status(), "", "nothing to report")
+        with open(os.path.join(self.dir, LINE_LOG), encoding="ascii") as log:
+            self.assertTrue(any(" ReadMeasurements " in line for line in log), "the line log")
