@@ -55,9 +55,9 @@ void Fill(TrendStore& store, std::int64_t endMs) {
 
 void Pump() {
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   TrendStore store;
   Fill(store, clock.Now().unixMs);
   TrendWindow window(store, clock);
-  window.ShowInFront(GetModuleHandleA(nullptr));
+  window.ShowInFront(GetModuleHandleW(nullptr));
   if (window.Handle() == nullptr) {
     std::printf("no trend window\n");
     return 1;

@@ -1,6 +1,7 @@
 // The settings seam: the program's registry key. Win32: registry_win32.cpp
-// (HKEY_LOCAL_MACHINE\SOFTWARE\Velmora\ORB, opened with RegCreateKeyA for
-// every read and write and closed right after). Host: in memory.
+// (SOFTWARE\Velmora\ORB of HKEY_LOCAL_MACHINE and of HKEY_CURRENT_USER, one
+// store each, layered by connection/layered_settings.h; opened for every read
+// and write and closed right after). Host: in memory.
 #pragma once
 #include <cstddef>
 #include <cstdint>

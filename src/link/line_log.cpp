@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "link/utf8_file.h"
+
 namespace {
 
 constexpr const char* kKindNames[kRequestKindCount + 1] = {
@@ -112,7 +114,7 @@ bool LineLog::Healthy() const {
 }
 
 bool LineLog::OpenLocked() {
-  if (file_ == nullptr) file_ = std::fopen(path_, "ab");
+  if (file_ == nullptr) file_ = OpenUtf8File(path_, "ab");
   return file_ != nullptr;
 }
 
@@ -121,8 +123,8 @@ void LineLog::RotateLocked() {
   file_ = nullptr;
   char older[kPathCapacity + 2];
   std::snprintf(older, sizeof older, "%s.1", path_);
-  std::remove(older);  // rename does not replace an existing file everywhere
-  std::rename(path_, older);
+  RemoveUtf8File(older);  // rename does not replace an existing file everywhere
+  RenameUtf8File(path_, older);
   OpenLocked();  // a new, empty file; a failure shows at the next line
 }
 

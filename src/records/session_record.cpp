@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "screen/texts.h"
+#include "link/utf8_file.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ std::size_t FormatRecordRow(const RecordRow& row, char* buffer, std::size_t capa
 
 bool StdRecordFile::Open(const char* path) {
   Close();
-  file_ = std::fopen(path, "wb");
+  file_ = OpenUtf8File(path, "wb");
   return file_ != nullptr;
 }
 

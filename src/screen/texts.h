@@ -30,6 +30,8 @@ constexpr char kSerialPort2[] = "COM2";
 constexpr char kDefaultAddress[] = "00";
 constexpr char kNoName[] = "NoName";  // a modem whose line has no usable name
 constexpr char kApplicationName[] = "ORB";
+// Neither the machine's nor the user's settings key takes a value.
+constexpr char kSettingsNotStored[] = "Настройки не сохраняются: нет доступа к реестру.";
 
 // The live view: measurement and status replies.
 constexpr char kFlowError[] = "Error!";        // a flow below zero

@@ -1,6 +1,9 @@
 #include "win32/controls_win32.h"
 
 #include <cstring>
+#include <string>
+
+#include "win32/wide_text.h"
 
 void Win32Controls::AttachMainWindow(HWND mainWindow) {
   mainWindow_ = mainWindow;
@@ -41,7 +44,7 @@ void Win32Controls::RunOnInterfaceThread(Operation& operation) {
   handedOver_.store(&call);
   // Synchronous: returns once the interface thread has run the call, or at
   // once (without running it) when the window no longer exists.
-  SendMessageA(mainWindow, kInterfaceThreadCallMessage, 0, reinterpret_cast<LPARAM>(&call));
+  SendMessageW(mainWindow, kInterfaceThreadCallMessage, 0, reinterpret_cast<LPARAM>(&call));
   handedOver_.store(nullptr);
 }
 
@@ -56,7 +59,9 @@ bool Win32Controls::RunInterfaceThreadCall(UINT message, LPARAM lParam) {
 void Win32Controls::SetText(int control, const char* text) {
   auto operation = [&] {
     HWND handle = ControlHandle(control);
-    if (handle != nullptr) SendMessageA(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    if (handle == nullptr) return;
+    const std::wstring wide = WideFromCp1251(text);
+    SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
   };
   RunOnInterfaceThread(operation);
 }
@@ -65,8 +70,8 @@ void Win32Controls::PlaceCaretAtEnd(int control) {
   auto operation = [&] {
     HWND handle = ControlHandle(control);
     if (handle == nullptr) return;
-    const LRESULT length = SendMessageA(handle, WM_GETTEXTLENGTH, 0, 0);
-    SendMessageA(handle, EM_SETSEL, static_cast<WPARAM>(length), length);
+    const LRESULT length = SendMessageW(handle, WM_GETTEXTLENGTH, 0, 0);
+    SendMessageW(handle, EM_SETSEL, static_cast<WPARAM>(length), length);
   };
   RunOnInterfaceThread(operation);
 }
@@ -78,10 +83,16 @@ std::size_t Win32Controls::GetText(int control, char* buffer, std::size_t capaci
   auto operation = [&] {
     HWND handle = ControlHandle(control);
     if (handle == nullptr) return;
-    // WM_GETTEXT copies at most capacity - 1 characters and a zero byte.
-    const LRESULT copied = SendMessageA(handle, WM_GETTEXT, static_cast<WPARAM>(capacity),
-                                        reinterpret_cast<LPARAM>(buffer));
-    length = copied > 0 ? static_cast<std::size_t>(copied) : 0;
+    // WM_GETTEXT copies at most capacity - 1 characters and a zero; each
+    // becomes one byte of code page 1251.
+    std::wstring wide(capacity, L'\0');
+    const LRESULT copied = SendMessageW(handle, WM_GETTEXT, static_cast<WPARAM>(capacity),
+                                        reinterpret_cast<LPARAM>(&wide[0]));
+    const std::size_t units = copied > 0 ? static_cast<std::size_t>(copied) : 0;
+    wide.resize(units < capacity ? units : capacity - 1);
+    const std::string text = Cp1251FromWide(wide);
+    length = text.size() < capacity ? text.size() : capacity - 1;
+    std::memcpy(buffer, text.data(), length);
   };
   RunOnInterfaceThread(operation);
   if (length >= capacity) length = capacity - 1;
@@ -112,7 +123,9 @@ void Win32Controls::EnableRange(int first, int last, bool enable) {
 void Win32Controls::AddListEntry(int control, const char* text) {
   auto operation = [&] {
     HWND handle = ControlHandle(control);
-    if (handle != nullptr) SendMessageA(handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (handle == nullptr) return;
+    const std::wstring wide = WideFromCp1251(text);
+    SendMessageW(handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
   };
   RunOnInterfaceThread(operation);
 }
@@ -122,7 +135,7 @@ int Win32Controls::SelectedListPosition(int control) {
   auto operation = [&] {
     HWND handle = ControlHandle(control);
     if (handle == nullptr) return;
-    const LRESULT selected = SendMessageA(handle, CB_GETCURSEL, 0, 0);
+    const LRESULT selected = SendMessageW(handle, CB_GETCURSEL, 0, 0);
     position = selected >= 0 ? static_cast<int>(selected) : -1;
   };
   RunOnInterfaceThread(operation);
@@ -140,18 +153,18 @@ std::size_t Win32Controls::GetListEntryText(int control, int position, char* buf
     // CB_GETLBTEXT writes the whole entry with no bound: the length is asked
     // first, and an entry is read only into room that it fits.
     const WPARAM item = static_cast<WPARAM>(position);
-    const LRESULT entryLength = SendMessageA(handle, CB_GETLBTEXTLEN, item, 0);
+    const LRESULT entryLength = SendMessageW(handle, CB_GETLBTEXTLEN, item, 0);
     if (entryLength < 0) return;
-    char entry[kListEntryCapacity];
-    if (static_cast<std::size_t>(entryLength) >= sizeof entry) return;
+    wchar_t entry[kListEntryCapacity];
+    if (static_cast<std::size_t>(entryLength) >= kListEntryCapacity) return;
     const LRESULT copied =
-        SendMessageA(handle, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(entry));
+        SendMessageW(handle, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(entry));
     if (copied < 0) return;
-    length = static_cast<std::size_t>(copied);
-    if (length > static_cast<std::size_t>(entryLength))
-      length = static_cast<std::size_t>(entryLength);
-    if (length >= capacity) length = capacity - 1;
-    std::memcpy(buffer, entry, length);
+    std::size_t units = static_cast<std::size_t>(copied);
+    if (units > static_cast<std::size_t>(entryLength)) units = static_cast<std::size_t>(entryLength);
+    const std::string text = Cp1251FromWide(std::wstring(entry, units));
+    length = text.size() < capacity ? text.size() : capacity - 1;
+    std::memcpy(buffer, text.data(), length);
   };
   RunOnInterfaceThread(operation);
   buffer[length] = '\0';
@@ -171,7 +184,7 @@ bool Win32Controls::IsEnabled(int control) {
 void Win32Controls::SetPushed(int control, bool pushed) {
   auto operation = [&] {
     HWND handle = ControlHandle(control);
-    if (handle != nullptr) SendMessageA(handle, BM_SETSTATE, pushed ? TRUE : FALSE, 0);
+    if (handle != nullptr) SendMessageW(handle, BM_SETSTATE, pushed ? TRUE : FALSE, 0);
   };
   RunOnInterfaceThread(operation);
 }
@@ -196,7 +209,8 @@ void Win32Controls::AttachInput(bool attach) {
 void Win32Controls::SetStatusText(const char* text) {
   auto operation = [&] {
     if (statusBar_ != nullptr) {
-      SendMessageA(statusBar_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+      const std::wstring wide = WideFromCp1251(text);
+      SendMessageW(statusBar_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     }
   };
   RunOnInterfaceThread(operation);
@@ -214,7 +228,10 @@ void Win32Controls::ShowMessageBox(const char* title, const char* text, MessageB
   const UINT icon = kind == MessageBoxKind::Error ? MB_ICONHAND : MB_ICONINFORMATION;
   auto operation = [&] {
     HWND mainWindow = mainWindow_.load();
-    if (mainWindow != nullptr) MessageBoxA(mainWindow, text, title, MB_OK | icon);
+    if (mainWindow != nullptr) {
+      MessageBoxW(mainWindow, WideFromCp1251(text).c_str(), WideFromCp1251(title).c_str(),
+                  MB_OK | icon);
+    }
   };
   RunOnInterfaceThread(operation);
 }

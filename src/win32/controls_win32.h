@@ -1,7 +1,7 @@
 // The controls seam over the 142 child windows of the main window, the
 // status bar and the main window itself. Every operation runs on the
 // interface thread: a call from another thread (the poll thread) is handed to
-// the interface thread with a synchronous SendMessageA to the main window, so
+// the interface thread with a synchronous SendMessageW to the main window, so
 // the caller goes on only after the interface thread has carried it out, and
 // calls are carried out in the order in which they were made.
 #pragma once

@@ -7,10 +7,11 @@
 
 #include "screen/texts.h"
 #include "win32/shell_names.h"
+#include "win32/wide_text.h"
 
 namespace {
 
-constexpr char kHelpResource[] = "ORB_HELP";
+constexpr wchar_t kHelpResource[] = L"ORB_HELP";
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 560;
 constexpr int kContentsWidth = 270;
@@ -77,14 +78,15 @@ void HelpWindow::Open(HWND owner) {
   RECT ownerRect{};
   GetWindowRect(owner, &ownerRect);
   RECT work{};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   int x = ownerRect.right + kGap;
   if (x + kWindowWidth > work.right) x = ownerRect.left + 40;
   const int y = ownerRect.top;
 
   // Top-level and without an owner, so that it can stand beside the main
   // window as well as in front of it.
-  window_ = CreateWindowExA(0, shell_names::kHelpWindowClass, texts::kHelpWindowTitle,
+  window_ = CreateWindowExW(0, WideFromCp1251(shell_names::kHelpWindowClass).c_str(),
+                            WideFromCp1251(texts::kHelpWindowTitle).c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, kWindowWidth,
                             kWindowHeight, nullptr, nullptr, instance_, this);
   if (window_ == nullptr) return;
@@ -107,7 +109,7 @@ void HelpWindow::Close() {
 bool HelpWindow::LoadDocument() {
   help::ParseError error;
   error.message = "no help resource";
-  const HRSRC resource = FindResourceA(instance_, kHelpResource, MAKEINTRESOURCEA(10));  // RT_RCDATA
+  const HRSRC resource = FindResourceW(instance_, kHelpResource, MAKEINTRESOURCEW(10));  // RT_RCDATA
   const HGLOBAL loaded = resource != nullptr ? LoadResource(instance_, resource) : nullptr;
   const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
   if (bytes != nullptr) {
@@ -120,16 +122,18 @@ bool HelpWindow::LoadDocument() {
 }
 
 bool HelpWindow::RegisterWindowClass() {
-  WNDCLASSA existing{};
-  if (GetClassInfoA(instance_, shell_names::kHelpWindowClass, &existing)) return true;
-  WNDCLASSA windowClass{};
+  const std::wstring className = WideFromCp1251(shell_names::kHelpWindowClass);
+  const std::wstring iconName = WideFromCp1251(shell_names::kIconResource);
+  WNDCLASSW existing{};
+  if (GetClassInfoW(instance_, className.c_str(), &existing)) return true;
+  WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = &HelpWindow::WindowProc;
   windowClass.hInstance = instance_;
-  windowClass.hIcon = LoadIconA(instance_, shell_names::kIconResource);
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(instance_, iconName.c_str());
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = shell_names::kHelpWindowClass;
-  return RegisterClassA(&windowClass) != 0;
+  windowClass.lpszClassName = className.c_str();
+  return RegisterClassW(&windowClass) != 0;
 }
 
 void HelpWindow::CreateChildren() {
@@ -299,12 +303,12 @@ void HelpWindow::OnLink(LPARAM lParam) {
 
 LRESULT CALLBACK HelpWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   }
-  auto* self = reinterpret_cast<HelpWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<HelpWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr || self->window_ != window) {
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
   }
   return self->HandleMessage(message, wParam, lParam);
 }
@@ -335,10 +339,10 @@ LRESULT HelpWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       jumps_.clear();
       if (font_ != nullptr) DeleteObject(font_);
       font_ = nullptr;
-      return DefWindowProcA(window, message, wParam, lParam);
+      return DefWindowProcW(window, message, wParam, lParam);
     }
     default:
       break;
   }
-  return DefWindowProcA(window_, message, wParam, lParam);
+  return DefWindowProcW(window_, message, wParam, lParam);
 }

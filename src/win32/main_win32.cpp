@@ -4,12 +4,15 @@
 // The common controls' header needs the declarations of windows.h first.
 #include <commctrl.h>
 
+#include <string>
+
 #include "app/command_line.h"
 #include "link/line_log.h"
 #include "screen/texts.h"
 #include "win32/shell_names.h"
 #include "win32/main_window_win32.h"
 #include "win32/single_instance_win32.h"
+#include "win32/wide_text.h"
 
 namespace {
 
@@ -17,13 +20,13 @@ namespace {
 // F2 in any window of the program opens the trends (or brings them forward).
 void RunMessageLoop(MainWindow& mainWindow) {
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (message.message == WM_KEYDOWN && message.wParam == VK_F2) {
       mainWindow.ShowTrends();
       continue;
     }
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 
@@ -56,6 +59,9 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
                    int /*launchShowCommand*/) {
   // The main routine gets the module instance, the rest of the command line
   // (the choice of telephony and the line log) and always SW_SHOWNORMAL.
-  const char* rest = CommandLineRest(GetCommandLineA());
-  return RunProgram(GetModuleHandleA(nullptr), rest, SW_SHOWNORMAL);
+  // The command line is read in UTF-16 and goes on in UTF-8, so that a path
+  // in it may hold any character.
+  const std::string commandLine = Utf8FromWide(GetCommandLineW());
+  const char* rest = CommandLineRest(commandLine.c_str());
+  return RunProgram(GetModuleHandleW(nullptr), rest, SW_SHOWNORMAL);
 }

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "win32/record_folder_win32.h"
 #include "win32/shell_names.h"
+#include "win32/wide_text.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int kMainWindowHeight = 524;
 
 // Wine's ntdll exports its version; Windows' does not.
 bool RunningUnderWine() {
-  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
@@ -84,22 +85,25 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
 }
 
 bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
-  WNDCLASSA windowClass = {};
+  const std::wstring className = WideFromCp1251(shell_names::kWindowClass);
+  const std::wstring iconName = WideFromCp1251(shell_names::kIconResource);
+  WNDCLASSW windowClass = {};
   windowClass.style = 0;
   windowClass.lpfnWndProc = &MainWindow::WindowProc;
   windowClass.cbClsExtra = 0;
   windowClass.cbWndExtra = 0;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, shell_names::kIconResource);
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(instance, iconName.c_str());
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
   windowClass.lpszMenuName = nullptr;
-  windowClass.lpszClassName = shell_names::kWindowClass;
-  return RegisterClassA(&windowClass) != 0;
+  windowClass.lpszClassName = className.c_str();
+  return RegisterClassW(&windowClass) != 0;
 }
 
 bool MainWindow::Create() {
-  HWND window = CreateWindowExA(0, shell_names::kWindowClass, texts::kWindowTitle, kMainWindowStyle,
+  HWND window = CreateWindowExW(0, WideFromCp1251(shell_names::kWindowClass).c_str(),
+                                WideFromCp1251(texts::kWindowTitle).c_str(), kMainWindowStyle,
                                 kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight,
                                 nullptr, nullptr, instance_, this);
   return window != nullptr && !creationFailed_ && IsWindow(window);
@@ -107,17 +111,17 @@ bool MainWindow::Create() {
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_CREATE) {
     // A failed step has destroyed the window already; -1 tells the system
     // that the creation failed.
     return self->RunCreationSteps(window) ? 0 : -1;
   }
-  if (self->window_ != window) return DefWindowProcA(window, message, wParam, lParam);
+  if (self->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
   return self->HandleMessage(message, wParam, lParam);
 }
 
@@ -157,7 +161,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (IsUnhandledColourRequest(message)) return 0;
       break;
   }
-  return DefWindowProcA(window_, message, wParam, lParam);
+  return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 // No fill (0) where no rule applies: the control keeps the platform's
@@ -235,8 +239,9 @@ void MainWindow::StartRecords() {
 void MainWindow::AddTrendsMenuItem() {
   HMENU menu = GetSystemMenu(window_, FALSE);
   if (menu == nullptr) return;
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING, shell_names::kTrendsMenuCommand, texts::kTrendsMenuItem);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, shell_names::kTrendsMenuCommand,
+              WideFromCp1251(texts::kTrendsMenuItem).c_str());
 }
 
 void MainWindow::ShowTrends() {
@@ -248,14 +253,14 @@ void MainWindow::CreateChildControls() {
   // control that cannot be created is left without a handle.
   for (int i = 0; i < kControlCount; ++i) {
     const ControlRow& row = ControlTableRow(i);
-    HWND handle =
-        CreateWindowExA(0, ControlClassName(row.controlClass), row.text, row.style, row.x, row.y,
-                        row.width, row.height, window_, nullptr, instance_, nullptr);
+    HWND handle = CreateWindowExW(0, WideFromCp1251(ControlClassName(row.controlClass)).c_str(),
+                                  WideFromCp1251(row.text).c_str(), row.style, row.x, row.y,
+                                  row.width, row.height, window_, nullptr, instance_, nullptr);
     // The layout's widths hold the full texts in the dialog font; the
     // system font that a control takes by default is wider on some systems
     // (Wine's), where "06.50" would show as "06.5".
     if (handle != nullptr) {
-      SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+      SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
                    FALSE);
     }
     controls_.SetControlHandle(i, handle);
@@ -263,13 +268,14 @@ void MainWindow::CreateChildControls() {
 }
 
 void MainWindow::CreateStatusBar() {
-  HWND statusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, texts::kInitialStatus, window_, 0);
+  HWND statusBar = CreateStatusWindowW(WS_CHILD | WS_VISIBLE,
+                                       WideFromCp1251(texts::kInitialStatus).c_str(), window_, 0);
   controls_.SetStatusBar(statusBar);
 }
 
 bool MainWindow::InstallPhoneButtonHook() {
   hookOwner = this;
-  hook_ = SetWindowsHookExA(WH_MOUSE, &MainWindow::PhoneButtonHook, nullptr, GetCurrentThreadId());
+  hook_ = SetWindowsHookExW(WH_MOUSE, &MainWindow::PhoneButtonHook, nullptr, GetCurrentThreadId());
   hookHandle = hook_;
   if (hook_ == nullptr) hookOwner = nullptr;
   return hook_ != nullptr;
@@ -309,7 +315,7 @@ void MainWindow::SetTextLimits() {
     HWND field = controls_.ControlHandle(rows[i].control);
     // EM_LIMITTEXT with 0 would lift the limit: only real limits are set.
     if (field != nullptr && rows[i].limit > 0) {
-      SendMessageA(field, EM_LIMITTEXT, static_cast<WPARAM>(rows[i].limit), 0);
+      SendMessageW(field, EM_LIMITTEXT, static_cast<WPARAM>(rows[i].limit), 0);
     }
   }
 }
@@ -342,7 +348,8 @@ void MainWindow::RunDestructionSteps() {
 
 void MainWindow::ShowFatalError(const char* text) {
   creationFailed_ = true;
-  MessageBoxA(window_, text, texts::kApplicationErrorTitle, MB_OK | MB_ICONHAND);
+  MessageBoxW(window_, WideFromCp1251(text).c_str(),
+              WideFromCp1251(texts::kApplicationErrorTitle).c_str(), MB_OK | MB_ICONHAND);
   DestroyWindow(window_);
 }
 
@@ -350,6 +357,7 @@ void MainWindow::ShowTapiError(const TelephonyFailure& failure) {
   char text[256];
   TapiErrorText(failure, text, sizeof text);
   creationFailed_ = true;
-  MessageBoxA(window_, text, texts::kTapiErrorTitle, MB_OK | MB_ICONHAND);
+  MessageBoxW(window_, WideFromCp1251(text).c_str(), WideFromCp1251(texts::kTapiErrorTitle).c_str(),
+              MB_OK | MB_ICONHAND);
   DestroyWindow(window_);
 }

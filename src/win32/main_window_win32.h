@@ -11,6 +11,7 @@
 #include "app/terminal.h"
 #include "win32/poll_thread_runner_win32.h"
 #include "win32/registry_win32.h"
+#include "connection/layered_settings.h"
 #include "connection/hayes_modem.h"
 #include "win32/telephony_tapi_win32.h"
 #include "link/line_log.h"
@@ -84,7 +85,10 @@ class MainWindow {
   HelpWindow help_;
 
   Win32Controls controls_;
-  RegistrySettingsStore settings_;
+  // The settings: the machine's key, and the user's over it.
+  RegistrySettingsStore machineSettings_{HKEY_LOCAL_MACHINE};
+  RegistrySettingsStore userSettings_{HKEY_CURRENT_USER};
+  LayeredSettingsStore settings_{machineSettings_, userSettings_, controls_};
   // The telephony: TAPI, or the Hayes layer on a port of its own.
   bool useHayes_;
   TapiTelephony tapi_;

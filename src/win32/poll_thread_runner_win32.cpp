@@ -51,7 +51,7 @@ bool PollThreadRunner::WaitForEnd(DWORD timeoutMs) {
     // waits while its call runs (a message box may stay for long), so that
     // time is not counted.
     MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
   return WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0;
 }

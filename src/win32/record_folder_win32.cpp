@@ -6,13 +6,20 @@
 #include <cstdint>
 
 #include "records/record_folder.h"
+#include "win32/wide_text.h"
+
+namespace {
+// A path of MAX_PATH UTF-16 units takes at most three bytes a unit in UTF-8.
+constexpr std::size_t kFolderValueCapacity = MAX_PATH * 3;
+}  // namespace
 
 std::string RecordFolderSetting(SettingsStore& settings) {
-  std::uint8_t value[MAX_PATH + 1] = {};
+  std::uint8_t value[kFolderValueCapacity + 1] = {};
   std::size_t length = 0;
   bool given = false;
   if (settings.OpenKey()) {
-    given = settings.ReadValue(kRecordFolderValue, value, MAX_PATH, &length) && length > 0;
+    given = settings.ReadValue(kRecordFolderValue, value, kFolderValueCapacity, &length) &&
+            length > 0;
     settings.CloseKey();
   }
   if (given) {
@@ -21,7 +28,8 @@ std::string RecordFolderSetting(SettingsStore& settings) {
     if (end != std::string::npos) folder.resize(end);
     if (!folder.empty()) return folder;
   }
-  char local[MAX_PATH] = {};
-  if (SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local) != S_OK) return "records";
-  return std::string(local) + "\\ORB\\records";
+  // The user's local application data, in UTF-8 like every path of the core.
+  wchar_t local[MAX_PATH] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local) != S_OK) return "records";
+  return Utf8FromWide(local) + "\\ORB\\records";
 }

@@ -1,5 +1,6 @@
 // Where the session records go: the registry value "RecordFolder" under the
-// program's key, or else ORB\records in the user's local application data.
+// program's key, or else ORB\records in the user's local application data;
+// a UTF-8 path.
 #pragma once
 #include <string>
 

@@ -2,20 +2,68 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
-#include "screen/texts.h"
+#include "records/record_folder.h"
 #include "win32/shell_names.h"
+#include "win32/wide_text.h"
 
 namespace {
 // Values longer than this are not read at all (the registry allows about 1 MB).
 constexpr DWORD kLongestValueRead = 1u << 20;
+
+// The values that hold a path, whose text crosses the seam in UTF-8.
+bool HoldsPath(const char* name) {
+  return std::strcmp(name, kRecordFolderValue) == 0;
+}
+
+bool IsStringType(DWORD type) {
+  return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+// The data of a value as the core takes it: a string's UTF-16 units (zeros
+// included, a trailing odd byte dropped) in its text's code, other types as
+// they are.
+std::string SeamBytes(const char* name, DWORD type, const std::vector<BYTE>& data) {
+  if (!IsStringType(type)) return std::string(data.begin(), data.end());
+  std::wstring units(data.size() / sizeof(wchar_t), L'\0');
+  if (!units.empty()) std::memcpy(&units[0], data.data(), units.size() * sizeof(wchar_t));
+  return HoldsPath(name) ? Utf8FromWide(units) : Cp1251FromWide(units);
+}
+
+// The whole value, whatever its type: its size first, then its data (asked
+// again when it grew in between).
+bool ReadWholeValue(HKEY key, const wchar_t* name, DWORD* type, std::vector<BYTE>* data) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name, nullptr, type, nullptr, &size) != ERROR_SUCCESS) return false;
+    if (size > kLongestValueRead) return false;
+    data->assign(size, 0);
+    DWORD read = size;
+    const LONG result =
+        RegQueryValueExW(key, name, nullptr, type, data->empty() ? nullptr : data->data(), &read);
+    if (result == ERROR_SUCCESS) {
+      data->resize(read < size ? read : size);
+      return true;
+    }
+    if (result != ERROR_MORE_DATA) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool RegistrySettingsStore::OpenKey() {
   CloseKey();
+  const std::wstring path = WideFromCp1251(shell_names::kSettingsKey);
   HKEY key = nullptr;
-  if (RegCreateKeyA(HKEY_LOCAL_MACHINE, shell_names::kSettingsKey, &key) != ERROR_SUCCESS) return false;
+  // A standard user may read the machine's key but not write it.
+  if (RegCreateKeyExW(hive_, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS &&
+      RegOpenKeyExW(hive_, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return false;
+  }
   key_ = key;
   return true;
 }
@@ -29,37 +77,25 @@ void RegistrySettingsStore::CloseKey() {
 bool RegistrySettingsStore::ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
                                       std::size_t* length) {
   if (length != nullptr) *length = 0;
-  if (key_ == nullptr || buffer == nullptr) return false;
-  if (capacity > std::numeric_limits<DWORD>::max()) capacity = std::numeric_limits<DWORD>::max();
-  // The value is read whatever its type, with the buffer's size given to the
-  // system. The bytes are taken as delivered, with no zero byte assumed at
-  // their end.
-  DWORD size = static_cast<DWORD>(capacity);
-  const LONG result = RegQueryValueExA(key_, name, nullptr, nullptr, buffer, &size);
-  if (result == ERROR_SUCCESS && size <= capacity) {
-    if (length != nullptr) *length = size;
-    return true;
-  }
-  // The system leaves the buffer undefined when the value does not fit: read
-  // the whole value once more into room of its size and deliver its first
-  // bytes, reporting that it did not fit.
-  std::memset(buffer, 0, capacity);
-  if (result != ERROR_MORE_DATA || size > kLongestValueRead) return false;
-  std::vector<BYTE> whole(size);
-  DWORD wholeSize = size;
-  if (RegQueryValueExA(key_, name, nullptr, nullptr, whole.data(), &wholeSize) != ERROR_SUCCESS) {
-    return false;
-  }
-  const std::size_t delivered = wholeSize < capacity ? wholeSize : capacity;
-  std::memcpy(buffer, whole.data(), delivered);
+  if (key_ == nullptr || buffer == nullptr || name == nullptr) return false;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+  if (!ReadWholeValue(key_, WideFromCp1251(name).c_str(), &type, &data)) return false;
+  // The bytes are delivered as read, with no zero byte assumed at their end;
+  // a value longer than the buffer delivers its first bytes and gives false.
+  const std::string bytes = SeamBytes(name, type, data);
+  const std::size_t delivered = bytes.size() < capacity ? bytes.size() : capacity;
+  if (delivered > 0) std::memcpy(buffer, bytes.data(), delivered);
   if (length != nullptr) *length = delivered;
-  return false;
+  return bytes.size() <= capacity;
 }
 
 bool RegistrySettingsStore::WriteString(const char* name, const char* text) {
-  if (key_ == nullptr || text == nullptr) return false;
-  const std::size_t bytes = std::strlen(text) + 1;
+  if (key_ == nullptr || name == nullptr || text == nullptr) return false;
+  const std::wstring wide = HoldsPath(name) ? WideFromUtf8(text) : WideFromCp1251(text);
+  const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
   if (bytes > std::numeric_limits<DWORD>::max()) return false;
-  return RegSetValueExA(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+  return RegSetValueExW(key_, WideFromCp1251(name).c_str(), 0, REG_SZ,
+                        reinterpret_cast<const BYTE*>(wide.c_str()),
                         static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
 }

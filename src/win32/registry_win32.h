@@ -1,5 +1,10 @@
-// The settings seam over the registry: HKEY_LOCAL_MACHINE\SOFTWARE\Velmora\ORB,
-// opened (created when missing) for every read and write and closed right after.
+// The settings seam over one registry key, SOFTWARE\Velmora\ORB under a
+// hive (HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER), opened for every read and
+// write and closed right after: for reading and writing where that is
+// allowed (created when missing), else for reading only. The W functions
+// carry the texts: a string value crosses the seam in code page 1251, like
+// the program's other texts (the phone book, the address, the modem values),
+// or in UTF-8 for a path ("RecordFolder"); other types as stored.
 #pragma once
 #include <windows.h>
 
@@ -7,7 +12,10 @@
 
 class RegistrySettingsStore final : public SettingsStore {
  public:
+  explicit RegistrySettingsStore(HKEY hive) : hive_(hive) {}
   ~RegistrySettingsStore() override { CloseKey(); }
+  RegistrySettingsStore(const RegistrySettingsStore&) = delete;
+  RegistrySettingsStore& operator=(const RegistrySettingsStore&) = delete;
 
   bool OpenKey() override;
   void CloseKey() override;
@@ -16,5 +24,6 @@ class RegistrySettingsStore final : public SettingsStore {
   bool WriteString(const char* name, const char* text) override;
 
  private:
+  HKEY hive_;
   HKEY key_ = nullptr;
 };

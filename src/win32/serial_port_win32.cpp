@@ -1,4 +1,6 @@
 // The Win32 serial port: a COM port opened for exclusive use, with the line
+
+#include "win32/wide_text.h"
 // settings and time-outs of the link. Reads and writes are overlapped: each
 // waits for its own completion or for the cancel event, so that a release
 // from the interface thread ends a pending read at once. A synchronous read
@@ -26,7 +28,7 @@ HANDLE AsHandle(void* handle) {
 }
 
 HANDLE NewManualResetEvent() {
-  return CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  return CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
 // NtQueryInformationFile and what it needs of the file mode; declared here
@@ -97,8 +99,8 @@ bool Win32SerialPort::Open(const char* name) {
   DevicePath(name, path, sizeof path);
   // Read and write access, no sharing, an existing device only; overlapped
   // so that a pending read can be ended from another thread.
-  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED, nullptr);
+  HANDLE handle = CreateFileW(WideFromCp1251(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   synchronous_ = false;
   handle_ = handle;

@@ -1,4 +1,4 @@
-// The COM port of Windows (CreateFileA and the comm functions), opened for
+// The COM port of Windows (CreateFileW and the comm functions), opened for
 // overlapped input and output. It honours the read time-out contract of
 // SerialDevice::Read; AbortPending ends a pending read or write at once.
 // An adopted handle opened without overlapping is read and written

@@ -1,8 +1,11 @@
 #include "win32/signals_win32.h"
 
+#include "win32/wide_text.h"
+
 bool NamedEventSignal::Create(const char* name) {
   Release();
-  handle_ = CreateEventA(nullptr, TRUE, FALSE, name);
+  const std::wstring wide = WideFromCp1251(name);
+  handle_ = CreateEventW(nullptr, TRUE, FALSE, name != nullptr ? wide.c_str() : nullptr);
   return handle_ != nullptr;
 }
 
@@ -28,7 +31,8 @@ bool NamedEventSignal::IsSet() const {
 
 bool NamedMutexLock::Create(const char* name) {
   Release();
-  handle_ = CreateMutexA(nullptr, FALSE, name);
+  const std::wstring wide = WideFromCp1251(name);
+  handle_ = CreateMutexW(nullptr, FALSE, name != nullptr ? wide.c_str() : nullptr);
   return handle_ != nullptr;
 }
 

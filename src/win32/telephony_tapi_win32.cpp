@@ -8,7 +8,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include <string>
+
 #include "win32/telephony_tapi_win32.h"
+#include "win32/wide_text.h"
 
 static_assert(offsetof(LINEDEVCAPS, dwLineNameSize) == tapi::kCapsLineNameSize, "LINEDEVCAPS");
 static_assert(offsetof(LINEDEVCAPS, dwLineNameOffset) == tapi::kCapsLineNameOffset, "LINEDEVCAPS");
@@ -47,6 +50,26 @@ namespace {
 constexpr DWORD kVarStringSize = 1048;
 constexpr DWORD kCallInfoSize = 1024;
 constexpr DWORD kCallParamsSize = 112;  // the version 1.x record
+
+// The line name of capabilities read in UTF-16, turned in place into code
+// page 1251 like the program's other texts (it takes at most half its
+// bytes), and the record marked as such: the line name is the one text of
+// it that the modem connection reads.
+void LineNameToCp1251(LINEDEVCAPS* caps) {
+  if (caps->dwStringFormat != STRINGFORMAT_UNICODE) return;
+  const DWORD offset = caps->dwLineNameOffset;
+  const DWORD size = caps->dwLineNameSize;
+  const DWORD used = caps->dwUsedSize < caps->dwTotalSize ? caps->dwUsedSize : caps->dwTotalSize;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(caps);
+  if (size != 0 && offset >= sizeof(LINEDEVCAPS) && offset <= used && size <= used - offset) {
+    std::wstring name(size / sizeof(wchar_t), L'\0');
+    if (!name.empty()) std::memcpy(&name[0], bytes + offset, name.size() * sizeof(wchar_t));
+    const std::string narrow = Cp1251FromWide(name);
+    std::memcpy(bytes + offset, narrow.data(), narrow.size());
+    caps->dwLineNameSize = static_cast<DWORD>(narrow.size());
+  }
+  caps->dwStringFormat = STRINGFORMAT_ASCII;
+}
 
 // The receiver of the line callback, which gets no context of its own; one
 // telephony is initialised per program.
@@ -105,8 +128,10 @@ std::uint32_t TapiTelephony::NegotiateApiVersion(std::uint32_t appHandle, std::u
 
 std::uint32_t TapiTelephony::GetDevCaps(std::uint32_t appHandle, std::uint32_t device,
                                         std::uint32_t version, std::uint8_t* record) {
-  return Result(
-      lineGetDevCaps(appHandle, device, version, 0, reinterpret_cast<LPLINEDEVCAPS>(record)));
+  auto* caps = reinterpret_cast<LPLINEDEVCAPS>(record);
+  const LONG result = lineGetDevCapsW(appHandle, device, version, 0, caps);
+  if (result == 0) LineNameToCp1251(caps);
+  return Result(result);
 }
 
 std::uint32_t TapiTelephony::Open(std::uint32_t appHandle, std::uint32_t device,
@@ -129,7 +154,8 @@ std::uint32_t TapiTelephony::MakeCall(std::uint32_t line, std::uint32_t* call,
   callParams.dwMediaMode = params.mediaMode;
   placedCall = 0;
   placedCallOut = call;
-  return Result(lineMakeCall(line, &placedCall, dialString, 0, &callParams));
+  const std::wstring wideDialString = WideFromCp1251(dialString);
+  return Result(lineMakeCallW(line, &placedCall, wideDialString.c_str(), 0, &callParams));
 }
 
 std::uint32_t TapiTelephony::GetDataChannel(std::uint32_t call, SerialDevice** channel) {

@@ -3,7 +3,7 @@
 bool Win32Tone::Start() {
   if (thread_ != nullptr) return true;
   stop_.store(false);
-  wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (wake_ == nullptr) return false;
   DWORD threadId = 0;
   thread_ = CreateThread(nullptr, 0, &Win32Tone::ThreadMain, this, 0, &threadId);

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "records/trend_axis.h"
 #include "screen/texts.h"
 #include "win32/trend_window_win32.h"
+#include "win32/wide_text.h"
 
 namespace {
 
@@ -58,12 +60,19 @@ ValueAxis PaddedAxis(double low, double high, int maxTicks) {
 
 void TextAt(HDC dc, int x, int y, const char* text, UINT align) {
   SetTextAlign(dc, align);
-  TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+  const std::wstring wide = WideFromCp1251(text);
+  TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
+}
+
+// The extent of a text as TextAt draws it.
+void MeasureText(HDC dc, const char* text, SIZE* size) {
+  const std::wstring wide = WideFromCp1251(text);
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), size);
 }
 
 void FillSolid(HDC dc, const RECT& area, COLORREF colour) {
   SetBkColor(dc, colour);
-  ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
+  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
 }
 
 }  // namespace
@@ -184,14 +193,13 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
     const int index = static_cast<int>(values[v]);
     SetTextColor(dc, kValueColours[index]);
     TextAt(dc, x, area.top + 2, kValueNames[index], TA_LEFT | TA_TOP);
-    GetTextExtentPoint32A(dc, kValueNames[index], static_cast<int>(std::strlen(kValueNames[index])),
-                          &size);
+    MeasureText(dc, kValueNames[index], &size);
     x += size.cx + 10;
     if (v == leftCount - 1) {
       SetTextColor(dc, kText);
       std::snprintf(text, sizeof text, "(%s)", unit);
       TextAt(dc, x, area.top + 2, text, TA_LEFT | TA_TOP);
-      GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+      MeasureText(dc, text, &size);
       x += size.cx + 16;
     }
   }
@@ -294,7 +302,7 @@ void TrendWindow::DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view,
   int x = strip.right;
   for (int kind = 2; kind >= 0; --kind) {
     SIZE size;
-    GetTextExtentPoint32A(dc, kMarkerNames[kind], static_cast<int>(std::strlen(kMarkerNames[kind])), &size);
+    MeasureText(dc, kMarkerNames[kind], &size);
     x -= size.cx;
     SetTextColor(dc, kMarkerColours[kind]);
     TextAt(dc, x, 10, kMarkerNames[kind], TA_LEFT | TA_TOP);
@@ -342,7 +350,7 @@ void TrendWindow::DrawReadout(HDC dc, const TrendView& view, std::int32_t offset
   int boxWidth = 0;
   int lineHeight = 13;
   for (int i = 0; i < count; ++i) {
-    GetTextExtentPoint32A(dc, lines[i], static_cast<int>(std::strlen(lines[i])), &size);
+    MeasureText(dc, lines[i], &size);
     if (size.cx > boxWidth) boxWidth = size.cx;
     lineHeight = size.cy;
   }

@@ -2,6 +2,7 @@
 
 #include "screen/texts.h"
 #include "win32/shell_names.h"
+#include "win32/wide_text.h"
 
 namespace {
 
@@ -23,17 +24,19 @@ TrendWindow::~TrendWindow() {
 }
 
 bool TrendWindow::RegisterClassOnce(HINSTANCE instance) {
-  WNDCLASSA existing;
-  if (GetClassInfoA(instance, shell_names::kTrendWindowClass, &existing)) return true;
-  WNDCLASSA windowClass = {};
+  const std::wstring className = WideFromCp1251(shell_names::kTrendWindowClass);
+  const std::wstring iconName = WideFromCp1251(shell_names::kIconResource);
+  WNDCLASSW existing;
+  if (GetClassInfoW(instance, className.c_str(), &existing)) return true;
+  WNDCLASSW windowClass = {};
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
   windowClass.lpfnWndProc = &TrendWindow::WindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, shell_names::kIconResource);
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_CROSS);
+  windowClass.hIcon = LoadIconW(instance, iconName.c_str());
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS));
   windowClass.hbrBackground = nullptr;  // the paint covers everything
-  windowClass.lpszClassName = shell_names::kTrendWindowClass;
-  return RegisterClassA(&windowClass) != 0;
+  windowClass.lpszClassName = className.c_str();
+  return RegisterClassW(&windowClass) != 0;
 }
 
 void TrendWindow::ShowInFront(HINSTANCE instance) {
@@ -46,7 +49,8 @@ void TrendWindow::ShowInFront(HINSTANCE instance) {
   }
   if (!RegisterClassOnce(instance)) return;
   if (font_ == nullptr) font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  window_ = CreateWindowExA(0, shell_names::kTrendWindowClass, texts::kTrendWindowTitle,
+  window_ = CreateWindowExW(0, WideFromCp1251(shell_names::kTrendWindowClass).c_str(),
+                            WideFromCp1251(texts::kTrendWindowTitle).c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 120, 90, 880, 620, nullptr,
                             nullptr, instance, this);
   if (window_ == nullptr) return;
@@ -65,10 +69,11 @@ void TrendWindow::Destroy() {
 
 void TrendWindow::CreateButtons(HINSTANCE instance) {
   for (int i = 0; i < 3; ++i) {
-    spanButtons_[i] = CreateWindowExA(0, "BUTTON", kSpanTexts[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+    spanButtons_[i] = CreateWindowExW(0, L"BUTTON", WideFromCp1251(kSpanTexts[i]).c_str(),
+                                      WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
                                       8 + i * (kButtonWidth + 4), 5, kButtonWidth, 24, window_,
                                       nullptr, instance, nullptr);
-    SendMessageA(spanButtons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(spanButtons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
 }
 
@@ -76,23 +81,23 @@ void TrendWindow::SetSpanIndex(int index) {
   if (index < 0 || index > 2) return;
   spanIndex_ = index;
   for (int i = 0; i < 3; ++i) {
-    if (spanButtons_[i] != nullptr) SendMessageA(spanButtons_[i], BM_SETSTATE, i == index, 0);
+    if (spanButtons_[i] != nullptr) SendMessageW(spanButtons_[i], BM_SETSTATE, i == index, 0);
   }
   if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
 }
 
 LRESULT CALLBACK TrendWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   }
-  auto* self = reinterpret_cast<TrendWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  auto* self = reinterpret_cast<TrendWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     self->window_ = nullptr;
     self->spanButtons_[0] = self->spanButtons_[1] = self->spanButtons_[2] = nullptr;
     self->mouseX_ = -1;
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
   }
   if (self->window_ == nullptr) self->window_ = window;
   return self->HandleMessage(message, wParam, lParam);
@@ -148,7 +153,7 @@ LRESULT TrendWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       KillTimer(window_, kRefreshTimerId);
       return 0;
     default:
-      return DefWindowProcA(window_, message, wParam, lParam);
+      return DefWindowProcW(window_, message, wParam, lParam);
   }
 }
 

@@ -13,3 +13,6 @@ std::string Cp1251FromWide(const wchar_t* text);
 std::wstring WideFromUtf8(const std::string& text);
 // A UTF-16 text (a path) as UTF-8.
 std::string Utf8FromWide(const wchar_t* text);
+// The same of all units of `text`, zeros included (a registry value's data).
+std::string Cp1251FromWide(const std::wstring& text);
+std::string Utf8FromWide(const std::wstring& text);

@@ -1,5 +1,5 @@
 // An in-memory settings store: values of any type and length, a key that can
-// fail to open, and counts of opens and closes. Like the registry it delivers
+// fail to open or refuse writes, and counts of opens and closes. Like the registry it delivers
 // nothing of a value that does not fit the reader's buffer, unless
 // `deliverPrefixOfLongValues` is set.
 #pragma once
@@ -44,7 +44,7 @@ class MemorySettings final : public SettingsStore {
     return fits;
   }
   bool WriteString(const char* name, const char* text) override {
-    if (!open) return false;
+    if (!open || refuseWrites) return false;
     const std::size_t size = std::strlen(text) + 1;
     values[name] = {StoredValueType::String, std::vector<std::uint8_t>(text, text + size)};
     return true;
@@ -66,6 +66,7 @@ class MemorySettings final : public SettingsStore {
 
   std::map<std::string, StoredValue> values;
   bool failOpen = false;
+  bool refuseWrites = false;  // a key that may be read but not written
   bool deliverPrefixOfLongValues = false;
   bool keyExists = false;
   bool open = false;

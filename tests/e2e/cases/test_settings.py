@@ -3,7 +3,7 @@ written the moment a number is stored, and the address, written when the
 program ends; and what it makes of values it did not write itself."""
 
 from harness import panels
-from harness.rig import SETTINGS_KEY
+from harness.rig import SETTINGS_KEY, USER_SETTINGS_KEY
 from harness.terminal_case import TerminalCase
 
 BACKSPACE = "\b"
@@ -102,3 +102,32 @@ class ForeignValuesTest(TerminalCase):
         # Any value is read as text up to its first zero byte, cut to 16 characters.
         self.assertEqual(buttons, [LONG_NUMBER[:16], "123", "", "112", VERY_LONG_NUMBER[:16]])
         self.assertEqual(address, "00")
+
+
+class UserKeyTest(TerminalCase):
+    """The user's key lies over the machine's, value by value; under Wine the
+    machine's key may be written, so that is where values go."""
+    start_terminal = False
+
+    def test_the_users_values_lie_over_the_machines(self):
+        for name, data in (("Phone0", "111"), ("Phone1", "222"), ("Address", "1F")):
+            self.prefix.reg_add(SETTINGS_KEY, name, "REG_SZ", data)
+        self.prefix.reg_add(USER_SETTINGS_KEY, "Phone1", "REG_SZ", "333")
+        self.orb = self.start_orb()
+        self.drive.find()
+        self.assertEqual([self.drive.text(b) for b in panels.PHONE_BUTTONS],
+                         ["111", "333", "", "", ""])
+        self.assertEqual(self.drive.text(panels.ADDRESS_FIELD), "1F")
+
+        # A number stored over the user's value reaches both keys.
+        self.drive.click(panels.CONNECT)
+        self.drive.type(panels.NUMBER_FIELD, NUMBER)
+        self.drive.right_double_click(panels.PHONE_BUTTONS[1])
+        self.assertEqual(self.prefix.reg_query(SETTINGS_KEY).get("Phone1"), ("REG_SZ", NUMBER))
+        self.assertEqual(self.prefix.reg_query(USER_SETTINGS_KEY).get("Phone1"),
+                         ("REG_SZ", NUMBER))
+        self.assertEqual(self.close_orb(), 0)
+        user = self.prefix.reg_query(USER_SETTINGS_KEY)
+        self.assertNotIn("Address", user, "a value the user's key lacks stays out of it")
+        self.assertNotIn("Phone0", user)
+        self.assertEqual(self.prefix.reg_query(SETTINGS_KEY).get("Address"), ("REG_SZ", "1F"))

@@ -126,6 +126,7 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   }
   if (verb == "find") return Find(args);
   if (verb == "table") return Table();
+  if (verb == "codepage") return "{\"ok\":true,\"codepage\":" + Number(static_cast<long long>(GetACP())) + "}";
   if (verb == "hold") return Hold(args);
   if (verb == "release") return Release();
   if (verb == "windows") return Windows();
@@ -206,7 +207,7 @@ std::string DriverCommands::Table() {
     answer += "{\"class\":";
     AppendJsonAscii(answer, ControlClassName(row.controlClass));
     answer += ",\"text\":";
-    AppendJsonString(answer, row.text);
+    AppendJsonString(answer, Utf8FromCp1251Text(row.text));
     answer += ",\"style\":" + Number(static_cast<long long>(row.style));
     answer += ",\"x\":" + Number(row.x) + ",\"y\":" + Number(row.y);
     answer += ",\"width\":" + Number(row.width) + ",\"height\":" + Number(row.height) + "}";
@@ -234,10 +235,9 @@ std::string DriverCommands::Entries(const std::string& args) {
     const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
     std::wstring wide(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, L'\0');
     SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&wide[0]));
-    char text[512] = {};
-    WideCharToMultiByte(1251, 0, wide.c_str(), -1, text, sizeof text - 1, nullptr, nullptr);
+    wide.resize(wide.find(L'\0'));
     if (i > 0) answer += ',';
-    AppendJsonString(answer, text);
+    AppendJsonString(answer, Utf8FromWideText(wide));
   }
   return answer + "]}";
 }
@@ -285,13 +285,13 @@ std::string DriverCommands::Act(const std::string& verb, const std::string& args
   } else if (verb == "rdblclick") {
     done = MouseRightDoubleClick(orb_, index, error);
   } else if (verb == "type") {
-    done = TypeIntoField(orb_, index, Utf8ToWindowText(rest), error);
+    done = TypeIntoField(orb_, index, WideFromUtf8Text(rest), error);
   } else if (verb == "paste") {
-    done = PasteIntoField(orb_, index, Utf8ToWindowText(rest), error);
+    done = PasteIntoField(orb_, index, WideFromUtf8Text(rest), error);
   } else if (verb == "pastehex") {
     std::string bytes;
     if (!ParseHexBytes(rest, bytes)) return Failure("bad hexadecimal bytes");
-    done = PasteIntoField(orb_, index, bytes, error);
+    done = PasteBytesIntoField(orb_, index, bytes, error);
   } else {
     long position = 0;
     if (!ParseInt(rest, position)) return Failure("bad list position");
@@ -316,7 +316,7 @@ bool DriverCommands::ConditionHolds(const std::string& condition, std::string& s
   }
   if (kind == "status") {
     ReadWindowText(orb_.StatusBar(), seen);
-    return seen == Utf8ToWindowText(rest);
+    return seen == rest;
   }
   if (kind == "msgbox") return FindMessageBox(orb_.ProcessId()) != nullptr;
 
@@ -329,7 +329,7 @@ bool DriverCommands::ConditionHolds(const std::string& condition, std::string& s
   const HWND control = orb_.Control(index);
   if (kind == "text" || kind == "text-not") {
     ReadWindowText(control, seen);
-    return (seen == Utf8ToWindowText(expected)) == (kind == "text");
+    return (seen == expected) == (kind == "text");
   }
   if (kind == "focus") {
     seen = std::to_string(FocusedIndex());
@@ -374,7 +374,7 @@ std::string DriverCommands::StartBox(const std::string& args) {
   if (!ParseInt(SplitWord(args, title), timeout)) return Failure("bad time-out");
   const DWORD start = GetTickCount();
   HWND box = nullptr;
-  while ((box = FindMessageBoxTitled(Utf8ToWindowText(title))) == nullptr) {
+  while ((box = FindMessageBoxTitled(title)) == nullptr) {
     if (GetTickCount() - start >= static_cast<DWORD>(timeout)) return Failure("no message box");
     Sleep(kWaitStepMs);
   }

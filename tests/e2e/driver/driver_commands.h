@@ -41,6 +41,8 @@
 //   (each trends command answers with the trend window's state)
 //   procstats                  the terminal process's handles, working set,
 //                              private bytes, threads and CPU time
+//   codepage                   the code page the system gives programs that are
+//                              not Unicode (GetACP), as the driver's locale sets it
 //   quit
 #pragma once
 #include <windows.h>

@@ -12,7 +12,7 @@ HWND FindMessageBox(DWORD processId);
 // a box shown before the program's main window is.
 HWND FindMessageBoxTitled(const std::string& title);
 
-// Its title and text (code page 1251).
+// Its title and text (UTF-8).
 bool ReadMessageBox(HWND box, std::string& title, std::string& text);
 
 // Presses its first button, as the operator does with OK.

@@ -1,5 +1,7 @@
 #include "operator_input.h"
 
+#include <cstring>
+
 #include "window_reads.h"
 
 namespace {
@@ -93,21 +95,20 @@ bool FocusAndSelectAll(const OrbWindow& orb, HWND field, std::string& error) {
   return true;
 }
 
-// Puts `text` on the clipboard as CF_TEXT (code page 1251), replacing what was there.
-bool PutTextOnClipboard(const std::string& text, std::string& error) {
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+// Puts `size` bytes at `data` on the clipboard in `format`, replacing what was there.
+bool PutOnClipboard(UINT format, const void* data, std::size_t size, std::string& error) {
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
   if (memory == nullptr) {
     error = "no memory for the clipboard";
     return false;
   }
-  char* bytes = static_cast<char*>(GlobalLock(memory));
+  void* bytes = GlobalLock(memory);
   if (bytes == nullptr) {
     GlobalFree(memory);
     error = "no memory for the clipboard";
     return false;
   }
-  text.copy(bytes, text.size());
-  bytes[text.size()] = '\0';
+  std::memcpy(bytes, data, size);
   GlobalUnlock(memory);
   if (!OpenClipboard(nullptr)) {
     GlobalFree(memory);
@@ -115,13 +116,28 @@ bool PutTextOnClipboard(const std::string& text, std::string& error) {
     return false;
   }
   EmptyClipboard();
-  const bool placed = SetClipboardData(CF_TEXT, memory) != nullptr;
+  const bool placed = SetClipboardData(format, memory) != nullptr;
   CloseClipboard();
   if (!placed) {
     GlobalFree(memory);  // still ours when the clipboard did not take it
     error = "the clipboard did not take the text";
   }
   return placed;
+}
+
+// Attaches to the program's input, focuses the field, selects all, WM_PASTE.
+bool PasteClipboard(const OrbWindow& orb, HWND control, std::string& error) {
+  AttachedInput input(orb.ThreadId());
+  if (!input.Attached()) {
+    error = "cannot attach to the program's input";
+    return false;
+  }
+  if (!FocusAndSelectAll(orb, control, error)) return false;
+  if (!SendWithTimeout(control, WM_PASTE, 0, 0)) {
+    error = "no answer";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -162,7 +178,7 @@ bool MouseRightDoubleClick(const OrbWindow& orb, int index, std::string& error) 
   return true;
 }
 
-bool TypeIntoField(const OrbWindow& orb, int index, const std::string& text, std::string& error) {
+bool TypeIntoField(const OrbWindow& orb, int index, const std::wstring& text, std::string& error) {
   HWND control = nullptr;
   if (!Usable(orb, index, control, error)) return false;
   AttachedInput input(orb.ThreadId());
@@ -171,8 +187,8 @@ bool TypeIntoField(const OrbWindow& orb, int index, const std::string& text, std
     return false;
   }
   if (!FocusAndSelectAll(orb, control, error)) return false;
-  for (char c : text) {
-    if (!SendWithTimeout(control, WM_CHAR, static_cast<unsigned char>(c), 1)) {
+  for (wchar_t unit : text) {
+    if (!SendWithTimeout(control, WM_CHAR, static_cast<WPARAM>(unit), 1)) {
       error = "no answer";
       return false;
     }
@@ -180,21 +196,21 @@ bool TypeIntoField(const OrbWindow& orb, int index, const std::string& text, std
   return true;
 }
 
-bool PasteIntoField(const OrbWindow& orb, int index, const std::string& text, std::string& error) {
+bool PasteIntoField(const OrbWindow& orb, int index, const std::wstring& text, std::string& error) {
   HWND control = nullptr;
   if (!Usable(orb, index, control, error)) return false;
-  if (!PutTextOnClipboard(text, error)) return false;
-  AttachedInput input(orb.ThreadId());
-  if (!input.Attached()) {
-    error = "cannot attach to the program's input";
+  if (!PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t), error)) {
     return false;
   }
-  if (!FocusAndSelectAll(orb, control, error)) return false;
-  if (!SendWithTimeout(control, WM_PASTE, 0, 0)) {
-    error = "no answer";
-    return false;
-  }
-  return true;
+  return PasteClipboard(orb, control, error);
+}
+
+bool PasteBytesIntoField(const OrbWindow& orb, int index, const std::string& bytes,
+                         std::string& error) {
+  HWND control = nullptr;
+  if (!Usable(orb, index, control, error)) return false;
+  if (!PutOnClipboard(CF_TEXT, bytes.c_str(), bytes.size() + 1, error)) return false;
+  return PasteClipboard(orb, control, error);
 }
 
 bool SelectListEntry(const OrbWindow& orb, int index, int position, std::string& error) {

@@ -18,13 +18,17 @@ bool MouseRightDoubleClick(const OrbWindow& orb, int index, std::string& error);
 
 // Typing over the whole text of an entry field: the driver attaches to the
 // program's input, gives the field the focus, selects its text and sends one
-// WM_CHAR per character (`text` in code page 1251).
-bool TypeIntoField(const OrbWindow& orb, int index, const std::string& text, std::string& error);
+// WM_CHAR (the W form) per UTF-16 unit of `text`.
+bool TypeIntoField(const OrbWindow& orb, int index, const std::wstring& text, std::string& error);
 
-// Pasting over the whole text of an entry field: the driver puts `text` (code
-// page 1251) on the clipboard as CF_TEXT, attaches to the program's input,
-// gives the field the focus, selects its text and sends WM_PASTE.
-bool PasteIntoField(const OrbWindow& orb, int index, const std::string& text, std::string& error);
+// Pasting over the whole text of an entry field: the driver puts `text` on
+// the clipboard as CF_UNICODETEXT, attaches to the program's input, gives the
+// field the focus, selects its text and sends WM_PASTE.
+bool PasteIntoField(const OrbWindow& orb, int index, const std::wstring& text, std::string& error);
+// The same with raw bytes as CF_TEXT, which the system turns into UTF-16 by
+// its code page for programs that are not Unicode.
+bool PasteBytesIntoField(const OrbWindow& orb, int index, const std::string& bytes,
+                         std::string& error);
 
 // Selects entry `position` of a drop-down list and tells its parent, as the
 // list does when the operator picks an entry.

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr UINT kWindowCodePage = 1251;
+constexpr UINT kTableCodePage = 1251;
 
 std::wstring Widen(const std::string& text, UINT codePage) {
   if (text.empty()) return std::wstring();
@@ -48,24 +48,31 @@ void AppendEscapedUnit(std::string& out, unsigned unit) {
   out += escape;
 }
 
-}  // namespace
-
-std::string Utf8ToWindowText(const std::string& utf8) {
-  const std::wstring wide = Widen(utf8, CP_UTF8);
+std::string Narrow(const std::wstring& wide, UINT codePage) {
   if (wide.empty()) return std::string();
-  const int length = WideCharToMultiByte(
-      kWindowCodePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  const int length = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
   if (length > 0) {
-    WideCharToMultiByte(kWindowCodePage, 0, wide.data(), static_cast<int>(wide.size()), &text[0],
-                        length, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &text[0], length,
+                        nullptr, nullptr);
   }
   return text;
 }
 
+}  // namespace
+
+std::wstring WideFromUtf8Text(const std::string& utf8) { return Widen(utf8, CP_UTF8); }
+
+std::string Utf8FromWideText(const std::wstring& wide) { return Narrow(wide, CP_UTF8); }
+
+std::string Utf8FromCp1251Text(const char* text) {
+  return text == nullptr ? std::string() : Narrow(Widen(text, kTableCodePage), CP_UTF8);
+}
+
 void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
-  for (wchar_t unit : Widen(text, kWindowCodePage)) AppendEscapedUnit(out, unit);
+  for (wchar_t unit : Widen(text, CP_UTF8)) AppendEscapedUnit(out, unit);
   out += '"';
 }
 

@@ -1,13 +1,17 @@
 // Texts between the driver's command line (UTF-8), the program's windows
-// (code page 1251) and the answers (JSON, ASCII only).
+// (read and written in UTF-16, whatever code page the system gives programs
+// that are not Unicode) and the answers (JSON, ASCII only). The driver's own
+// texts are UTF-8.
 #pragma once
 #include <string>
 
-// UTF-8 to the ANSI code page of the program's windows (1251).
-std::string Utf8ToWindowText(const std::string& utf8);
+std::wstring WideFromUtf8Text(const std::string& utf8);
+std::string Utf8FromWideText(const std::wstring& wide);
+// A text of the program's control table (code page 1251) in UTF-8.
+std::string Utf8FromCp1251Text(const char* text);
 
-// Appends `text` (code page 1251) as a quoted JSON string; characters outside
-// ASCII and control characters become \uXXXX escapes.
+// Appends `text` (UTF-8) as a quoted JSON string; characters outside ASCII
+// and control characters become \uXXXX escapes.
 void AppendJsonString(std::string& out, const std::string& text);
 
 // Appends a quoted JSON string of plain ASCII text (names, errors).

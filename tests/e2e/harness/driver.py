@@ -17,11 +17,11 @@ class DriverError(AssertionError):
 
 
 class Driver:
-    def __init__(self, prefix, exe, log_path):
+    def __init__(self, prefix, exe, log_path, env=None):
         self._child = Child(
             "orbdrive",
             prefix.command("wine", exe),
-            env=prefix.env,
+            env=env if env is not None else prefix.env,
             stdin=subprocess.PIPE,
             stdout=subprocess.PIPE,
             log_path=log_path,

@@ -14,6 +14,8 @@ from .display import VirtualDisplay
 from .wine_prefix import WinePrefix
 
 SETTINGS_KEY = r"HKLM\Software\Velmora\ORB"
+# The user's own key, read over the machine's value by value.
+USER_SETTINGS_KEY = r"HKCU\Software\Velmora\ORB"
 
 
 class Programs:
@@ -28,11 +30,23 @@ class Programs:
         self.regsim = regsim
 
 
-def require_russian_locale():
-    """Wine takes the code page 1251 of the texts from the ru_RU.UTF-8 locale."""
+def _installed_locales():
     names = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE, text=True).stdout.split()
-    if not any(n.lower().replace("-", "") == "ru_ru.utf8" for n in names):
+    return {n.lower().replace("-", "") for n in names}
+
+
+def require_russian_locale():
+    """Wine gives programs code page 1251 under the ru_RU.UTF-8 locale."""
+    if "ru_ru.utf8" not in _installed_locales():
         raise RuntimeError("the ru_RU.UTF-8 locale is missing (scripts/install-deps.sh makes it)")
+
+
+def western_locale():
+    """A UTF-8 locale under which Wine gives programs code page 1252:
+    en_US.UTF-8 where it is installed, else C.UTF-8 (the same code page; a
+    locale that is not installed would also leave Wine without UTF-8 file
+    names)."""
+    return "en_US.UTF-8" if "en_us.utf8" in _installed_locales() else "C.UTF-8"
 
 
 class Rig:

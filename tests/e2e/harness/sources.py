@@ -13,6 +13,7 @@ SCREEN = os.path.join(ROOT, "src", "screen")
 
 _INT = re.compile(r"constexpr\s+int\s+k(\w+)\s*=\s*(\d+)\s*;")
 _TEXT = re.compile(r"constexpr\s+char\s+k(\w+)\[\]\s*=\s*((?:\s*\"(?:[^\"\\]|\\.)*\")+)\s*;", re.S)
+_LIST = re.compile(r"constexpr\s+const\s+char\s*\*\s*k(\w+)\[\w*\]\s*=\s*\{(.*?)\}\s*;", re.S)
 _PIECE = re.compile(r"\"((?:[^\"\\]|\\.)*)\"")
 _ESCAPES = {"\\\\": "\\", "\\\"": "\"", "\\n": "\n", "\\t": "\t"}
 
@@ -42,3 +43,9 @@ def interface_texts():
     for name, literals in _TEXT.findall(_read("texts.h")):
         found[snake(name)] = "".join(_unescape(p) for p in _PIECE.findall(literals))
     return found
+
+
+def interface_text_lists():
+    """Every list of texts of texts.h (a `constexpr const char* kName[] = {...}`)."""
+    return {snake(name): [_unescape(p) for p in _PIECE.findall(body)]
+            for name, body in _LIST.findall(_read("texts.h"))}

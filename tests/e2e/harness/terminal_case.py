@@ -10,7 +10,7 @@ from . import config, panels, texts
 from .driver import Driver
 from .processes import Child, wait_until
 from .regsim import Regsim
-from .rig import SETTINGS_KEY
+from .rig import SETTINGS_KEY, USER_SETTINGS_KEY
 from .serial_pair import SerialPair
 
 ORB_EXIT_TIMEOUT_S = 10
@@ -69,12 +69,18 @@ class TerminalCase(unittest.TestCase, OperatorSteps):
     # The terminal's command line after its name; "{dir}" stands for the
     # case's folder.
     orb_args = ()
+    # The locale of the terminal and the driver (the prefix's, ru_RU.UTF-8,
+    # when None).
+    wine_locale = None
 
     def setUp(self):
         self.rig = config.rig()
         self.dir = self.rig.case_dir(self.id())
         self.prefix = self.rig.prefix
+        self.env = (self.prefix.env if self.wine_locale is None
+                    else self.prefix.env_with_locale(self.wine_locale))
         self.prefix.reg_delete_key(SETTINGS_KEY)
+        self.prefix.reg_delete_key(USER_SETTINGS_KEY)
         self.prepare_settings()
         self.pair = SerialPair(self.rig.com1_path, self.rig.peer_path,
                                os.path.join(self.dir, "socat.log"))
@@ -85,7 +91,7 @@ class TerminalCase(unittest.TestCase, OperatorSteps):
         self._orbs = []
         self.addCleanup(self._stop_orbs)
         self.drive = Driver(self.prefix, self.rig.programs.driver,
-                            os.path.join(self.dir, "orbdrive.log"))
+                            os.path.join(self.dir, "orbdrive.log"), self.env)
         self.addCleanup(self.drive.quit)
         self.addCleanup(self._keep_evidence_on_failure)
         if self.start_terminal:
@@ -100,7 +106,7 @@ class TerminalCase(unittest.TestCase, OperatorSteps):
     def start_orb(self):
         args = [arg.replace("{dir}", self.dir) for arg in self.orb_args]
         orb = Child("orb", self.prefix.command("wine", self.rig.programs.orb, *args),
-                    env=self.prefix.env,
+                    env=self.env,
                     log_path=os.path.join(self.dir, "orb.log"))
         self._orbs.append(orb)
         return orb

@@ -8,6 +8,7 @@ here independently of the program's catalogue: a mistake there must show."""
 from . import sources
 
 globals().update(sources.interface_texts())
+globals().update(sources.interface_text_lists())
 
 CONNECT = CONNECT_BUTTON  # noqa: F821
 DISCONNECT = DISCONNECT_BUTTON  # noqa: F821

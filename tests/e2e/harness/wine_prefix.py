@@ -32,6 +32,12 @@ class WinePrefix:
         if os.geteuid() == 0:
             self._wrapper = ["setpriv", "--bounding-set=-sys_admin", "--inh-caps=-sys_admin"]
 
+    def env_with_locale(self, name):
+        """The environment of a Wine process under another locale."""
+        env = dict(self.env)
+        env.update(LANG=name, LC_ALL=name)
+        return env
+
     def command(self, *argv):
         """The argv that runs a Wine command in this prefix."""
         return self._wrapper + list(argv)

@@ -1,0 +1,12 @@
+// Opening a file named by a UTF-8 path. On Windows the name goes to the
+// system in UTF-16 (_wfopen), so that a folder or file name may hold any
+// character, whatever code page the system gives programs that are not
+// Unicode; elsewhere the path is the system's own bytes.
+#pragma once
+#include <cstdio>
+
+// std::fopen's modes ("wb", "ab"); null when the file cannot be opened.
+std::FILE* OpenUtf8File(const char* path, const char* mode);
+// std::remove and std::rename of UTF-8 paths; false when the system refuses.
+bool RemoveUtf8File(const char* path);
+bool RenameUtf8File(const char* from, const char* to);
