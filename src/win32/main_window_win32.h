@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "win32/controls_win32.h"
+#include "win32/dpi_layout_win32.h"
 #include "win32/help_window_win32.h"
 #include "win32/indicator_brushes_win32.h"
 #include "win32/tone_win32.h"
@@ -84,6 +85,7 @@ class MainWindow {
   HelpWindow help_;
 
   Win32Controls controls_;
+  DpiLayout dpiLayout_;
   RegistrySettingsStore settings_;
   // The telephony: TAPI, or the Hayes layer on a port of its own.
   bool useHayes_;

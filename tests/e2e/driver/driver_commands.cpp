@@ -9,6 +9,7 @@
 #include "operator_input.h"
 #include "process_stats.h"
 #include "text_codec.h"
+#include "text_fit.h"
 #include "trend_window.h"
 #include "win32/shell_names.h"
 #include "win32/tone_win32.h"
@@ -143,6 +144,7 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   if (verb == "msgbox-close") return CloseBox();
   if (verb == "latency") return Latency(args);
   if (verb == "rect") return Rect(args);
+  if (verb == "fit") return TextFitAnswer(orb_);
   if (verb == "tones") return Tones();
   if (verb == "procstats") return Stats();
   if (verb == "minimize") {
@@ -189,6 +191,7 @@ std::string DriverCommands::Find(const std::string& args) {
   answer += ",\"x\":" + Number(frame.left) + ",\"y\":" + Number(frame.top);
   answer += ",\"width\":" + Number(frame.right - frame.left);
   answer += ",\"height\":" + Number(frame.bottom - frame.top);
+  answer += ",\"dpi\":" + Number(DpiOfWindow(orb_.Main()));
   RECT client{};
   GetClientRect(orb_.Main(), &client);
   POINT origin{0, 0};

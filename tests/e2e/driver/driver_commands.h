@@ -3,7 +3,7 @@
 // JSON line out: {"ok":true,...} or {"ok":false,"error":"..."}.
 //
 //   find [ms]                  wait for the main window and map its controls; its
-//                              frame and client area in screen coordinates
+//                              frame and client area in screen coordinates, its DPI
 //   table                      the control table the mapping uses
 //   get N                      text, visibility, enabled state, pushed look of control N
 //   dump                       the same for all 142 controls, focus, status bar
@@ -25,6 +25,8 @@
 //                              minimised and in front
 //   minimize | close           minimise | close (WM_CLOSE) the main window
 //   rect N                     the client area of control N in screen coordinates
+//   fit                        each control's text, its extent in the control's font
+//                              (GetTextExtentPoint32W) and the room its client area leaves
 //   tones                      failure tones the program asked for and sounded
 //   latency INTERVAL_MS DURATION_MS   round trips of WM_NULL to the main window
 //   f1 [N]                     a real F1 key press, the focus in control N
