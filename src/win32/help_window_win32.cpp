@@ -88,6 +88,7 @@ void HelpWindow::Open(HWND owner) {
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, kWindowWidth,
                             kWindowHeight, nullptr, nullptr, instance_, this);
   if (window_ == nullptr) return;
+  SizeForWindowDpi();
   CreateChildren();
   Layout();
   ShowPage(0);
@@ -132,10 +133,15 @@ bool HelpWindow::RegisterWindowClass() {
   return RegisterClassA(&windowClass) != 0;
 }
 
+// The font of the contents (and of a plain text control): 13 pixels at 96 DPI.
+HFONT HelpWindow::CreateListFont() const {
+  return CreateFontW(-Px(13), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_SWISS, kFace);
+}
+
 void HelpWindow::CreateChildren() {
-  font_ = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      DEFAULT_PITCH | FF_SWISS, kFace);
+  font_ = CreateListFont();
   contents_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY |
                                   LBS_NOINTEGRALHEIGHT,
@@ -168,10 +174,11 @@ void HelpWindow::CreateChildren() {
 void HelpWindow::Layout() {
   RECT client{};
   GetClientRect(window_, &client);
-  const int height = client.bottom - kGap * 2;
-  MoveWindow(contents_, kGap, kGap, kContentsWidth, height, TRUE);
-  const int left = kGap * 2 + kContentsWidth;
-  MoveWindow(text_, left, kGap, client.right - left - kGap, height, TRUE);
+  const int gap = Px(kGap);
+  const int height = client.bottom - gap * 2;
+  MoveWindow(contents_, gap, gap, Px(kContentsWidth), height, TRUE);
+  const int left = gap * 2 + Px(kContentsWidth);
+  MoveWindow(text_, left, gap, client.right - left - gap, height, TRUE);
 }
 
 void HelpWindow::ShowPage(int page) {
@@ -327,6 +334,9 @@ LRESULT HelpWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       // F1 inside the help: it is in front already.
       return TRUE;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_DESTROY: {
       const HWND window = window_;
       window_ = nullptr;

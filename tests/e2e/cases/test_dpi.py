@@ -5,12 +5,11 @@ control table's scaled by dpi / 96, and every text fits its control,
 measured by the driver in the control's own font."""
 
 import os
+import subprocess
 
+from harness import panels
 from harness.terminal_case import TerminalCase
 
-# Wine 8 takes the system's resolution from the hardware profile's fonts key
-# (HKEY_CURRENT_CONFIG); later versions read the desktop's. Both are set.
-LOG_PIXELS_KEYS = (r"HKCC\Software\Fonts", r"HKCU\Control Panel\Desktop")
 LAYOUT_DPI = 96
 # The client area at 96 DPI: the window of 592 by 524 less Wine's frame.
 LAYOUT_CLIENT = (586, 499)
@@ -19,18 +18,6 @@ LAYOUT_CLIENT = (586, 499)
 def scaled(value, dpi):
     """value * dpi / 96 rounded to the nearest, halves up (positive values)."""
     return (value * dpi + LAYOUT_DPI // 2) // LAYOUT_DPI
-
-
-def set_log_pixels(prefix, dpi):
-    """Wine reads the resolution when its server starts: it is restarted."""
-    for key in LOG_PIXELS_KEYS:
-        prefix.reg_add(key, "LogPixels", "REG_DWORD", str(dpi))
-    prefix.stop_server()
-    prefix.start_server()
-
-
-def clear_log_pixels(prefix):
-    set_log_pixels(prefix, LAYOUT_DPI)
 
 
 # Placeholders of parameter fields whose "x" in Wine's font is a pixel or two
@@ -46,8 +33,9 @@ class DisplayScaleCase(TerminalCase):
     screenshot = None
 
     def prepare_settings(self):
-        self.addCleanup(clear_log_pixels, self.prefix)
-        set_log_pixels(self.prefix, self.dpi)
+        # Set back for the groups that follow in the shared prefix.
+        self.addCleanup(self.prefix.set_log_pixels, LAYOUT_DPI)
+        self.prefix.set_log_pixels(self.dpi)
 
     def test_window_and_controls_are_the_table_scaled(self):
         found = self.drive.find()
@@ -57,7 +45,16 @@ class DisplayScaleCase(TerminalCase):
         self.assertEqual((client["width"], client["height"]),
                          tuple(scaled(v, self.dpi) for v in LAYOUT_CLIENT))
         if self.screenshot:
-            self.rig.display.screenshot(os.path.join(self.dir, self.screenshot))
+            self.keep_screenshot(client)
+
+    def keep_screenshot(self, client):
+        """The window in a session with the simulator, for the documents."""
+        self.start_session()
+        self.assert_waits("text-not %d ##.##" % panels.P1_DISPLAY)
+        screen = os.path.join(self.dir, "screen.png")
+        self.assertTrue(self.rig.display.screenshot(screen))
+        subprocess.run(["convert", screen, "-crop", "%(width)dx%(height)d+%(x)d+%(y)d" % client,
+                        "+repage", os.path.join(self.dir, self.screenshot)], check=True)
 
     def test_every_text_fits_its_control(self):
         answer = self.drive.call("fit")
