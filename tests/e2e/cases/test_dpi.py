@@ -20,10 +20,13 @@ def scaled(value, dpi):
     return (value * dpi + LAYOUT_DPI // 2) // LAYOUT_DPI
 
 
-# Placeholders of parameter fields whose "x" in Wine's font is a pixel or two
-# wider than the table's field at 96 DPI (a field scrolls; the digits of
-# the values that replace them are narrower and fit).
-CUT_IN_THE_TABLE = {107, 108, 111, 112}
+# Texts that Wine's font makes wider than the table's control at 96 DPI: the
+# measurement labels "P1 =  " .. "Qи =  " (35 to 37 pixels in 33; the line
+# breaks before "=", which does not show), and placeholders of parameter
+# fields whose "x" is a pixel wider than the field (a field scrolls; the
+# digits of the values that replace them are narrower and fit). Above 96
+# DPI the same controls may stay cut; no other may be.
+CUT_IN_THE_TABLE = {14, 15, 16, 17, 107, 108, 111, 112}
 
 
 class DisplayScaleCase(TerminalCase):

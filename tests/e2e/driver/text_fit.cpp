@@ -82,9 +82,9 @@ std::string TextFitAnswer(const OrbWindow& orb) {
     if (control != nullptr) {
       MeasuringFont font;
       ChooseFont(control, dpi, font);
-      // Blanks at the end of a text show nothing: what must fit is the rest.
-      std::wstring wide = Wide(text);
-      while (!wide.empty() && wide.back() == L' ') wide.pop_back();
+      // Blanks at the end count: a static control that is too narrow for
+      // them breaks its line before the last word ("P1 =  " shows "P1").
+      const std::wstring wide = Wide(text);
       HGDIOBJ previous = SelectObject(screen, font.font);
       if (wide.empty()) {
         extent.cx = 0;

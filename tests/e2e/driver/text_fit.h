@@ -1,7 +1,7 @@
 // "fit": whether each control's text fits its client area, measured from
 // outside with GetTextExtentPoint32W in the control's font: for every one of
-// the 142 controls its text, the extent of the text without its trailing
-// blanks, and the room the control leaves for it (the client area less a
+// the 142 controls its text, the text's extent (its trailing blanks
+// included), and the room the control leaves for it (the client area less a
 // button's edges and focus frame, an edit field's margins, a drop-down
 // list's button).
 #pragma once
