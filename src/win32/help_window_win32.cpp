@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "screen/texts.h"
+#include "win32/dpi_win32.h"
 #include "win32/shell_names.h"
 
 namespace {
@@ -78,8 +79,9 @@ void HelpWindow::Open(HWND owner) {
   GetWindowRect(owner, &ownerRect);
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  int x = ownerRect.right + kGap;
-  if (x + kWindowWidth > work.right) x = ownerRect.left + 40;
+  dpi_ = WindowDpi(owner);  // the help's own once it exists
+  int x = ownerRect.right + Px(kGap);
+  if (x + Px(kWindowWidth) > work.right) x = ownerRect.left + Px(40);
   const int y = ownerRect.top;
 
   // Top-level and without an owner, so that it can stand beside the main
