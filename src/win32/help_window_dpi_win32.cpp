@@ -14,8 +14,9 @@ void HelpWindow::SizeForWindowDpi() {
   if (dpi_ == kLayoutDpi) return;
   RECT frame{};
   GetWindowRect(window_, &frame);
-  SetWindowPos(window_, nullptr, 0, 0, Px(frame.right - frame.left), Px(frame.bottom - frame.top),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE size =
+      WithinWorkArea(window_, Px(frame.right - frame.left), Px(frame.bottom - frame.top));
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void HelpWindow::OnDpiChanged(int dpi, const RECT& suggested) {

@@ -17,8 +17,9 @@ void TrendWindow::ScaleToWindowDpi() {
   if (dpi_ == kLayoutDpi) return;
   RECT frame{};
   GetWindowRect(window_, &frame);
-  SetWindowPos(window_, nullptr, 0, 0, Px(frame.right - frame.left), Px(frame.bottom - frame.top),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE size =
+      WithinWorkArea(window_, Px(frame.right - frame.left), Px(frame.bottom - frame.top));
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The stock font needs no deletion, and deleting it does no harm: the
