@@ -6,7 +6,9 @@
 
 namespace {
 
-int ValidDpi(int dpi) { return dpi >= 1 ? dpi : kLayoutDpi; }
+int ValidDpi(int dpi) {
+  return dpi >= 1 ? dpi : kLayoutDpi;
+}
 
 // value * numerator / denominator, rounded to the nearest (halves away from
 // zero), in 64 bits so that no product overflows.

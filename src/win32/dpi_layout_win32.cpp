@@ -33,8 +33,7 @@ void DpiLayout::Apply(HWND window, Win32Controls& controls) {
   UseFontFor(window, controls, dpi);
   MoveControls(controls);
   const SIZE size = WindowSize(window);
-  SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   HWND statusBar = StatusBarOf(window);
   if (statusBar != nullptr) SendMessageA(statusBar, WM_SIZE, 0, 0);
 }

@@ -49,7 +49,8 @@ int SystemDpi() {
 
 int WindowDpi(HWND window) {
   auto forWindow = User32Function<DpiForWindowFunction>("GetDpiForWindow");
-  const int dpi = forWindow != nullptr && window != nullptr ? static_cast<int>(forWindow(window)) : 0;
+  const int dpi =
+      forWindow != nullptr && window != nullptr ? static_cast<int>(forWindow(window)) : 0;
   return dpi > 0 ? dpi : SystemDpi();
 }
 

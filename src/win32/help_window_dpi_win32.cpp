@@ -16,7 +16,8 @@ void HelpWindow::SizeForWindowDpi() {
   GetWindowRect(window_, &frame);
   const SIZE size =
       WithinWorkArea(window_, Px(frame.right - frame.left), Px(frame.bottom - frame.top));
-  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void HelpWindow::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -24,7 +25,8 @@ void HelpWindow::OnDpiChanged(int dpi, const RECT& suggested) {
   dpi_ = dpi;
   HFONT font = CreateListFont();
   if (font != nullptr) {
-    if (contents_ != nullptr) SendMessageW(contents_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (contents_ != nullptr)
+      SendMessageW(contents_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (text_ != nullptr && !richEdit_) {
       SendMessageW(text_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }

@@ -19,7 +19,8 @@ void TrendWindow::ScaleToWindowDpi() {
   GetWindowRect(window_, &frame);
   const SIZE size =
       WithinWorkArea(window_, Px(frame.right - frame.left), Px(frame.bottom - frame.top));
-  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The stock font needs no deletion, and deleting it does no harm: the
@@ -37,7 +38,8 @@ void TrendWindow::UseFontForDpi() {
 void TrendWindow::PlaceButtons() {
   childBoxCount_ = 0;
   for (HWND child = GetWindow(window_, GW_CHILD);
-       child != nullptr && childBoxCount_ < static_cast<int>(sizeof childBoxes_ / sizeof childBoxes_[0]);
+       child != nullptr &&
+       childBoxCount_ < static_cast<int>(sizeof childBoxes_ / sizeof childBoxes_[0]);
        child = GetWindow(child, GW_HWNDNEXT)) {
     RECT box{};
     GetWindowRect(child, &box);

@@ -18,13 +18,13 @@ TEST(ControlScale, BoxesAtEachResolutionAreTheTablesScaledEdges) {
   const ScaledCase cases[] = {
       // 0: 8, 8, 177 x 25 ("Адрес: ")
       {0, 96, {8, 8, 177, 25}},
-      {0, 120, {10, 10, 221, 31}},   // right 231.25, bottom 41.25
-      {0, 144, {12, 12, 266, 38}},   // right 277.5 -> 278, bottom 49.5 -> 50
+      {0, 120, {10, 10, 221, 31}},  // right 231.25, bottom 41.25
+      {0, 144, {12, 12, 266, 38}},  // right 277.5 -> 278, bottom 49.5 -> 50
       {0, 192, {16, 16, 354, 50}},
       // 22: 49, 64, 63 x 16 (the value of P1)
       {22, 96, {49, 64, 63, 16}},
-      {22, 120, {61, 80, 79, 20}},   // left 61.25, right 140
-      {22, 144, {74, 96, 94, 24}},   // left 73.5 -> 74, right 168
+      {22, 120, {61, 80, 79, 20}},  // left 61.25, right 140
+      {22, 144, {74, 96, 94, 24}},  // left 73.5 -> 74, right 168
       {22, 192, {98, 128, 126, 32}},
       // 139: 351, 413, 9 x 16 (the narrowest field)
       {139, 96, {351, 413, 9, 16}},
@@ -96,7 +96,7 @@ TEST(ControlScale, ClientAreaAndFontHeights) {
   EXPECT_EQ(FontHeightAtDpi(-11, 96, 120), -14);  // -13.75
   EXPECT_EQ(FontHeightAtDpi(-11, 96, 144), -17);  // -16.5
   EXPECT_EQ(FontHeightAtDpi(-11, 96, 192), -22);
-  EXPECT_EQ(FontHeightAtDpi(-16, 144, 96), -11);  // -10.67
+  EXPECT_EQ(FontHeightAtDpi(-16, 144, 96), -11);   // -10.67
   EXPECT_EQ(FontHeightAtDpi(-17, 144, 192), -23);  // -22.67
 }
 
