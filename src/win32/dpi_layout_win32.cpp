@@ -30,24 +30,26 @@ DpiLayout::~DpiLayout() {
 void DpiLayout::Apply(HWND window, Win32Controls& controls) {
   const int dpi = WindowDpi(window);
   if (dpi == kLayoutDpi && dpi == SystemDpi()) return;
-  UseFontFor(window, controls, dpi);
-  MoveControls(controls);
-  const SIZE size = WindowSize(window);
-  SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  HWND statusBar = StatusBarOf(window);
-  if (statusBar != nullptr) SendMessageA(statusBar, WM_SIZE, 0, 0);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  LayOut(window, controls, dpi, POINT{frame.left, frame.top});
 }
 
 void DpiLayout::OnDpiChanged(HWND window, Win32Controls& controls, int dpi, const RECT& suggested) {
   if (dpi < 1) return;
-  UseFontFor(window, controls, dpi);
+  LayOut(window, controls, dpi, POINT{suggested.left, suggested.top});
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+// The controls move before they get the font: an edit field takes its
+// margins from the font and its own width, as when it was created.
+void DpiLayout::LayOut(HWND window, Win32Controls& controls, int dpi, POINT position) {
+  dpi_ = dpi;
   MoveControls(controls);
-  const SIZE size = WindowSize(window);
-  SetWindowPos(window, nullptr, suggested.left, suggested.top, size.cx, size.cy,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  UseFontFor(window, controls, dpi);
+  SizeWindow(window, position);
   HWND statusBar = StatusBarOf(window);
   if (statusBar != nullptr) SendMessageA(statusBar, WM_SIZE, 0, 0);
-  InvalidateRect(window, nullptr, TRUE);
 }
 
 void DpiLayout::Release(HWND window, Win32Controls& controls) {
@@ -66,7 +68,6 @@ void DpiLayout::UseFontFor(HWND window, Win32Controls& controls, int dpi) {
   if (ownedFont_) DeleteObject(font_);
   font_ = font;
   ownedFont_ = owned;
-  dpi_ = dpi;
 }
 
 void DpiLayout::MoveControls(Win32Controls& controls) {
@@ -78,16 +79,31 @@ void DpiLayout::MoveControls(Win32Controls& controls) {
   }
 }
 
-// The client area of the layout at 96 DPI, scaled; where the system cannot
-// size a frame for the resolution, the whole window is scaled.
-SIZE DpiLayout::WindowSize(HWND window) const {
+// The client area of the layout at 96 DPI, scaled. The frame for it comes
+// from the system; where the frame drawn is another (Wine keeps the
+// system's frame at every resolution), a second step corrects the size by
+// the difference. Where the system has no frame of 96 DPI to tell the
+// layout's client area, the whole window is scaled.
+void DpiLayout::SizeWindow(HWND window, POINT position) {
+  constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
   const DWORD style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
-  SIZE frame96;
-  SIZE size;
-  if (WindowSizeForClient(style, 0, 0, kLayoutDpi, &frame96)) {
-    const ClientSize client =
-        ScaledClientSize({layoutWidth_ - frame96.cx, layoutHeight_ - frame96.cy}, dpi_);
-    if (WindowSizeForClient(style, client.width, client.height, dpi_, &size)) return size;
+  SIZE frame96{};
+  if (!WindowSizeForClient(style, 0, 0, kLayoutDpi, &frame96)) {
+    SetWindowPos(window, nullptr, position.x, position.y, ScaleToDpi(layoutWidth_, dpi_),
+                 ScaleToDpi(layoutHeight_, dpi_), kFlags);
+    return;
   }
-  return SIZE{ScaleToDpi(layoutWidth_, dpi_), ScaleToDpi(layoutHeight_, dpi_)};
+  const ClientSize client =
+      ScaledClientSize({layoutWidth_ - frame96.cx, layoutHeight_ - frame96.cy}, dpi_);
+  SIZE size{client.width + frame96.cx, client.height + frame96.cy};
+  WindowSizeForClient(style, client.width, client.height, dpi_, &size);  // else the frame of 96
+  SetWindowPos(window, nullptr, position.x, position.y, size.cx, size.cy, kFlags);
+  RECT drawn{};
+  if (!GetClientRect(window, &drawn)) return;
+  const int wider = client.width - drawn.right;
+  const int taller = client.height - drawn.bottom;
+  if (wider != 0 || taller != 0) {
+    SetWindowPos(window, nullptr, position.x, position.y, size.cx + wider, size.cy + taller,
+                 kFlags);
+  }
 }

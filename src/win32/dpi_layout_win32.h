@@ -30,9 +30,10 @@ class DpiLayout {
   int Dpi() const { return dpi_; }
 
  private:
+  void LayOut(HWND window, Win32Controls& controls, int dpi, POINT position);
   void UseFontFor(HWND window, Win32Controls& controls, int dpi);
   void MoveControls(Win32Controls& controls);
-  SIZE WindowSize(HWND window) const;
+  void SizeWindow(HWND window, POINT position);
 
   int layoutWidth_;
   int layoutHeight_;

@@ -29,6 +29,19 @@ def scaled(value, dpi):
 CUT_IN_THE_TABLE = {14, 15, 16, 17, 107, 108, 111, 112}
 
 
+def assert_texts_fit(case, answer, dpi):
+    """No text of the "fit" answer wider or taller than its room, but those
+    the table cuts already."""
+    case.assertTrue(answer["ok"], answer)
+    case.assertEqual(answer["dpi"], dpi)
+    cut = [(index, c["text"], c["text_width"], c["room_width"], c["text_height"], c["room_height"])
+           for index, c in enumerate(answer["controls"])
+           if c["text"] and (c["text_width"] > c["room_width"] or c["text_height"] > c["room_height"])]
+    case.assertEqual([c for c in cut if c[0] not in CUT_IN_THE_TABLE], [],
+                     "(control, text, width, room, height, room) cut at %d DPI" % dpi)
+    print("cut at %d DPI as in the table: %r" % (dpi, cut))
+
+
 class DisplayScaleCase(TerminalCase):
     maxDiff = None
     dpi = LAYOUT_DPI
@@ -60,20 +73,7 @@ class DisplayScaleCase(TerminalCase):
                         "+repage", os.path.join(self.dir, self.screenshot)], check=True)
 
     def test_every_text_fits_its_control(self):
-        answer = self.drive.call("fit")
-        self.assertTrue(answer["ok"], answer)
-        self.assertEqual(answer["dpi"], self.dpi)
-        cut = []
-        for index, control in enumerate(answer["controls"]):
-            if not control["text"]:
-                continue
-            if (control["text_width"] > control["room_width"]
-                    or control["text_height"] > control["room_height"]):
-                cut.append((index, control["text"], control["text_width"], control["room_width"],
-                            control["text_height"], control["room_height"]))
-        self.assertEqual([c for c in cut if c[0] not in CUT_IN_THE_TABLE], [],
-                         "(control, text, width, room, height, room) cut at %d DPI" % self.dpi)
-        print("cut at %d DPI as in the table: %r" % (self.dpi, cut))
+        assert_texts_fit(self, self.drive.call("fit"), self.dpi)
 
 
 class At100PercentTest(DisplayScaleCase):
@@ -94,3 +94,23 @@ class At200PercentTest(DisplayScaleCase):
 
 
 del DisplayScaleCase  # a base, not a case of its own
+
+
+class DpiChangeTest(TerminalCase):
+    """WM_DPICHANGED, which Windows sends when the window moves to a monitor
+    of another resolution (Wine never does; the driver sends it): at 100 %
+    the window goes to 150 %, 200 % and back, in the dialog font the program
+    makes for each, and goes on working."""
+
+    def test_the_window_lays_itself_out_anew_at_each_resolution(self):
+        self.assertEqual(self.drive.find()["dpi"], LAYOUT_DPI)
+        for dpi in (144, 192, 120, LAYOUT_DPI):
+            with self.subTest(dpi=dpi):
+                answer = self.drive.call("dpichanged %d" % dpi)
+                self.assertTrue(answer["ok"], answer)
+                self.assertEqual(answer["at_scaled_boxes"], 142)
+                self.assertEqual((answer["client"]["width"], answer["client"]["height"]),
+                                 tuple(scaled(v, dpi) for v in LAYOUT_CLIENT))
+                assert_texts_fit(self, self.drive.call("fit %d" % dpi), dpi)
+        self.open_link_to_com1()
+        self.assertEqual(self.drive.find()["by_geometry"], 142)

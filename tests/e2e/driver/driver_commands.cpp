@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "dpi_change.h"
 #include "help_window.h"
 #include "latency.h"
 #include "message_box.h"
@@ -144,7 +145,7 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   if (verb == "msgbox-close") return CloseBox();
   if (verb == "latency") return Latency(args);
   if (verb == "rect") return Rect(args);
-  if (verb == "fit") return TextFitAnswer(orb_);
+  if (verb == "fit" || verb == "dpichanged") return DisplayScale(verb, args);
   if (verb == "tones") return Tones();
   if (verb == "procstats") return Stats();
   if (verb == "minimize") {
@@ -489,6 +490,15 @@ std::string DriverCommands::Rect(const std::string& args) {
   return "{\"ok\":true,\"x\":" + Number(origin.x) + ",\"y\":" + Number(origin.y) +
          ",\"width\":" + Number(client.right - client.left) +
          ",\"height\":" + Number(client.bottom - client.top) + "}";
+}
+
+std::string DriverCommands::DisplayScale(const std::string& verb, const std::string& args) {
+  long dpi = 0;
+  if ((verb == "dpichanged" || !args.empty()) && (!ParseInt(args, dpi) || dpi < 1 || dpi > 960)) {
+    return Failure("bad resolution");
+  }
+  if (verb == "dpichanged") return DpiChangedAnswer(orb_, static_cast<int>(dpi));
+  return TextFitAnswer(orb_, static_cast<int>(dpi));
 }
 
 std::string DriverCommands::Tones() {

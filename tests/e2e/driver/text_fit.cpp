@@ -69,8 +69,8 @@ int DpiOfWindow(HWND window) {
   return WindowDpi(window);
 }
 
-std::string TextFitAnswer(const OrbWindow& orb) {
-  const int dpi = WindowDpi(orb.Main());
+std::string TextFitAnswer(const OrbWindow& orb, int layoutDpi) {
+  const int dpi = layoutDpi > 0 ? layoutDpi : WindowDpi(orb.Main());
   HDC screen = GetDC(nullptr);
   std::string answer = "{\"ok\":true,\"dpi\":" + std::to_string(dpi) + ",\"controls\":[";
   for (int index = 0; index < kControlCount; ++index) {

@@ -9,7 +9,9 @@
 
 #include "orb_window.h"
 
-std::string TextFitAnswer(const OrbWindow& orb);
+// `layoutDpi`: the resolution the program laid its window out for, where
+// it is not the window's own (after "dpichanged"); 0 for the window's.
+std::string TextFitAnswer(const OrbWindow& orb, int layoutDpi);
 
 // Dots per inch of the window (the system's where the system cannot tell).
 int DpiOfWindow(HWND window);
