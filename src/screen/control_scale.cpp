@@ -42,3 +42,9 @@ ClientSize ScaledClientSize(ClientSize atLayoutDpi, int dpi) {
 int FontHeightAtDpi(int height, int fromDpi, int toDpi) {
   return MulDivRounded(height, ValidDpi(toDpi), ValidDpi(fromDpi));
 }
+
+int MarginAtDpi(int margin, int fromDpi, int toDpi) {
+  if (margin <= 0) return 0;
+  const std::int64_t scaled = static_cast<std::int64_t>(margin) * ValidDpi(toDpi);
+  return static_cast<int>(scaled / ValidDpi(fromDpi));
+}

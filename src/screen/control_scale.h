@@ -29,6 +29,10 @@ struct ClientSize {
 };
 ClientSize ScaledClientSize(ClientSize atLayoutDpi, int dpi);
 
+// A margin (0 or more) taken at `fromDpi`, at `toDpi`, rounded down: the
+// room it leaves a text never shrinks below its proportion.
+int MarginAtDpi(int margin, int fromDpi, int toDpi);
+
 // The height of a font given for `fromDpi` (a negative height is a character
 // height, as in a LOGFONT) at `toDpi`.
 int FontHeightAtDpi(int height, int fromDpi, int toDpi);

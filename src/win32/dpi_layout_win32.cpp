@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "screen/control_scale.h"
+#include "screen/control_table.h"
 #include "win32/dpi_win32.h"
 
 namespace {
@@ -28,6 +29,7 @@ DpiLayout::~DpiLayout() {
 }
 
 void DpiLayout::Apply(HWND window, Win32Controls& controls) {
+  TakeLayoutMargins(controls);
   const int dpi = WindowDpi(window);
   if (dpi == kLayoutDpi && dpi == SystemDpi()) return;
   RECT frame{};
@@ -47,6 +49,7 @@ void DpiLayout::LayOut(HWND window, Win32Controls& controls, int dpi, POINT posi
   dpi_ = dpi;
   MoveControls(controls);
   UseFontFor(window, controls, dpi);
+  SetFieldMargins(controls);
   SizeWindow(window, position);
   HWND statusBar = StatusBarOf(window);
   if (statusBar != nullptr) SendMessageA(statusBar, WM_SIZE, 0, 0);
@@ -68,6 +71,35 @@ void DpiLayout::UseFontFor(HWND window, Win32Controls& controls, int dpi) {
   if (ownedFont_) DeleteObject(font_);
   font_ = font;
   ownedFont_ = owned;
+}
+
+// The fields lie at their boxes of 96 DPI still. Where the system's
+// resolution is another, they are given the dialog font of 96 DPI for the
+// reading, so that the margins are those of the layout at 96 DPI.
+void DpiLayout::TakeLayoutMargins(Win32Controls& controls) {
+  bool owned = false;
+  HFONT font96 = CreateDialogFontForDpi(kLayoutDpi, &owned);
+  const WPARAM stock = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+  for (int i = 0; i < kControlCount; ++i) {
+    HWND control = controls.ControlHandle(i);
+    if (control == nullptr || !IsEntryField(i)) continue;
+    if (owned) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font96), FALSE);
+    const LRESULT margins = SendMessageA(control, EM_GETMARGINS, 0, 0);
+    leftMargins_[i] = LOWORD(margins);
+    rightMargins_[i] = HIWORD(margins);
+    if (owned) SendMessageA(control, WM_SETFONT, stock, FALSE);
+  }
+  if (owned) DeleteObject(font96);
+}
+
+void DpiLayout::SetFieldMargins(Win32Controls& controls) {
+  for (int i = 0; i < kControlCount; ++i) {
+    HWND control = controls.ControlHandle(i);
+    if (control == nullptr || !IsEntryField(i)) continue;
+    const int left = MarginAtDpi(leftMargins_[i], kLayoutDpi, dpi_);
+    const int right = MarginAtDpi(rightMargins_[i], kLayoutDpi, dpi_);
+    SendMessageA(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(left, right));
+  }
 }
 
 void DpiLayout::MoveControls(Win32Controls& controls) {

@@ -33,6 +33,11 @@ class DpiLayout {
   void LayOut(HWND window, Win32Controls& controls, int dpi, POINT position);
   void UseFontFor(HWND window, Win32Controls& controls, int dpi);
   void MoveControls(Win32Controls& controls);
+  // The entry fields' margins in the layout at 96 DPI; each layout sets
+  // them in proportion (rounded down), since the margins a field takes from
+  // a larger font may grow more than the font does.
+  void TakeLayoutMargins(Win32Controls& controls);
+  void SetFieldMargins(Win32Controls& controls);
   void SizeWindow(HWND window, POINT position);
 
   int layoutWidth_;
@@ -40,4 +45,6 @@ class DpiLayout {
   int dpi_ = 96;
   HFONT font_ = nullptr;
   bool ownedFont_ = false;
+  WORD leftMargins_[kControlCount] = {};
+  WORD rightMargins_[kControlCount] = {};
 };

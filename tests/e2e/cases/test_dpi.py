@@ -22,11 +22,9 @@ def scaled(value, dpi):
 
 # Texts that Wine's font makes wider than the table's control at 96 DPI: the
 # measurement labels "P1 =  " .. "Qи =  " (35 to 37 pixels in 33; the line
-# breaks before "=", which does not show), and placeholders of parameter
-# fields whose "x" is a pixel wider than the field (a field scrolls; the
-# digits of the values that replace them are narrower and fit). Above 96
-# DPI the same controls may stay cut; no other may be.
-CUT_IN_THE_TABLE = {14, 15, 16, 17, 107, 108, 111, 112}
+# breaks before "=", which does not show). Above 96 DPI "Qи =  " stays a few
+# pixels too wide; no other text may be.
+CUT_IN_THE_TABLE = {14, 15, 16, 17}
 
 
 def assert_texts_fit(case, answer, dpi):
@@ -73,6 +71,15 @@ class DisplayScaleCase(TerminalCase):
                         "+repage", os.path.join(self.dir, self.screenshot)], check=True)
 
     def test_every_text_fits_its_control(self):
+        assert_texts_fit(self, self.drive.call("fit"), self.dpi)
+
+    def test_the_values_of_a_session_and_its_parameters_fit(self):
+        self.start_session()
+        self.assert_waits("text-not %d ##.##" % panels.P1_DISPLAY)
+        assert_texts_fit(self, self.drive.call("fit"), self.dpi)
+        self.assert_waits("enabled %d 1" % panels.PARAMETERS)
+        self.drive.click(panels.PARAMETERS)
+        self.assert_waits("visible %d 1" % panels.SET_BUTTON, timeout_ms=15000)
         assert_texts_fit(self, self.drive.call("fit"), self.dpi)
 
 

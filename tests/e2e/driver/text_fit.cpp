@@ -54,9 +54,11 @@ SIZE Room(HWND control) {
     room.cx -= 2 * edge;
     room.cy -= 2 * edge;
   } else if (lstrcmpiA(name, "Edit") == 0) {
+    // The text starts after the left margin and shows up to the client's
+    // edge (the right margin only keeps the caret off the edge as one types).
     DWORD_PTR margins = 0;
     SendWithTimeout(control, EM_GETMARGINS, 0, 0, &margins);
-    room.cx -= LOWORD(margins) + HIWORD(margins);
+    room.cx -= LOWORD(margins);
   } else if (lstrcmpiA(name, "ComboBox") == 0) {
     room.cx -= GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE);
   }

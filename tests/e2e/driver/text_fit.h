@@ -1,9 +1,10 @@
 // "fit": whether each control's text fits its client area, measured from
 // outside with GetTextExtentPoint32W in the control's font: for every one of
 // the 142 controls its text, the text's extent (its trailing blanks
-// included), and the room the control leaves for it (the client area less a
-// button's edges and focus frame, an edit field's margins, a drop-down
-// list's button).
+// included: a static control breaks a line too wide for them before its
+// last word), and the room the control leaves for it (the client area less
+// a button's edges and focus frame, an edit field's left margin, a
+// drop-down list's button).
 #pragma once
 #include <string>
 

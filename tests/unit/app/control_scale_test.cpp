@@ -100,6 +100,20 @@ TEST(ControlScale, ClientAreaAndFontHeights) {
   EXPECT_EQ(FontHeightAtDpi(-17, 144, 192), -23);  // -22.67
 }
 
+// Margins round down: an edit field's room for its text keeps at least its
+// proportion (a field 26 wide with margins of 3 leaves 20 at 96 DPI, and at
+// 144 DPI 39 less 4 and 4, not 5 and 5).
+TEST(ControlScale, MarginsRoundDown) {
+  EXPECT_EQ(MarginAtDpi(3, 96, 96), 3);
+  EXPECT_EQ(MarginAtDpi(3, 96, 120), 3);  // 3.75
+  EXPECT_EQ(MarginAtDpi(3, 96, 144), 4);  // 4.5
+  EXPECT_EQ(MarginAtDpi(3, 96, 192), 6);
+  EXPECT_EQ(MarginAtDpi(5, 144, 96), 3);  // 3.33
+  EXPECT_EQ(MarginAtDpi(0, 144, 192), 0);
+  EXPECT_EQ(MarginAtDpi(-2, 96, 144), 0);
+  EXPECT_EQ(MarginAtDpi(3, 0, 144), 4);  // an unknown resolution is 96
+}
+
 TEST(ControlScale, ResolutionsBelowOneAreTheLayoutsOwn) {
   EXPECT_EQ(ScaleToDpi(177, 0), 177);
   EXPECT_EQ(ScaleToDpi(177, -144), 177);
