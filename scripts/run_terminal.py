@@ -48,6 +48,8 @@ def parse_arguments():
     config.add_program_arguments(parser)
     parser.add_argument("--address", default="00", help="the simulator's slave address")
     parser.add_argument("--headless", action="store_true", help="use a virtual display")
+    parser.add_argument("--dpi", type=int, default=96,
+                        help="the display's resolution: 96 is 100 %%, 144 is 150 %%")
     parser.add_argument("--modem", action="store_true",
                         help="headless: dial the simulator's modem instead of opening COM1")
     return parser.parse_args()
@@ -163,6 +165,7 @@ def main():
         com3 = os.path.join(work, "com3")
         prefix.map_ports({"COM1": com1, "COM2": os.path.join(work, "no-such-port"),
                           "COM3": com3})
+        prefix.set_log_pixels(arguments.dpi)
         prefix.start_server()
         session.keep(prefix.stop_server)
         prefix.reg_add(SETTINGS_KEY, "Modem0", "REG_SZ", "COM3")

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "screen/texts.h"
+#include "win32/dpi_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 
@@ -79,8 +80,9 @@ void HelpWindow::Open(HWND owner) {
   GetWindowRect(owner, &ownerRect);
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  int x = ownerRect.right + kGap;
-  if (x + kWindowWidth > work.right) x = ownerRect.left + 40;
+  dpi_ = WindowDpi(owner);  // the help's own once it exists
+  int x = ownerRect.right + Px(kGap);
+  if (x + Px(kWindowWidth) > work.right) x = ownerRect.left + Px(40);
   const int y = ownerRect.top;
 
   // Top-level and without an owner, so that it can stand beside the main
@@ -90,6 +92,7 @@ void HelpWindow::Open(HWND owner) {
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, kWindowWidth,
                             kWindowHeight, nullptr, nullptr, instance_, this);
   if (window_ == nullptr) return;
+  SizeForWindowDpi();
   CreateChildren();
   Layout();
   ShowPage(0);
@@ -136,10 +139,15 @@ bool HelpWindow::RegisterWindowClass() {
   return RegisterClassW(&windowClass) != 0;
 }
 
+// The font of the contents (and of a plain text control): 13 pixels at 96 DPI.
+HFONT HelpWindow::CreateListFont() const {
+  return CreateFontW(-Px(13), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_SWISS, kFace);
+}
+
 void HelpWindow::CreateChildren() {
-  font_ = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      DEFAULT_PITCH | FF_SWISS, kFace);
+  font_ = CreateListFont();
   contents_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY |
                                   LBS_NOINTEGRALHEIGHT,
@@ -172,10 +180,11 @@ void HelpWindow::CreateChildren() {
 void HelpWindow::Layout() {
   RECT client{};
   GetClientRect(window_, &client);
-  const int height = client.bottom - kGap * 2;
-  MoveWindow(contents_, kGap, kGap, kContentsWidth, height, TRUE);
-  const int left = kGap * 2 + kContentsWidth;
-  MoveWindow(text_, left, kGap, client.right - left - kGap, height, TRUE);
+  const int gap = Px(kGap);
+  const int height = client.bottom - gap * 2;
+  MoveWindow(contents_, gap, gap, Px(kContentsWidth), height, TRUE);
+  const int left = gap * 2 + Px(kContentsWidth);
+  MoveWindow(text_, left, gap, client.right - left - gap, height, TRUE);
 }
 
 void HelpWindow::ShowPage(int page) {
@@ -331,6 +340,9 @@ LRESULT HelpWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       // F1 inside the help: it is in front already.
       return TRUE;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_DESTROY: {
       const HWND window = window_;
       window_ = nullptr;

@@ -41,6 +41,12 @@ class HelpWindow {
   void AppendBlock(const help::Block& block);
   void AppendRun(const wchar_t* text, int kind, int target);
   void OnLink(LPARAM lParam);
+  // The display's resolution (help_window_dpi_win32.cpp): the window's size
+  // at creation, and WM_DPICHANGED; Px scales a size of 96 DPI.
+  void SizeForWindowDpi();
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  HFONT CreateListFont() const;
+  int Px(int size) const;
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
@@ -48,6 +54,7 @@ class HelpWindow {
   HWND text_ = nullptr;      // RichEdit, or a plain EDIT where no RichEdit loads
   bool richEdit_ = false;
   HFONT font_ = nullptr;
+  int dpi_ = 96;
   bool loaded_ = false;
   help::Document document_;
   std::vector<Jump> jumps_;  // of the page shown

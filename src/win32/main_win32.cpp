@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "link/line_log.h"
 #include "screen/texts.h"
+#include "win32/dpi_win32.h"
 #include "win32/shell_names.h"
 #include "win32/main_window_win32.h"
 #include "win32/single_instance_win32.h"
@@ -33,6 +34,7 @@ void RunMessageLoop(MainWindow& mainWindow) {
 int RunProgram(HINSTANCE instance, const char* commandLineRest, int showCommand) {
   SingleInstanceLock singleInstance;
   if (!singleInstance.Acquire(shell_names::kWindowClass)) return 0;
+  DeclareDpiAwareness();
 
   INITCOMMONCONTROLSEX commonControls = {sizeof commonControls, ICC_BAR_CLASSES};
   InitCommonControlsEx(&commonControls);

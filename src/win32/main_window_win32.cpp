@@ -63,6 +63,7 @@ LineLogPath LineLogPathOf(const char* commandLineRest) {
 MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
     : instance_(instance),
       help_(instance),
+      dpiLayout_(kMainWindowWidth, kMainWindowHeight),
       useHayes_(ChooseHayes(commandLineRest)),
       tapi_(instance),
       hayes_(modemPort_, hayesClock_),
@@ -155,6 +156,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
       return AnswerColourRequest(message, wParam, lParam);
+    case WM_DPICHANGED:
+      dpiLayout_.OnDpiChanged(window_, controls_, HIWORD(wParam),
+                              *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case Win32Tone::kToneCountMessage:
       return wParam == 0 ? tone_.Requested() : tone_.Sounded();
     default:
@@ -207,6 +212,7 @@ bool MainWindow::RunCreationSteps(HWND window) {
   controls_.AttachMainWindow(window);
   CreateChildControls();
   CreateStatusBar();
+  dpiLayout_.Apply(window_, controls_);
   sharedObjects_.Create();
   terminal_.ResetPanelsAtStart();
   brushes_.Create();
@@ -342,6 +348,7 @@ void MainWindow::RunDestructionSteps() {
   // lock: they are then left to the end of the process.
   if (pollThreadStopped_) sharedObjects_.Release();
   terminal_.SaveSettingsAtEnd();
+  dpiLayout_.Release(window_, controls_);
   controls_.DetachMainWindow();
   PostQuitMessage(0);
 }

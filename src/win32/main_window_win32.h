@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "win32/controls_win32.h"
+#include "win32/dpi_layout_win32.h"
 #include "win32/help_window_win32.h"
 #include "win32/indicator_brushes_win32.h"
 #include "win32/tone_win32.h"
@@ -85,6 +86,7 @@ class MainWindow {
   HelpWindow help_;
 
   Win32Controls controls_;
+  DpiLayout dpiLayout_;
   // The settings: the machine's key, and the user's over it.
   RegistrySettingsStore machineSettings_{HKEY_LOCAL_MACHINE};
   RegistrySettingsStore userSettings_{HKEY_CURRENT_USER};

@@ -49,7 +49,7 @@ constexpr ULONG kSynchronousIoModes = 0x10 | 0x20;  // FILE_SYNCHRONOUS_IO_ALERT
 // overlapped: an overlapped call on a synchronous handle still completes, it
 // only cannot be ended early.
 bool IsSynchronousHandle(HANDLE handle) {
-  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   FARPROC found = ntdll != nullptr ? GetProcAddress(ntdll, "NtQueryInformationFile") : nullptr;
   if (found == nullptr) return false;
   const auto query = reinterpret_cast<QueryInformationFile>(reinterpret_cast<void*>(found));

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Layout, in pixels.
+// Layout, in pixels at 96 DPI (Px scales them to the window's resolution).
 constexpr int kHeaderHeight = 34;
 constexpr int kLeftMargin = 62;
 constexpr int kRightMargin = 56;
@@ -88,16 +88,20 @@ void TrendWindow::Draw(HDC dc, int width, int height) {
   HGDIOBJ oldFont = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
 
-  const int plotWidth = width - kLeftMargin - kRightMargin;
-  const int plotsHeight = height - kHeaderHeight - kMarkerStrip - kTimeLabels - 2 * kPlotGap - 4;
+  const int leftMargin = Px(kLeftMargin);
+  const int plotGap = Px(kPlotGap);
+  const int markerStrip = Px(kMarkerStrip);
+  const int plotWidth = width - leftMargin - Px(kRightMargin);
+  const int plotsHeight =
+      height - Px(kHeaderHeight) - markerStrip - Px(kTimeLabels) - 2 * plotGap - Px(4);
   if (plotWidth < 16 || plotsHeight < 60) {
     SelectObject(dc, oldFont);
     return;
   }
   const int plotHeight = plotsHeight / 3;
   for (int p = 0; p < 3; ++p) {
-    const int top = kHeaderHeight + p * (plotHeight + kPlotGap);
-    plotArea_[p] = RECT{kLeftMargin, top, kLeftMargin + plotWidth, top + plotHeight};
+    const int top = Px(kHeaderHeight) + p * (plotHeight + plotGap);
+    plotArea_[p] = RECT{leftMargin, top, leftMargin + plotWidth, top + plotHeight};
   }
   const std::size_t columns = static_cast<std::size_t>(plotWidth);
   for (auto& values : columns_) {
@@ -111,8 +115,8 @@ void TrendWindow::Draw(HDC dc, int width, int height) {
   DrawPlot(dc, plotArea_[1], view, kFlow, 1, false, texts::kFlowUnit);
   DrawPlot(dc, plotArea_[2], view, kTemperatureAndSvrl, 2, true, texts::kTemperatureUnit);
 
-  const RECT strip = {kLeftMargin, plotArea_[2].bottom + 2, kLeftMargin + plotWidth,
-                      plotArea_[2].bottom + 2 + kMarkerStrip};
+  const RECT strip = {leftMargin, plotArea_[2].bottom + Px(2), leftMargin + plotWidth,
+                      plotArea_[2].bottom + Px(2) + markerStrip};
   DrawTimeAxis(dc, strip, view, now.utcOffsetMinutes);
   DrawReadout(dc, view, now.utcOffsetMinutes);
   SelectObject(dc, oldFont);
@@ -138,7 +142,9 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
       any = true;
     }
   }
-  const int maxTicks = (area.bottom - area.top) / 22 > 2 ? (area.bottom - area.top) / 22 : 2;
+  const int tickRoom = Px(22);
+  const int maxTicks =
+      (area.bottom - area.top) / tickRoom > 2 ? (area.bottom - area.top) / tickRoom : 2;
   const ValueAxis axis = any ? PaddedAxis(low, high, maxTicks) : ScaleValueAxis(1, 0, maxTicks);
   ValueAxis right;
   if (rightAxis) {
@@ -149,7 +155,7 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
   }
 
   // Grid and labels of the left axis (and of the right one at its own ticks).
-  HPEN gridPen = CreatePen(PS_SOLID, 1, kGrid);
+  HPEN gridPen = CreatePen(PS_SOLID, Px(1), kGrid);
   HGDIOBJ oldPen = SelectObject(dc, gridPen);
   SetTextColor(dc, kText);
   char text[32];
@@ -158,14 +164,14 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
     MoveToEx(dc, area.left, y, nullptr);
     LineTo(dc, area.right, y);
     FormatAxisValue(tick, axis.decimals, text, sizeof text);
-    TextAt(dc, area.left - 4, y - 6, text, TA_RIGHT | TA_TOP);
+    TextAt(dc, area.left - Px(4), y - Px(6), text, TA_RIGHT | TA_TOP);
   }
   if (rightAxis) {
     SetTextColor(dc, kValueColours[static_cast<int>(values[valueCount - 1])]);
     for (double tick = right.low; tick <= right.high + right.step * 1e-6; tick += right.step) {
       const int y = ValueY(tick, right.low, right.high, area);
       FormatAxisValue(tick, right.decimals, text, sizeof text);
-      TextAt(dc, area.right + 4, y - 6, text, TA_LEFT | TA_TOP);
+      TextAt(dc, area.right + Px(4), y - Px(6), text, TA_LEFT | TA_TOP);
     }
   }
   SelectObject(dc, oldPen);
@@ -179,7 +185,7 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
   }
 
   // The frame, the unit and the legend.
-  HPEN framePen = CreatePen(PS_SOLID, 1, kFrame);
+  HPEN framePen = CreatePen(PS_SOLID, Px(1), kFrame);
   oldPen = SelectObject(dc, framePen);
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
   Rectangle(dc, area.left - 1, area.top - 1, area.right + 1, area.bottom + 1);
@@ -187,20 +193,20 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
   SelectObject(dc, oldPen);
   DeleteObject(framePen);
   // The legend: each value's name in its colour, then the unit of the left axis.
-  int x = area.left + 6;
+  int x = area.left + Px(6);
   SIZE size;
   for (int v = 0; v < valueCount; ++v) {
     const int index = static_cast<int>(values[v]);
     SetTextColor(dc, kValueColours[index]);
-    TextAt(dc, x, area.top + 2, kValueNames[index], TA_LEFT | TA_TOP);
+    TextAt(dc, x, area.top + Px(2), kValueNames[index], TA_LEFT | TA_TOP);
     MeasureText(dc, kValueNames[index], &size);
-    x += size.cx + 10;
+    x += size.cx + Px(10);
     if (v == leftCount - 1) {
       SetTextColor(dc, kText);
       std::snprintf(text, sizeof text, "(%s)", unit);
-      TextAt(dc, x, area.top + 2, text, TA_LEFT | TA_TOP);
+      TextAt(dc, x, area.top + Px(2), text, TA_LEFT | TA_TOP);
       MeasureText(dc, text, &size);
-      x += size.cx + 16;
+      x += size.cx + Px(16);
     }
   }
 }
@@ -235,15 +241,17 @@ void TrendWindow::DrawSeries(HDC dc, const RECT& area, const TrendColumn* column
   if (runs_.empty()) return;
   HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
   SelectClipRgn(dc, clip);
-  // Two pixels thick as two thin lines, one pixel apart: a wide pen costs
-  // the platform several times as much.
+  // Two pixels thick at 96 DPI as thin lines, one pixel apart: a wide pen
+  // costs the platform several times as much.
   HPEN pen = CreatePen(PS_SOLID, 1, colour);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   PolyPolyline(dc, points_.data(), runs_.data(), static_cast<DWORD>(runs_.size()));
   POINT origin;
-  SetViewportOrgEx(dc, 0, 1, &origin);
-  PolyPolyline(dc, points_.data(), runs_.data(), static_cast<DWORD>(runs_.size()));
-  SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+  for (int below = 1; below < Px(2); ++below) {
+    SetViewportOrgEx(dc, 0, below, &origin);
+    PolyPolyline(dc, points_.data(), runs_.data(), static_cast<DWORD>(runs_.size()));
+    SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+  }
   SelectObject(dc, oldPen);
   DeleteObject(pen);
   SelectClipRgn(dc, nullptr);
@@ -255,7 +263,7 @@ void TrendWindow::DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view,
   BuildTrendMarkers(snapshot_, view, markers_.data());
   const int row = (strip.bottom - strip.top) / 3;
   for (int kind = 0; kind < 3; ++kind) {
-    HPEN pen = CreatePen(PS_SOLID, 1, kMarkerColours[kind]);
+    HPEN pen = CreatePen(PS_SOLID, Px(1), kMarkerColours[kind]);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     for (int c = 0; c < view.width; ++c) {
       if ((markers_[static_cast<std::size_t>(c)] & (1 << kind)) == 0) continue;
@@ -266,7 +274,8 @@ void TrendWindow::DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view,
     SelectObject(dc, oldPen);
     DeleteObject(pen);
   }
-  // Mode changes and failures also across the plots, dotted.
+  // Mode changes and failures also across the plots, dotted (GDI dots only
+  // a pen one pixel wide, at any resolution).
   for (int kind = 0; kind < 2; ++kind) {
     HPEN pen = CreatePen(PS_DOT, 1, kMarkerColours[kind]);
     HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -281,9 +290,10 @@ void TrendWindow::DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view,
     DeleteObject(pen);
   }
   // Clock labels at round local times.
-  const int maxLabels = view.width / 70 > 1 ? view.width / 70 : 1;
+  const int labelRoom = Px(70);
+  const int maxLabels = view.width / labelRoom > 1 ? view.width / labelRoom : 1;
   const TimeTicks ticks = ChooseTimeTicks(view.startMs, view.endMs, offset, maxLabels);
-  HPEN pen = CreatePen(PS_SOLID, 1, kFrame);
+  HPEN pen = CreatePen(PS_SOLID, Px(1), kFrame);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   SetTextColor(dc, kText);
   char text[16];
@@ -292,9 +302,9 @@ void TrendWindow::DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view,
     if (c < 0) continue;
     const int x = strip.left + c;
     MoveToEx(dc, x, strip.top, nullptr);
-    LineTo(dc, x, strip.bottom + 3);
+    LineTo(dc, x, strip.bottom + Px(3));
     FormatClockTime(WallTime{t, offset}, false, text, sizeof text);
-    TextAt(dc, x, strip.bottom + 3, text, TA_CENTER | TA_TOP);
+    TextAt(dc, x, strip.bottom + Px(3), text, TA_CENTER | TA_TOP);
   }
   SelectObject(dc, oldPen);
   DeleteObject(pen);
@@ -305,10 +315,10 @@ void TrendWindow::DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view,
     MeasureText(dc, kMarkerNames[kind], &size);
     x -= size.cx;
     SetTextColor(dc, kMarkerColours[kind]);
-    TextAt(dc, x, 10, kMarkerNames[kind], TA_LEFT | TA_TOP);
-    RECT box = {x - 12, 12, x - 4, 20};
+    TextAt(dc, x, Px(10), kMarkerNames[kind], TA_LEFT | TA_TOP);
+    RECT box = {x - Px(12), Px(12), x - Px(4), Px(20)};
     FillSolid(dc, box, kMarkerColours[kind]);
-    x -= 24;
+    x -= Px(24);
   }
 }
 
@@ -348,20 +358,20 @@ void TrendWindow::DrawReadout(HDC dc, const TrendView& view, std::int32_t offset
   }
   SIZE size;
   int boxWidth = 0;
-  int lineHeight = 13;
+  int lineHeight = Px(13);
   for (int i = 0; i < count; ++i) {
     MeasureText(dc, lines[i], &size);
     if (size.cx > boxWidth) boxWidth = size.cx;
     lineHeight = size.cy;
   }
-  boxWidth += 12;
-  const int boxHeight = count * lineHeight + 8;
-  int x = mouseX_ + 12;
-  if (x + boxWidth > plotArea_[0].right) x = mouseX_ - 12 - boxWidth;
-  const int y = plotArea_[0].top + 18;
+  boxWidth += Px(12);
+  const int boxHeight = count * lineHeight + Px(8);
+  int x = mouseX_ + Px(12);
+  if (x + boxWidth > plotArea_[0].right) x = mouseX_ - Px(12) - boxWidth;
+  const int y = plotArea_[0].top + Px(18);
   RECT box = {x, y, x + boxWidth, y + boxHeight};
   FillSolid(dc, box, kReadoutBackground);
-  HPEN framePen = CreatePen(PS_SOLID, 1, kFrame);
+  HPEN framePen = CreatePen(PS_SOLID, Px(1), kFrame);
   oldPen = SelectObject(dc, framePen);
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
   Rectangle(dc, box.left, box.top, box.right, box.bottom);
@@ -370,6 +380,6 @@ void TrendWindow::DrawReadout(HDC dc, const TrendView& view, std::int32_t offset
   DeleteObject(framePen);
   for (int i = 0; i < count; ++i) {
     SetTextColor(dc, colours[i]);
-    TextAt(dc, x + 6, y + 4 + i * lineHeight, lines[i], TA_LEFT | TA_TOP);
+    TextAt(dc, x + Px(6), y + Px(4) + i * lineHeight, lines[i], TA_LEFT | TA_TOP);
   }
 }

@@ -54,7 +54,9 @@ void TrendWindow::ShowInFront(HINSTANCE instance) {
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 120, 90, 880, 620, nullptr,
                             nullptr, instance, this);
   if (window_ == nullptr) return;
+  ScaleToWindowDpi();
   CreateButtons(instance);
+  PlaceButtons();
   SetSpanIndex(spanIndex_);
   SetTimer(window_, kRefreshTimerId, kRefreshPeriodMs, nullptr);
   ShowWindow(window_, SW_SHOWNORMAL);
@@ -145,10 +147,13 @@ LRESULT TrendWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETMINMAXINFO: {
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-      limits->ptMinTrackSize.x = 480;
-      limits->ptMinTrackSize.y = 360;
+      limits->ptMinTrackSize.x = Px(480);
+      limits->ptMinTrackSize.y = Px(360);
       return 0;
     }
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_DESTROY:
       KillTimer(window_, kRefreshTimerId);
       return 0;

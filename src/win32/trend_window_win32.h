@@ -42,6 +42,17 @@ class TrendWindow {
   void CreateButtons(HINSTANCE instance);
   void Paint();
   void OnTimer();
+  // The display's resolution (trend_window_dpi_win32.cpp): the window's
+  // size, font and buttons at creation and on WM_DPICHANGED; Px scales a
+  // size of 96 DPI (margins, offsets, pens of the drawing).
+  void ScaleToWindowDpi();
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  void UseFontForDpi();
+  // Takes the boxes of the child windows as created (at 96 DPI), then places
+  // them at the window's resolution; PlaceChildren again after a change.
+  void PlaceButtons();
+  void PlaceChildren();
+  int Px(int size) const;
 
   void DrawPlot(HDC dc, const RECT& area, const TrendView& view, const TrendValue* values,
                 int valueCount, bool rightAxis, const char* unit);
@@ -66,4 +77,11 @@ class TrendWindow {
   std::vector<DWORD> runs_;
   RECT plotArea_[3] = {};  // inner rectangles of the plots, client coordinates
   HFONT font_ = nullptr;
+  int dpi_ = 96;
+  struct ChildBox {
+    HWND window;
+    RECT atLayoutDpi;
+  };
+  ChildBox childBoxes_[8] = {};
+  int childBoxCount_ = 0;
 };

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "dpi_change.h"
 #include "help_window.h"
 #include "latency.h"
 #include "message_box.h"
 #include "operator_input.h"
 #include "process_stats.h"
 #include "text_codec.h"
+#include "text_fit.h"
 #include "trend_window.h"
 #include "win32/shell_names.h"
 #include "win32/tone_win32.h"
@@ -144,6 +146,7 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   if (verb == "msgbox-close") return CloseBox();
   if (verb == "latency") return Latency(args);
   if (verb == "rect") return Rect(args);
+  if (verb == "fit" || verb == "dpichanged") return DisplayScale(verb, args);
   if (verb == "tones") return Tones();
   if (verb == "procstats") return Stats();
   if (verb == "minimize") {
@@ -190,6 +193,7 @@ std::string DriverCommands::Find(const std::string& args) {
   answer += ",\"x\":" + Number(frame.left) + ",\"y\":" + Number(frame.top);
   answer += ",\"width\":" + Number(frame.right - frame.left);
   answer += ",\"height\":" + Number(frame.bottom - frame.top);
+  answer += ",\"dpi\":" + Number(DpiOfWindow(orb_.Main()));
   RECT client{};
   GetClientRect(orb_.Main(), &client);
   POINT origin{0, 0};
@@ -486,6 +490,15 @@ std::string DriverCommands::Rect(const std::string& args) {
   return "{\"ok\":true,\"x\":" + Number(origin.x) + ",\"y\":" + Number(origin.y) +
          ",\"width\":" + Number(client.right - client.left) +
          ",\"height\":" + Number(client.bottom - client.top) + "}";
+}
+
+std::string DriverCommands::DisplayScale(const std::string& verb, const std::string& args) {
+  long dpi = 0;
+  if ((verb == "dpichanged" || !args.empty()) && (!ParseInt(args, dpi) || dpi < 1 || dpi > 960)) {
+    return Failure("bad resolution");
+  }
+  if (verb == "dpichanged") return DpiChangedAnswer(orb_, static_cast<int>(dpi));
+  return TextFitAnswer(orb_, static_cast<int>(dpi));
 }
 
 std::string DriverCommands::Tones() {

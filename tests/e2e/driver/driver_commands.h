@@ -3,7 +3,7 @@
 // JSON line out: {"ok":true,...} or {"ok":false,"error":"..."}.
 //
 //   find [ms]                  wait for the main window and map its controls; its
-//                              frame and client area in screen coordinates
+//                              frame and client area in screen coordinates, its DPI
 //   table                      the control table the mapping uses
 //   get N                      text, visibility, enabled state, pushed look of control N
 //   dump                       the same for all 142 controls, focus, status bar
@@ -25,6 +25,11 @@
 //                              minimised and in front
 //   minimize | close           minimise | close (WM_CLOSE) the main window
 //   rect N                     the client area of control N in screen coordinates
+//   fit [DPI]                  each control's text, its extent in the control's font
+//                              (GetTextExtentPoint32W) and the room its client area
+//                              leaves; DPI: the layout's resolution after dpichanged
+//   dpichanged DPI             WM_DPICHANGED to the main window (text_fit.h, dpi_change.h):
+//                              the controls at the table's boxes scaled to DPI, client area
 //   tones                      failure tones the program asked for and sounded
 //   latency INTERVAL_MS DURATION_MS   round trips of WM_NULL to the main window
 //   f1 [N]                     a real F1 key press, the focus in control N
@@ -80,6 +85,8 @@ class DriverCommands {
   std::string Latency(const std::string& args);
   std::string Rect(const std::string& args);
   std::string Tones();
+  // "fit" and "dpichanged".
+  std::string DisplayScale(const std::string& verb, const std::string& args);
   std::string Help(const std::string& verb, const std::string& args);
   std::string Trends(const std::string& verb, const std::string& args);
   std::string Stats();

@@ -1,5 +1,8 @@
 #include "orb_window.h"
 
+#include "screen/control_scale.h"
+#include "win32/dpi_win32.h"
+
 namespace {
 
 constexpr char kMainClass[] = "OrbClass";
@@ -27,15 +30,18 @@ RECT ClientRectInParent(HWND child, HWND parent) {
   return rect;
 }
 
-// A drop-down list reports the height of its closed box, not the table's
-// height of the open list, so only its position and width are compared.
-bool MatchesRow(HWND child, HWND parent, const ControlRow& row) {
+// The table's box at the window's resolution. A drop-down list reports the
+// height of its closed box, not the table's height of the open list, so only
+// its position and width are compared.
+bool MatchesRow(HWND child, HWND parent, int index, int dpi) {
+  const ControlRow& row = ControlTableRow(index);
   if (!HasClass(child, ControlClassName(row.controlClass))) return false;
   const RECT rect = ClientRectInParent(child, parent);
+  const ControlBox box = ScaledControlBox(index, dpi);
   const bool sameBox =
-      rect.left == row.x && rect.top == row.y && rect.right - rect.left == row.width;
+      rect.left == box.x && rect.top == box.y && rect.right - rect.left == box.width;
   if (!sameBox) return false;
-  return HasClass(child, "COMBOBOX") || rect.bottom - rect.top == row.height;
+  return HasClass(child, "COMBOBOX") || rect.bottom - rect.top == box.height;
 }
 
 int ClassMatchesInOrder(const ChildList& list, bool reversed) {
@@ -96,14 +102,14 @@ void OrbWindow::MapControls() {
     }
   }
 
+  const int dpi = WindowDpi(main_);
   bool claimed[kMaxChildren] = {};
   byGeometry_ = 0;
   byOrder_ = 0;
   for (int index = 0; index < kControlCount; ++index) {
     controls_[index] = nullptr;
-    const ControlRow& row = ControlTableRow(index);
     for (int c = 0; c < controls.count; ++c) {
-      if (!claimed[c] && MatchesRow(controls.windows[c], main_, row)) {
+      if (!claimed[c] && MatchesRow(controls.windows[c], main_, index, dpi)) {
         claimed[c] = true;
         controls_[index] = controls.windows[c];
         ++byGeometry_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver_commands.h"
+#include "win32/dpi_win32.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ bool Succeeded(const std::string& answer) {
 }  // namespace
 
 int main() {
+  // Coordinates and fonts of the program's windows as they are, unscaled.
+  DeclareDpiAwareness();
   DriverCommands commands;
   bool quit = false;
   const std::string command = CommandFromArguments();

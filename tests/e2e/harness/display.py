@@ -6,7 +6,8 @@ import subprocess
 
 from .processes import Child
 
-SCREEN = "1024x768x24"
+# Room for the main window at 200 % (1178 by 1041 under Wine).
+SCREEN = "1920x1200x24"
 _PIXEL = re.compile(r"\d+,\d+:\s*\((\d+),(\d+),(\d+)")
 
 

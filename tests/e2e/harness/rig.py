@@ -68,6 +68,7 @@ class Rig:
             self.prefix = WinePrefix(os.path.join(self.work_dir, "prefix"), self.display.name)
             self.prefix.ensure_created()
             self.prefix.stop_server()  # whatever an interrupted run left behind
+            self.prefix.set_log_pixels(96)  # 100 %, whatever a display case left
             self.prefix.map_ports({"COM1": self.com1_path, "COM2": self.missing_com2_path,
                                    "COM3": self.com3_path})
             self.prefix.start_server()

@@ -12,6 +12,9 @@ import subprocess
 import tempfile
 
 PORTS_KEY = r"HKLM\Software\Wine\Ports"
+# Wine 8 takes the system's resolution from the hardware profile's fonts key
+# (HKEY_CURRENT_CONFIG); later versions read the desktop's. Both are set.
+LOG_PIXELS_KEYS = (r"HKCC\Software\Fonts", r"HKCU\Control Panel\Desktop")
 REG_LINE = re.compile(r"^ {4}(.+?) {4}(REG_[A-Z_]+)(?: {4}(.*))?$")
 
 
@@ -97,6 +100,18 @@ class WinePrefix:
         if changed:
             self.stop_server()
         return changed
+
+    def set_log_pixels(self, dpi):
+        """The display's resolution (96 is 100 %); Wine reads it when its
+        server starts, so the server is restarted when it changed. True then."""
+        wanted = ("REG_DWORD", "0x%x" % dpi)
+        if all(self.reg_query(key).get("LogPixels") == wanted for key in LOG_PIXELS_KEYS):
+            return False
+        for key in LOG_PIXELS_KEYS:
+            self.reg_add(key, "LogPixels", "REG_DWORD", str(dpi))
+        self.stop_server()
+        self.start_server()
+        return True
 
     def reg_query(self, key):
         """The values of `key` as {name: (type, data)}; {} when it is missing."""

@@ -1,0 +1,123 @@
+"""The window on a display at 100, 125, 150 and 200 %: Wine's resolution
+(LogPixels) set in the prefix before the terminal starts, and set back to
+96 when the case ends. The window's client area and every control are the
+control table's scaled by dpi / 96, and every text fits its control,
+measured by the driver in the control's own font."""
+
+import os
+import subprocess
+
+from harness import panels
+from harness.terminal_case import TerminalCase
+
+LAYOUT_DPI = 96
+# The client area at 96 DPI: the window of 592 by 524 less Wine's frame.
+LAYOUT_CLIENT = (586, 499)
+
+
+def scaled(value, dpi):
+    """value * dpi / 96 rounded to the nearest, halves up (positive values)."""
+    return (value * dpi + LAYOUT_DPI // 2) // LAYOUT_DPI
+
+
+# Texts that Wine's font makes wider than the table's control at 96 DPI: the
+# measurement labels "P1 =  " .. "Qи =  " (35 to 37 pixels in 33; the line
+# breaks before "=", which does not show). Above 96 DPI "Qи =  " stays a few
+# pixels too wide; no other text may be.
+CUT_IN_THE_TABLE = {14, 15, 16, 17}
+
+
+def assert_texts_fit(case, answer, dpi):
+    """No text of the "fit" answer wider or taller than its room, but those
+    the table cuts already."""
+    case.assertTrue(answer["ok"], answer)
+    case.assertEqual(answer["dpi"], dpi)
+    cut = [(index, c["text"], c["text_width"], c["room_width"], c["text_height"], c["room_height"])
+           for index, c in enumerate(answer["controls"])
+           if c["text"] and (c["text_width"] > c["room_width"] or c["text_height"] > c["room_height"])]
+    case.assertEqual([c for c in cut if c[0] not in CUT_IN_THE_TABLE], [],
+                     "(control, text, width, room, height, room) cut at %d DPI" % dpi)
+    print("cut at %d DPI as in the table: %r" % (dpi, cut))
+
+
+class DisplayScaleCase(TerminalCase):
+    maxDiff = None
+    dpi = LAYOUT_DPI
+    # A screenshot of the window for the project's documents, when named.
+    screenshot = None
+
+    def prepare_settings(self):
+        # Set back for the groups that follow in the shared prefix.
+        self.addCleanup(self.prefix.set_log_pixels, LAYOUT_DPI)
+        self.prefix.set_log_pixels(self.dpi)
+
+    def test_window_and_controls_are_the_table_scaled(self):
+        found = self.drive.find()
+        self.assertEqual(found["dpi"], self.dpi)
+        self.assertEqual(found["by_geometry"], 142, "controls where the scaled table puts them")
+        client = found["client"]
+        self.assertEqual((client["width"], client["height"]),
+                         tuple(scaled(v, self.dpi) for v in LAYOUT_CLIENT))
+        if self.screenshot:
+            self.keep_screenshot(client)
+
+    def keep_screenshot(self, client):
+        """The window in a session with the simulator, for the documents."""
+        self.start_session()
+        self.assert_waits("text-not %d ##.##" % panels.P1_DISPLAY)
+        screen = os.path.join(self.dir, "screen.png")
+        self.assertTrue(self.rig.display.screenshot(screen))
+        subprocess.run(["convert", screen, "-crop", "%(width)dx%(height)d+%(x)d+%(y)d" % client,
+                        "+repage", os.path.join(self.dir, self.screenshot)], check=True)
+
+    def test_every_text_fits_its_control(self):
+        assert_texts_fit(self, self.drive.call("fit"), self.dpi)
+
+    def test_the_values_of_a_session_and_its_parameters_fit(self):
+        self.start_session()
+        self.assert_waits("text-not %d ##.##" % panels.P1_DISPLAY)
+        assert_texts_fit(self, self.drive.call("fit"), self.dpi)
+        self.assert_waits("enabled %d 1" % panels.PARAMETERS)
+        self.drive.click(panels.PARAMETERS)
+        self.assert_waits("visible %d 1" % panels.SET_BUTTON, timeout_ms=15000)
+        assert_texts_fit(self, self.drive.call("fit"), self.dpi)
+
+
+class At100PercentTest(DisplayScaleCase):
+    dpi = 96
+
+
+class At125PercentTest(DisplayScaleCase):
+    dpi = 120
+
+
+class At150PercentTest(DisplayScaleCase):
+    dpi = 144
+    screenshot = "window-150.png"
+
+
+class At200PercentTest(DisplayScaleCase):
+    dpi = 192
+
+
+del DisplayScaleCase  # a base, not a case of its own
+
+
+class DpiChangeTest(TerminalCase):
+    """WM_DPICHANGED, which Windows sends when the window moves to a monitor
+    of another resolution (Wine never does; the driver sends it): at 100 %
+    the window goes to 150 %, 200 % and back, in the dialog font the program
+    makes for each, and goes on working."""
+
+    def test_the_window_lays_itself_out_anew_at_each_resolution(self):
+        self.assertEqual(self.drive.find()["dpi"], LAYOUT_DPI)
+        for dpi in (144, 192, 120, LAYOUT_DPI):
+            with self.subTest(dpi=dpi):
+                answer = self.drive.call("dpichanged %d" % dpi)
+                self.assertTrue(answer["ok"], answer)
+                self.assertEqual(answer["at_scaled_boxes"], 142)
+                self.assertEqual((answer["client"]["width"], answer["client"]["height"]),
+                                 tuple(scaled(v, dpi) for v in LAYOUT_CLIENT))
+                assert_texts_fit(self, self.drive.call("fit %d" % dpi), dpi)
+        self.open_link_to_com1()
+        self.assertEqual(self.drive.find()["by_geometry"], 142)

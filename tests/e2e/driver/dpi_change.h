@@ -1,0 +1,13 @@
+// "dpichanged DPI": the message a monitor of another resolution gives the
+// main window (WM_DPICHANGED with DPI and a suggested rectangle, the window's
+// own position), as Windows sends it when the window moves between monitors
+// or the display's scale changes; Wine, with one resolution for all, never
+// does. The rectangle is written into the program's memory, as the message
+// carries a pointer. Answers how many of the 142 controls then lie where the
+// control table scaled to DPI puts them, and the window's client area.
+#pragma once
+#include <string>
+
+#include "orb_window.h"
+
+std::string DpiChangedAnswer(const OrbWindow& orb, int dpi);
