@@ -53,13 +53,17 @@ class WesternLocaleTest(test_commands.CommandCase):
         self.assert_waits("status %s" % texts.LINK_OPENED)
         self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT)
 
-    def test_typed_cyrillic_comes_back_whole(self):
+    def test_a_typed_number_is_stored_and_cyrillic_is_refused(self):
+        # The number field takes dialling characters only: Cyrillic pasted on
+        # a western system reaches the mask as letters and is refused, never
+        # as question marks that would pass.
         self.drive.click(panels.CONNECT)
-        self.drive.type(panels.NUMBER_FIELD, "Связь 2")
-        self.assertEqual(self.drive.text(panels.NUMBER_FIELD), "Связь 2")
+        self.drive.type(panels.NUMBER_FIELD, "8-495 12,3")
+        self.drive.paste(panels.NUMBER_FIELD, "Связь 2")
+        self.assertEqual(self.drive.text(panels.NUMBER_FIELD), "8-495 12,3")
         self.drive.right_double_click(panels.PHONE_BUTTONS[0])
-        self.assertEqual(self.drive.text(panels.PHONE_BUTTONS[0]), "Связь 2")
-        self.assertEqual(self.prefix.reg_query(SETTINGS_KEY).get("Phone0"), ("REG_SZ", "Связь 2"))
+        self.assertEqual(self.drive.text(panels.PHONE_BUTTONS[0]), "8-495 12,3")
+        self.assertEqual(self.prefix.reg_query(SETTINGS_KEY).get("Phone0"), ("REG_SZ", "8-495 12,3"))
 
     def test_the_parameters_box_reads_as_its_texts(self):
         self.start_polled_session()
