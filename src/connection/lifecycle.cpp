@@ -44,6 +44,8 @@ void DisconnectedReset(ConnectionContext& context) {
   Controls& controls = context.controls;
   context.signals.connect.Reset();
   context.signals.remConn.Reset();
+  // Every reply still on its way now belongs to an ended session.
+  context.queue.session.Advance();
   context.shared.addressLabel.store(AddressLabelState::AtRest);
   FlushRequests(context.queue);
   controls.SetText(ctl::kConnectButton, texts::kConnectButton);
@@ -145,9 +147,12 @@ void RemoteControlButtonClicked(ConnectionContext& context) {
     Enqueue(context, RequestKind::RemoteConnect);
     return;
   }
-  // Ends the session; the link stays open.
+  // Ends the session; the link stays open. A reply of the session that is
+  // still on its way presents nothing, and its requests still queued are
+  // not sent.
   context.shared.addressLabel.store(AddressLabelState::AtRest);
   context.signals.remConn.Reset();
+  context.queue.session.Advance();
   context.controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
   context.controls.Enable(ctl::kParametersButton, false);
   DropPendingChanges(context.signals);
@@ -172,6 +177,13 @@ void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGenera
     SetAddressLabel(context, false);
     controls.SetStatusText("");
     if (!onItsLink()) return;
+    // A new session: what an earlier one queued or is still waiting for
+    // never acts in this one. A session opened over an open one (a new
+    // address) ends that one's commands as its end would: their
+    // confirmations can no longer come.
+    context.queue.session.Advance();
+    controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
+    DropPendingChanges(context.signals);
     Enqueue(context, RequestKind::ReadMeasurements);
     Enqueue(context, RequestKind::ReadRefs);
     Enqueue(context, RequestKind::ReadPowerStatus);
