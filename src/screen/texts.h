@@ -51,7 +51,7 @@ constexpr char kInformationTitle[] = "Информация";
 
 // Status bar: a send refused while a field shows a text that is not its
 // StoredText ("nan", an unfinished entry, no value yet); takes the field's name.
-constexpr char kFieldNeedsValueFormat[] = "Введите значение в поле «%s».";
+constexpr char kFieldNeedsValueFormat[] = "Поле %s: введите значение.";
 
 // Modem calls, in the status bar.
 constexpr char kLineReady[] = "Линия в состоянии готовности.";

@@ -338,7 +338,7 @@ TEST(UnsendableFieldTest, EnterSendsWhatTheFieldShowsOrNothing) {
       continue;
     }
     EXPECT_TRUE(QueuedFrames(s).empty());
-    EXPECT_EQ(s.rig.controls.StatusText(), "Введите значение в поле «PA P2Н».");
+    EXPECT_EQ(s.rig.controls.StatusText(), "Поле PA P2Н: введите значение.");
     EXPECT_TRUE(s.rig.controls.Enabled(ctl::kPaEnterButton)) << "the edit stays open";
     // Leaving the field shows the read-back again; typing a value sends it.
     s.rig.terminal.OnFieldKillFocus(ctl::kPaLowerField);
@@ -368,7 +368,7 @@ TEST(UnsendableFieldTest, SetSendsWhatTheFieldsShowOrNothing) {
       continue;
     }
     EXPECT_TRUE(frames.empty()) << "neither write of the pair";
-    EXPECT_EQ(s.rig.controls.StatusText(), "Введите значение в поле «P2Max (кгс/см2)».");
+    EXPECT_EQ(s.rig.controls.StatusText(), "Поле P2Max (кгс/см2): введите значение.");
     s.rig.controls.SetText(ctl::kP2MaxField, "01.50");
     s.rig.terminal.OnButtonClicked(ctl::kSetButton);
     const std::vector<std::string> typed = QueuedFrames(s);
@@ -384,13 +384,13 @@ TEST(UnsendableFieldTest, AnUnfinishedEntryOrAFieldWithoutValueRefusesTheGroup) 
   s.rig.controls.SetText(ctl::kQaFlowField, "12");  // a valid beginning, not stored
   s.rig.terminal.OnButtonClicked(ctl::kQaEnterButton);
   EXPECT_TRUE(QueuedFrames(s).empty());
-  EXPECT_EQ(s.rig.controls.StatusText(), "Введите значение в поле «QA Qу».");
+  EXPECT_EQ(s.rig.controls.StatusText(), "Поле QA Qу: введите значение.");
 
   s.rig.terminal.ReadBacks().fields.stored.Set(ctl::kFilterTimeField, "");
   s.rig.controls.SetText(ctl::kFilterTimeField, "");
   s.rig.terminal.OnButtonClicked(ctl::kSetButton);
   EXPECT_TRUE(QueuedFrames(s).empty());
-  EXPECT_EQ(s.rig.controls.StatusText(), "Введите значение в поле «Filter time».");
+  EXPECT_EQ(s.rig.controls.StatusText(), "Поле Filter time: введите значение.");
 }
 
 }  // namespace
