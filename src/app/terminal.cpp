@@ -162,10 +162,11 @@ void Terminal::HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std:
   if (kind == RequestKind::RemoteConnect) {
     // Before the session's first reads are queued; an answer over a link
     // closed since opens no session and records none.
-    if (seams_.link.Serves(origin.linkGeneration)) recorder_->SessionOpened();
-    RemoteConnectSucceeded(connection_, origin.linkGeneration);
-    LogEvent(seams_.signals.remConn.IsSet() ? "session opened"
-                                            : "session not opened: its link is closed");
+    const bool itsSession =
+        origin.session == kNoSession || seams_.queue.session.Current() == origin.session;
+    if (seams_.link.Serves(origin.linkGeneration) && itsSession) recorder_->SessionOpened();
+    const bool opened = RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);
+    LogEvent(opened ? "session opened" : "session not opened: its link or session ended");
     return;
   }
   const ReplyHandler handler = ReplyHandlerFor(kind);

@@ -167,12 +167,20 @@ void RemoteConnectSucceeded(ConnectionContext& context) {
 // the link the answer came over is the one open. A closed link never leaves
 // a half-open session: no label, no queued reads, no enabled buttons.
 void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration) {
-  auto steps = [&context, linkGeneration] {
+  RemoteConnectSucceeded(context, linkGeneration, kNoSession);
+}
+
+bool RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
+                            std::uint32_t session) {
+  bool opened = false;
+  auto steps = [&context, linkGeneration, session, &opened] {
     auto onItsLink = [&] {
       return context.link.Serves(linkGeneration) && context.signals.connect.IsSet();
     };
     Controls& controls = context.controls;
     if (!onItsLink()) return;
+    // The operator may have ended the session it was asked in meanwhile.
+    if (session != kNoSession && context.queue.session.Current() != session) return;
     context.shared.addressLabel.store(AddressLabelState::Answered);
     SetAddressLabel(context, false);
     controls.SetStatusText("");
@@ -197,8 +205,10 @@ void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGenera
     controls.SetFocus(ctl::kSelectDeviceButton);
     controls.AttachInput(false);
     controls.SetPushed(ctl::kRemoteButton, true);
+    opened = true;
   };
   context.controls.RunAsOneStep(steps);
+  return opened;
 }
 
 void ShowAddressNotAvailable(ConnectionContext& context) {

@@ -116,13 +116,18 @@ struct StaleRig {
     std::vector<std::uint8_t> reply(ExpectedReplyLength(kind), 0);
     reply[0] = 0x01;
     reply[1] = 0x03;
+    if (kind == K::RemoteConnect) rig.TakeQueuedKinds();  // what an earlier answer queued
     if (kind == K::WriteFilterSettings) {
       // The pair's box needs the parameters' confirmation of the same press.
       rig.terminal.ReadBacks().panel.parametersWritten = true;
       rig.terminal.ReadBacks().panel.parametersWrittenChange = origin.change;
     }
-    rig.terminal.HandleReplyFrom(kind, reply.data(), static_cast<std::uint32_t>(reply.size()),
-                                 origin);
+    // On a thread of its own, as the poll thread hands replies on.
+    std::thread poll([&] {
+      rig.terminal.HandleReplyFrom(kind, reply.data(), static_cast<std::uint32_t>(reply.size()),
+                                   origin);
+    });
+    poll.join();
   }
   std::vector<bool> Pending() {
     return {rig.signals.paRefCh.IsSet(), rig.signals.qaRefCh.IsSet(), rig.signals.qmRefCh.IsSet(),
@@ -170,7 +175,7 @@ void Reach(StaleRig& s, Moment moment) {
 }
 
 constexpr K kEveryKindWithAHandler[] = {
-    K::WritePaRefs,      K::WriteQaRefs,     K::WriteQmRefs,        K::WriteRegime,
+    K::RemoteConnect,    K::WritePaRefs,      K::WriteQaRefs,     K::WriteQmRefs,        K::WriteRegime,
     K::WriteValve,       K::ReadMeasurements, K::ReadRefs,          K::ReadPowerStatus,
     K::ReadParameters,   K::WriteParameters, K::WriteFilterSwitch,  K::ReadFilterSettings,
     K::WriteFilterSettings,
@@ -195,6 +200,8 @@ TEST(StaleReplyTest, ALateReplyOfEveryKindActsOnlyInItsOwnSessionAndLink) {
       if (moment == Moment::None) {
         // In its own session every one of these replies shows or ends something.
         EXPECT_TRUE(acted);
+        // A RemoteConnect of this session opens the next one whole.
+        if (kind == K::RemoteConnect) EXPECT_TRUE(s.rig.signals.remConn.IsSet());
       } else {
         EXPECT_FALSE(acted);
         EXPECT_TRUE(s.rig.controls.Log().empty());
