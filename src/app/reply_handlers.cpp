@@ -8,84 +8,112 @@
 
 namespace {
 
+// Runs `present` as one step of the interface thread, if the reply's session
+// and link are still current when the step runs: the test and what it
+// guards cannot be split by the operator's end of the session or of the link.
+template <typename Present>
+void PresentIfCurrent(Terminal& terminal, Controls& controls, const ReplyOrigin& origin,
+                      Present present) {
+  auto step = [&] {
+    if (terminal.ReplyIsCurrent(origin)) present();
+  };
+  controls.RunAsOneStep(step);
+}
+
 // Decoded here on the poll thread; handed to the trends and the session
 // record (which never wait), then shown by the interface thread in one step.
-void HandleMeasurements(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length) {
+void HandleMeasurements(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length,
+                        const ReplyOrigin& origin) {
   Measurements values;
   if (!DecodeMeasurements(reply, length, &values)) return;
   terminal.Recorder().Measured(values);
   LiveViewContext& view = terminal.LiveView();
-  auto step = [&] { PresentMeasurements(view, values); };
-  view.controls.RunAsOneStep(step);
+  PresentIfCurrent(terminal, view.controls, origin, [&] { PresentMeasurements(view, values); });
 }
 
-void HandlePowerStatus(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length) {
+void HandlePowerStatus(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length,
+                       const ReplyOrigin& origin) {
   PowerStatus status;
   if (!DecodePowerStatus(reply, length, &status)) return;
   terminal.Recorder().PowerStatusRead(status.input);
   LiveViewContext& view = terminal.LiveView();
-  auto step = [&] { PresentPowerStatus(view, status); };
-  view.controls.RunAsOneStep(step);
+  PresentIfCurrent(terminal, view.controls, origin, [&] { PresentPowerStatus(view, status); });
 }
 
 // Decodes on the poll thread, then presents in one step of the interface
 // thread: one cross-thread round trip per reply.
 template <typename Value, typename Present>
-void DecodeAndPresent(Terminal& terminal, bool decoded, const Value& value, Present present) {
+void DecodeAndPresent(Terminal& terminal, const ReplyOrigin& origin, bool decoded,
+                      const Value& value, Present present) {
   if (!decoded) return;
   ReadBackContext& context = terminal.ReadBacks();
-  auto step = [&] { present(context, value); };
-  context.controls.RunAsOneStep(step);
+  PresentIfCurrent(terminal, context.controls, origin, [&] { present(context, value); });
 }
 
-void ReadRefsReply(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length) {
+void ReadRefsReply(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length,
+                   const ReplyOrigin& origin) {
   SetpointRefs refs;
-  DecodeAndPresent(terminal, DecodeRefs(reply, length, &refs), refs, PresentRefs);
+  DecodeAndPresent(terminal, origin, DecodeRefs(reply, length, &refs), refs, PresentRefs);
 }
 
-void ReadParametersReply(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length) {
+void ReadParametersReply(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length,
+                         const ReplyOrigin& origin) {
   RegulatorParameters parameters;
-  DecodeAndPresent(terminal, DecodeParameters(reply, length, &parameters), parameters,
+  DecodeAndPresent(terminal, origin, DecodeParameters(reply, length, &parameters), parameters,
                    PresentParameters);
 }
 
-void ReadFilterSettingsReply(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length) {
+void ReadFilterSettingsReply(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length,
+                             const ReplyOrigin& origin) {
   FilterSettings settings;
-  DecodeAndPresent(terminal, DecodeFilterSettings(reply, length, &settings), settings,
+  DecodeAndPresent(terminal, origin, DecodeFilterSettings(reply, length, &settings), settings,
                    PresentFilterSettings);
 }
 
-void WriteFilterSwitchEcho(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length) {
+void WriteFilterSwitchEcho(Terminal& terminal, const std::uint8_t* reply, std::uint32_t length,
+                           const ReplyOrigin& origin) {
   std::uint8_t value = 0;
-  DecodeAndPresent(terminal, DecodeFilterSwitchEcho(reply, length, &value), value,
+  DecodeAndPresent(terminal, origin, DecodeFilterSwitchEcho(reply, length, &value), value,
                    PresentFilterSwitch);
 }
 
+// A confirmation: one step that ends the change it carries.
+template <typename Confirm>
+void ConfirmIfCurrent(Terminal& terminal, const ReplyOrigin& origin, Confirm confirm) {
+  ReadBackContext& context = terminal.ReadBacks();
+  PresentIfCurrent(terminal, context.controls, origin, [&] { confirm(context, origin.change); });
+}
+
 template <RequestKind kind>
-void WriteRefsEcho(Terminal& terminal, const std::uint8_t*, std::uint32_t) {
-  DecodeAndPresent(terminal, true, kind, ConfirmSetpointWrite);
+void WriteRefsEcho(Terminal& terminal, const std::uint8_t*, std::uint32_t,
+                   const ReplyOrigin& origin) {
+  ConfirmIfCurrent(terminal, origin, [](ReadBackContext& context, std::uint32_t change) {
+    ConfirmSetpointWrite(context, kind, change);
+  });
 }
 
-void WriteRegimeEcho(Terminal& terminal, const std::uint8_t*, std::uint32_t) {
-  ConfirmRegimeWrite(terminal.ReadBacks().signals);
+void WriteRegimeEcho(Terminal& terminal, const std::uint8_t*, std::uint32_t,
+                     const ReplyOrigin& origin) {
+  ConfirmIfCurrent(terminal, origin, ConfirmRegimeWrite);
 }
 
-void WriteValveEcho(Terminal& terminal, const std::uint8_t*, std::uint32_t) {
-  ConfirmValveWrite(terminal.ReadBacks().signals);
+void WriteValveEcho(Terminal& terminal, const std::uint8_t*, std::uint32_t,
+                    const ReplyOrigin& origin) {
+  ConfirmIfCurrent(terminal, origin, ConfirmValveWrite);
 }
 
-void WriteParametersEcho(Terminal& terminal, const std::uint8_t*, std::uint32_t) {
-  terminal.ReadBacks().panel.parametersWritten = true;
+void WriteParametersEcho(Terminal& terminal, const std::uint8_t*, std::uint32_t,
+                         const ReplyOrigin& origin) {
+  ConfirmIfCurrent(terminal, origin, ConfirmParametersWrite);
 }
 
 // The box once per completed pair of WriteParameters and WriteFilterSettings;
 // the poll thread waits in it until the operator has closed it.
-void WriteFilterSettingsEcho(Terminal& terminal, const std::uint8_t*, std::uint32_t) {
-  ReadBackContext& context = terminal.ReadBacks();
-  if (!context.panel.parametersWritten) return;
-  auto step = [&] { ShowParametersSet(context.controls); };
-  context.controls.RunAsOneStep(step);
-  context.panel.parametersWritten = false;
+void WriteFilterSettingsEcho(Terminal& terminal, const std::uint8_t*, std::uint32_t,
+                             const ReplyOrigin& origin) {
+  ConfirmIfCurrent(terminal, origin, [](ReadBackContext& context, std::uint32_t change) {
+    if (ConfirmFilterSettingsWrite(context, change)) ShowParametersSet(context.controls);
+  });
 }
 
 struct ReplyRow {

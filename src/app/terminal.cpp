@@ -133,13 +133,14 @@ void Terminal::OnRightDoubleClick(int control) {
   PhoneButtonRightDoubleClick(seams_.controls, seams_.settings, control);
 }
 
+// Without its request: a reply of the link and the session of now,
+// confirming the changes pending now.
 void Terminal::HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) {
-  if (kind == RequestKind::RemoteConnect) {
-    HandleReplyOnLink(kind, reply, length, seams_.link.Generation());
-    return;
-  }
-  const ReplyHandler handler = ReplyHandlerFor(kind);
-  if (handler != nullptr) handler(*this, reply, length);
+  HandleReplyFrom(kind, reply, length, {seams_.link.Generation(), kNoSession, kNoChange});
+}
+
+bool Terminal::ReplyIsCurrent(const ReplyOrigin& origin) const {
+  return ReplyOriginIsCurrent(origin, seams_.signals, seams_.link, seams_.queue);
 }
 
 ColourAnswer Terminal::Colours(ColourRequest request, int control) const {
@@ -156,16 +157,24 @@ ColourAnswer Terminal::Colours(ColourRequest request, int control) const {
 
 void Terminal::HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply,
                                  std::uint32_t length, std::uint32_t linkGeneration) {
+  HandleReplyFrom(kind, reply, length,
+                  {linkGeneration, seams_.queue.session.Current(), kNoChange});
+}
+
+void Terminal::HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
+                               const ReplyOrigin& origin) {
   if (kind == RequestKind::RemoteConnect) {
     // Before the session's first reads are queued; an answer over a link
     // closed since opens no session and records none.
-    if (seams_.link.Serves(linkGeneration)) recorder_->SessionOpened();
-    RemoteConnectSucceeded(connection_, linkGeneration);
-    LogEvent(seams_.signals.remConn.IsSet() ? "session opened"
-                                            : "session not opened: its link is closed");
+    const bool itsSession =
+        origin.session == kNoSession || seams_.queue.session.Current() == origin.session;
+    if (seams_.link.Serves(origin.linkGeneration) && itsSession) recorder_->SessionOpened();
+    const bool opened = RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);
+    LogEvent(opened ? "session opened" : "session not opened: its link or session ended");
     return;
   }
-  HandleReply(kind, reply, length);
+  const ReplyHandler handler = ReplyHandlerFor(kind);
+  if (handler != nullptr) handler(*this, reply, length, origin);
 }
 
 void Terminal::AttemptEnded(const AttemptRecord& record) {

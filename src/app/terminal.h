@@ -71,6 +71,8 @@ class Terminal final : public PollEvents, public LineEventSink {
   void LinkFailed() override;
   void HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
                          std::uint32_t linkGeneration) override;
+  void HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
+                       const ReplyOrigin& origin) override;
   void LinkFailedOn(std::uint32_t linkGeneration) override;
   void AttemptEnded(const AttemptRecord& record) override;
 
@@ -78,6 +80,10 @@ class Terminal final : public PollEvents, public LineEventSink {
   // attempts and the session events go to it, and the link's opens and
   // releases through the link handle. Set before the poll thread starts.
   void SetLineLog(LineLog* log);
+
+  // A reply of `origin` may still present: its link is open and its
+  // session current (interface thread, inside the reply's step).
+  bool ReplyIsCurrent(const ReplyOrigin& origin) const;
 
   // State for the colour rules, the request frames and the later panels.
   AddressLabelState AddressLabel() const { return shared_.addressLabel.load(); }

@@ -44,6 +44,8 @@ void DisconnectedReset(ConnectionContext& context) {
   Controls& controls = context.controls;
   context.signals.connect.Reset();
   context.signals.remConn.Reset();
+  // Every reply still on its way now belongs to an ended session.
+  context.queue.session.Advance();
   context.shared.addressLabel.store(AddressLabelState::AtRest);
   FlushRequests(context.queue);
   controls.SetText(ctl::kConnectButton, texts::kConnectButton);
@@ -145,9 +147,12 @@ void RemoteControlButtonClicked(ConnectionContext& context) {
     Enqueue(context, RequestKind::RemoteConnect);
     return;
   }
-  // Ends the session; the link stays open.
+  // Ends the session; the link stays open. A reply of the session that is
+  // still on its way presents nothing, and its requests still queued are
+  // not sent.
   context.shared.addressLabel.store(AddressLabelState::AtRest);
   context.signals.remConn.Reset();
+  context.queue.session.Advance();
   context.controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
   context.controls.Enable(ctl::kParametersButton, false);
   DropPendingChanges(context.signals);
@@ -162,16 +167,31 @@ void RemoteConnectSucceeded(ConnectionContext& context) {
 // the link the answer came over is the one open. A closed link never leaves
 // a half-open session: no label, no queued reads, no enabled buttons.
 void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration) {
-  auto steps = [&context, linkGeneration] {
+  RemoteConnectSucceeded(context, linkGeneration, kNoSession);
+}
+
+bool RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
+                            std::uint32_t session) {
+  bool opened = false;
+  auto steps = [&context, linkGeneration, session, &opened] {
     auto onItsLink = [&] {
       return context.link.Serves(linkGeneration) && context.signals.connect.IsSet();
     };
     Controls& controls = context.controls;
     if (!onItsLink()) return;
+    // The operator may have ended the session it was asked in meanwhile.
+    if (session != kNoSession && context.queue.session.Current() != session) return;
     context.shared.addressLabel.store(AddressLabelState::Answered);
     SetAddressLabel(context, false);
     controls.SetStatusText("");
     if (!onItsLink()) return;
+    // A new session: what an earlier one queued or is still waiting for
+    // never acts in this one. A session opened over an open one (a new
+    // address) ends that one's commands as its end would: their
+    // confirmations can no longer come.
+    context.queue.session.Advance();
+    controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
+    DropPendingChanges(context.signals);
     Enqueue(context, RequestKind::ReadMeasurements);
     Enqueue(context, RequestKind::ReadRefs);
     Enqueue(context, RequestKind::ReadPowerStatus);
@@ -185,8 +205,10 @@ void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGenera
     controls.SetFocus(ctl::kSelectDeviceButton);
     controls.AttachInput(false);
     controls.SetPushed(ctl::kRemoteButton, true);
+    opened = true;
   };
   context.controls.RunAsOneStep(steps);
+  return opened;
 }
 
 void ShowAddressNotAvailable(ConnectionContext& context) {

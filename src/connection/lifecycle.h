@@ -58,6 +58,11 @@ void RemoteControlButtonClicked(ConnectionContext& context);  // 75, "Внешн
 // nothing is done once that link is closed. Without a generation: the link
 // open now.
 void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration);
+// The same for a RemoteConnect queued in `session`: nothing either once that
+// session (or the pause it was queued in) has ended. kNoSession: any.
+// True when the session opened.
+bool RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
+                            std::uint32_t session);
 void RemoteConnectSucceeded(ConnectionContext& context);
 // Poll thread: a RemoteConnect failed five times.
 void ShowAddressNotAvailable(ConnectionContext& context);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "link/request_kind.h"
+#include "link/session_number.h"
 
 // How one attempt of a request ended.
 enum class AttemptOutcome : std::uint8_t {
@@ -53,6 +54,15 @@ class PollEvents {
                                  std::uint32_t length, std::uint32_t linkGeneration) {
     static_cast<void>(linkGeneration);
     HandleReply(kind, reply, length);
+  }
+  // The same with the whole origin: the link generation, the session the
+  // request was queued in and the change it carries, so that a handler
+  // presents only while that session and link are current and ends only the
+  // change it confirms. The poll thread calls this one; by default it
+  // forwards to HandleReplyOnLink.
+  virtual void HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
+                               const ReplyOrigin& origin) {
+    HandleReplyOnLink(kind, reply, length, origin.linkGeneration);
   }
   // The link of `linkGeneration` failed: it is released already; the
   // teardown is for that link only, never for one opened since.

@@ -31,12 +31,25 @@ bool PassesSessionGate(RequestKind kind, const SharedSignals& signals) {
          kind == RequestKind::WritePaRefs;
 }
 
+// A request queued in a session that has ended since (or before the session
+// that is open now) belongs to nobody: its commands were disabled with that
+// session. A RemoteConnect opens a session and belongs to none.
+bool QueuedForCurrentSession(const RequestSlot& request, const RequestQueue& queue) {
+  return request.kind == RequestKind::RemoteConnect || request.session == queue.session.Current();
+}
+
 // Under the queue lock: the next request that may be sent now, with the
-// generation of the link open now. A request the gate refuses empties both
-// rings, itself included.
+// generation of the link open now. A request of an ended session is
+// discarded alone, so that it cannot take a new session's requests with it;
+// a request of this session that the gate refuses empties both rings,
+// itself included.
 bool TakeSendableRequest(PollThreadContext& context, ServedRequest& served) {
   QueueLockGuard guard(context.queue.lock);
-  if (!TakeNextRequest(context.queue, served.taken)) return false;
+  for (;;) {
+    if (!TakeNextRequest(context.queue, served.taken)) return false;
+    if (QueuedForCurrentSession(served.taken.request, context.queue)) break;
+    CompleteRequestLocked(context.queue, served.taken);
+  }
   served.linkGeneration = context.link.Generation();
   if (PassesSessionGate(served.taken.request.kind, context.signals)) return true;
   FlushRequestsLocked(context.queue);
@@ -132,8 +145,8 @@ AttemptResult RunAttempt(PollThreadContext& context, const ServedRequest& served
   context.events.AttemptEnded(
       {request.kind, result.outcome, request.frame, request.frameLength, reply, got});
   if (result.outcome == AttemptOutcome::Answered) {
-    context.events.HandleReplyOnLink(request.kind, reply, request.replyLength,
-                                     served.linkGeneration);
+    context.events.HandleReplyFrom(request.kind, reply, request.replyLength,
+                                   {served.linkGeneration, request.session, request.change});
   }
   return result;
 }
@@ -195,6 +208,13 @@ const char* AttemptOutcomeName(AttemptOutcome outcome) {
       return "mismatch";
   }
   return "unknown";
+}
+
+bool ReplyOriginIsCurrent(const ReplyOrigin& origin, const SharedSignals& signals,
+                          const LinkHandle& link, const RequestQueue& queue) {
+  if (origin.session == kNoSession) return true;
+  return signals.connect.IsSet() && link.Serves(origin.linkGeneration) &&
+         queue.session.Current() == origin.session;
 }
 
 bool PollOnce(PollThreadContext& context) {

@@ -33,6 +33,12 @@ struct PollThreadContext {
 // `pauses` (ThreadPauses is both).
 bool PollOnce(PollThreadContext& context);
 
+// A reply of `origin` may still act: its link is the one open and its
+// session the current one. Asked on the interface thread, in the step that
+// presents the reply, where the operator opens and closes links and sessions.
+bool ReplyOriginIsCurrent(const ReplyOrigin& origin, const SharedSignals& signals,
+                          const LinkHandle& link, const RequestQueue& queue);
+
 // Pauses of each attempt, in milliseconds.
 constexpr std::uint32_t kBeforeWritePauseMs = 50;  // at the start of each attempt
 constexpr std::uint32_t kBeforeReadPauseMs = 200;  // between the write and the read

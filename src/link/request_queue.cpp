@@ -43,6 +43,11 @@ std::uint32_t SlotOf(RingId ring, std::int32_t position) {
 
 void EnqueueRequest(RequestQueue& queue, const RequestSources& sources, RequestKind kind,
                     std::uint8_t firstArgument, std::uint8_t secondArgument) {
+  EnqueueChange(queue, sources, kind, firstArgument, secondArgument, kNoChange);
+}
+
+void EnqueueChange(RequestQueue& queue, const RequestSources& sources, RequestKind kind,
+                   std::uint8_t firstArgument, std::uint8_t secondArgument, std::uint32_t change) {
   assert(IsValidRequestKind(static_cast<int>(kind)));
   if (!IsValidRequestKind(static_cast<int>(kind))) return;
   {
@@ -50,8 +55,10 @@ void EnqueueRequest(RequestQueue& queue, const RequestSources& sources, RequestK
     const RingId ring = RingOfKind(kind);
     RingIndices& indices = IndicesOf(queue, ring);
     if (RingFull(indices)) return;  // dropped without a sign, as a full queue does
-    BuildRequest(kind, firstArgument, secondArgument, sources,
-                 queue.slots[SlotOf(ring, indices.write)]);
+    RequestSlot& slot = queue.slots[SlotOf(ring, indices.write)];
+    BuildRequest(kind, firstArgument, secondArgument, sources, slot);
+    slot.session = queue.session.Current();
+    slot.change = change;
     indices.write = NextPosition(indices.write);  // only now visible to the poll thread
   }
   if (queue.work != nullptr) queue.work->Notify();
@@ -72,6 +79,10 @@ bool TakeNextRequest(const RequestQueue& queue, TakenRequest& out) {
 
 void CompleteRequest(RequestQueue& queue, const TakenRequest& served) {
   const QueueLockGuard guard(queue.lock);
+  CompleteRequestLocked(queue, served);
+}
+
+void CompleteRequestLocked(RequestQueue& queue, const TakenRequest& served) {
   // A flush since the request was taken has discarded it already; the ring
   // now holds only what the flush and later requests left.
   if (served.flushCountWhenTaken != queue.flushCount) return;

@@ -8,6 +8,7 @@
 #include "link/queue_lock.h"
 #include "link/request_kind.h"
 #include "link/request_sources.h"
+#include "link/session_number.h"
 #include "link/work_signal.h"
 
 struct RequestSlot {
@@ -15,6 +16,10 @@ struct RequestSlot {
   std::uint32_t frameLength;
   std::uint32_t replyLength;
   RequestKind kind;
+  // The session it was queued in, and the operator's change it carries
+  // (kNoChange for none); stamped by EnqueueRequest.
+  std::uint32_t session;
+  std::uint32_t change;
 };
 
 enum class RingId : std::uint8_t { Deferred = 0, Main = 1 };
@@ -38,6 +43,8 @@ struct RequestQueue {
   // Notified after each request queued (the poll thread's wake-up); none in
   // tests that serve the queue by hand. Set before the poll thread starts.
   WorkSignal* work = nullptr;
+  // The remote session that requests queued now belong to.
+  SessionNumber session;
 };
 
 // A request copied out of its slot for serving.
@@ -52,6 +59,10 @@ struct TakenRequest {
 // it silently. Kinds outside 1..16 are a programming error (asserted).
 void EnqueueRequest(RequestQueue& queue, const RequestSources& sources, RequestKind kind,
                     std::uint8_t firstArgument, std::uint8_t secondArgument);
+// The same for a write that carries the operator's change number `change`,
+// which its confirmation ends and no other.
+void EnqueueChange(RequestQueue& queue, const RequestSources& sources, RequestKind kind,
+                   std::uint8_t firstArgument, std::uint8_t secondArgument, std::uint32_t change);
 
 // With queue.lock held by the caller: copies the next request to serve
 // (MainRing first) into `out`; false when both rings are empty.
@@ -60,6 +71,9 @@ bool TakeNextRequest(const RequestQueue& queue, TakenRequest& out);
 // Takes the lock: moves the ring's read index past the served slot, unless a
 // flush has run since the request was taken.
 void CompleteRequest(RequestQueue& queue, const TakenRequest& served);
+
+// The same, with queue.lock already held by the caller.
+void CompleteRequestLocked(RequestQueue& queue, const TakenRequest& served);
 
 // Takes the lock: true when a flush has discarded `served` since it was taken.
 bool RequestFlushedSince(RequestQueue& queue, const TakenRequest& served);

@@ -21,14 +21,35 @@ const char* StoredTexts::Get(int control) const {
   return slot < 0 ? "" : texts_[slot];
 }
 
+namespace {
+
+void CopyBounded(char* to, const char* from) {
+  if (to == from) return;
+  std::size_t i = 0;
+  for (; i + 1 < kStoredTextCapacity && from[i] != '\0'; ++i) to[i] = from[i];
+  to[i] = '\0';
+}
+
+}  // namespace
+
 void StoredTexts::Set(int control, const char* text) {
   const int slot = SlotOf(control);
   if (slot < 0 || text == nullptr) return;
-  char* stored = texts_[slot];
-  if (stored == text) return;
-  std::size_t i = 0;
-  for (; i + 1 < kStoredTextCapacity && text[i] != '\0'; ++i) stored[i] = text[i];
-  stored[i] = '\0';
+  CopyBounded(texts_[slot], text);
+  if (text[0] != '\0') notANumber_[slot][0] = '\0';
+}
+
+void StoredTexts::SetNotANumber(int control, const char* text) {
+  const int slot = SlotOf(control);
+  if (slot < 0 || text == nullptr) return;
+  texts_[slot][0] = '\0';
+  CopyBounded(notANumber_[slot], text);
+}
+
+const char* StoredTexts::RevertText(int control) const {
+  const int slot = SlotOf(control);
+  if (slot < 0) return "";
+  return texts_[slot][0] != '\0' ? texts_[slot] : notANumber_[slot];
 }
 
 namespace {
@@ -53,7 +74,7 @@ void CheckFieldText(EntryFieldContext& context, int field) {
   const bool address = field == ctl::kAddressField;
   char addressText[kAddressTextCapacity];
   if (address) context.address.Copy(addressText);
-  const char* stored = address ? addressText : context.stored.Get(field);
+  const char* stored = address ? addressText : context.stored.RevertText(field);
   const MaskOutcome outcome = ApplyFieldMask(field, stored, text);
   // Stored first: the check that the new text runs then finds it stored.
   if (std::strcmp(outcome.stored, stored) != 0) {
@@ -89,9 +110,12 @@ bool IsDecimalNumberText(const char* text) {
 
 void ShowReadBack(EntryFieldContext& context, int field, const char* text) {
   if (!IsNumericEntryField(field) || text == nullptr) return;
-  if (context.connect.IsSet() && IsDecimalNumberText(text) &&
-      std::strlen(text) < kStoredTextCapacity) {
-    context.stored.Set(field, text);
+  if (context.connect.IsSet()) {
+    if (!IsDecimalNumberText(text)) {
+      context.stored.SetNotANumber(field, text);
+    } else if (std::strlen(text) < kStoredTextCapacity) {
+      context.stored.Set(field, text);
+    }
   }
   const ReadBackInFlight before = context.readBack;
   context.readBack = {field, text};
@@ -103,7 +127,7 @@ void RestoreFieldText(EntryFieldContext& context, int field) {
   if (!IsNumericEntryField(field) || !context.connect.IsSet()) return;
   // A copy: the check that the new text runs may store into the same slot.
   char stored[kStoredTextCapacity];
-  std::strncpy(stored, context.stored.Get(field), sizeof stored - 1);
+  std::strncpy(stored, context.stored.RevertText(field), sizeof stored - 1);
   stored[sizeof stored - 1] = '\0';
   context.controls.SetText(field, stored);
 }

@@ -12,8 +12,10 @@
 
 constexpr int kNumericFieldCount = 26;
 
-// StoredText per numeric field: the last text that passed its mask; empty at
-// start and never cleared. Interface thread only.
+// StoredText per numeric field: the last text that passed its mask, or the
+// last decimal read-back; empty at start, and emptied by a read-back that is
+// no number ("nan", "inf", "-inf"), which no send may carry. Interface thread
+// only.
 class StoredTexts {
  public:
   StoredTexts();
@@ -22,11 +24,19 @@ class StoredTexts {
   // Keeps at most kStoredTextCapacity - 1 characters; ignored for a control
   // that is not a numeric field.
   void Set(int control, const char* text);
+  // A read-back that is no number: the StoredText is emptied, and `text` is
+  // what a refused keystroke or a lost focus shows again, until a text is
+  // stored.
+  void SetNotANumber(int control, const char* text);
+  // What the field shows when its text is refused: the StoredText, or the
+  // read-back that is no number when nothing is stored. Never null.
+  const char* RevertText(int control) const;
 
  private:
   int SlotOf(int control) const;
   signed char slotOfControl_[kControlCount];
   char texts_[kNumericFieldCount][kStoredTextCapacity] = {};
+  char notANumber_[kNumericFieldCount][kStoredTextCapacity] = {};
 };
 
 // What the request frames are built from: the address text and the stored
@@ -66,8 +76,9 @@ void RestoreFieldText(EntryFieldContext& context, int field);
 // reply (interface thread). The masks govern what the operator types: a
 // read-back is shown whole, and, while a link is open, a decimal number
 // ("-12.50", "0250.0", "65535") becomes the StoredText whole as well. A text
-// that is not a decimal number ("nan", "inf", "-inf") is shown but not
-// stored, so that no request sends a value read from it.
+// that is not a decimal number ("nan", "inf", "-inf") is shown, and empties
+// the StoredText, so that the field's group refuses to send until the
+// operator types a value.
 void ShowReadBack(EntryFieldContext& context, int field, const char* text);
 // An optional minus, digits, and at most one point among them.
 bool IsDecimalNumberText(const char* text);

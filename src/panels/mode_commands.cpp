@@ -25,9 +25,10 @@ std::uint8_t ModeCodeOfButton(int control) {
 }
 
 void SelectMode(CommandContext& context, std::uint8_t code) {
+  const std::uint32_t change = context.panel.changes.Begin(context.panel.changes.regime);
   context.signals.regimeCh.Set();
   for (const ModeButton& button : kModeButtons) {
     context.controls.SetPushed(button.control, button.code == code);
   }
-  EnqueueRequest(context.queue, context.sources, RequestKind::WriteRegime, code, 0);
+  EnqueueChange(context.queue, context.sources, RequestKind::WriteRegime, code, 0, change);
 }

@@ -48,7 +48,9 @@ void ShowMode(Controls& controls, SharedSignals& signals, std::uint8_t mode,
   }
 
   if (mode == kControllerManualMode) {
-    controls.EnableRange(ctl::kPaChangeButton, ctl::kLastModeButton, false);
+    // The setpoint edits end as if sent: fields and "Ввести" disabled, so
+    // that no text typed into a field the read-backs now refill is sent.
+    controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
     signals.paRefCh.Reset();
     signals.qaRefCh.Reset();
     signals.qmRefCh.Reset();

@@ -7,6 +7,23 @@
 #include <cstdint>
 #include <mutex>
 
+struct PendingChangeNumbers {
+  // Numbers a new change; never kNoChange (0).
+  std::uint32_t Begin(std::atomic<std::uint32_t>& change) {
+    std::uint32_t number = next.fetch_add(1) + 1;
+    if (number == 0) number = next.fetch_add(1) + 1;
+    change.store(number);
+    return number;
+  }
+  std::atomic<std::uint32_t> next{0};
+  std::atomic<std::uint32_t> pa{0};
+  std::atomic<std::uint32_t> qa{0};
+  std::atomic<std::uint32_t> qm{0};
+  std::atomic<std::uint32_t> regime{0};
+  std::atomic<std::uint32_t> valve{0};
+  std::atomic<std::uint32_t> parameters{0};
+};
+
 struct PanelShared {
   // Bit n - 1 set: valve n is on. 0 until the first measurement reply; kept
   // across sessions and links.
@@ -22,6 +39,12 @@ struct PanelShared {
   // The value the next WriteFilterSwitch sends: FFh at start.
   std::atomic<std::uint8_t> filterSwitchValue{0xFF};
   // From a WriteParameters confirmation to the next WriteFilterSettings
-  // confirmation; poll thread only.
+  // confirmation, with the change number of the "Установить" it confirmed;
+  // interface thread only (inside the replies' steps).
   bool parametersWritten = false;
+  std::uint32_t parametersWrittenChange = 0;
+  // The number of each pending change of the operator, from one counter: a
+  // confirmation ends the change of its own number only, and a mode change
+  // the setpoint edits opened before it.
+  PendingChangeNumbers changes;
 };

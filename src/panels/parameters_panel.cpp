@@ -1,5 +1,6 @@
 #include "panels/parameters_panel.h"
 
+#include "panels/send_check.h"
 #include "screen/control_indices.h"
 
 namespace {
@@ -15,9 +16,17 @@ void RequestParametersPanel(CommandContext& context) {
   Enqueue(context, RequestKind::ReadFilterSettings);
 }
 
+// Both writes, or neither: a parameter or filter field that shows no value
+// of its own refuses the pair. They carry one change number, so that the box
+// follows the pair of one press.
 void WriteAllParameters(CommandContext& context) {
-  Enqueue(context, RequestKind::WriteParameters);
-  Enqueue(context, RequestKind::WriteFilterSettings);
+  if (!FieldsSendable(context, ctl::kPressurePeriodField, ctl::kValve8WeightField) ||
+      !FieldsSendable(context, ctl::kFirstFilterSetting, ctl::kLastFilterSetting)) {
+    return;
+  }
+  const std::uint32_t change = context.panel.changes.Begin(context.panel.changes.parameters);
+  EnqueueChange(context.queue, context.sources, RequestKind::WriteParameters, 0, 0, change);
+  EnqueueChange(context.queue, context.sources, RequestKind::WriteFilterSettings, 0, 0, change);
 }
 
 void ToggleFilter(CommandContext& context) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "panels/parameters_panel.h"
+#include "panels/setpoint_commands.h"
 #include "panels/value_formats.h"
 #include "screen/control_indices.h"
 #include "screen/texts.h"
@@ -105,34 +106,56 @@ void PresentFilterSwitch(ReadBackContext& context, std::uint8_t value) {
   context.controls.SetText(ctl::kFilterButton, on ? texts::kFilterSwitchOff : texts::kFilterSwitchOn);
 }
 
-void ConfirmSetpointWrite(ReadBackContext& context, RequestKind kind) {
-  switch (kind) {
-    case RequestKind::WritePaRefs:
-      context.signals.paRefCh.Reset();
-      context.controls.Enable(ctl::kPaEnterButton, false);
-      return;
-    case RequestKind::WriteQaRefs:
-      context.signals.qaRefCh.Reset();
-      context.controls.Enable(ctl::kQaEnterButton, false);
-      return;
-    case RequestKind::WriteQmRefs:
-      context.signals.qmRefCh.Reset();
-      context.controls.Enable(ctl::kQmEnterButton, false);
-      return;
-    default:
-      return;
+namespace {
+
+bool Confirms(std::uint32_t pending, std::uint32_t change) {
+  return change == kNoChange || change == pending;
+}
+
+// The edit was opened before the mode change `change` was asked for.
+bool OpenedBefore(std::uint32_t edit, std::uint32_t change) {
+  return change == kNoChange || static_cast<std::int32_t>(edit - change) < 0;
+}
+
+}  // namespace
+
+void ConfirmSetpointWrite(ReadBackContext& context, RequestKind kind, std::uint32_t change) {
+  SetpointGroup group;
+  if (!SetpointGroupOfWrite(kind, &group)) return;
+  if (!PendingChangeOf(context.signals, group).IsSet()) return;
+  if (!Confirms(ChangeNumberOf(context.panel.changes, group).load(), change)) return;
+  EndSetpointEdit(context.controls, context.signals, group);
+}
+
+void ConfirmRegimeWrite(ReadBackContext& context, std::uint32_t change) {
+  PendingChangeNumbers& numbers = context.panel.changes;
+  if (!context.signals.regimeCh.IsSet() || !Confirms(numbers.regime.load(), change)) return;
+  context.signals.regimeCh.Reset();
+  for (int g = 0; g < kSetpointGroupCount; ++g) {
+    const auto group = static_cast<SetpointGroup>(g);
+    if (!PendingChangeOf(context.signals, group).IsSet()) continue;
+    if (!OpenedBefore(ChangeNumberOf(numbers, group).load(), change)) continue;
+    EndSetpointEdit(context.controls, context.signals, group);
   }
 }
 
-void ConfirmRegimeWrite(SharedSignals& signals) {
-  signals.regimeCh.Reset();
-  signals.paRefCh.Reset();
-  signals.qaRefCh.Reset();
-  signals.qmRefCh.Reset();
+void ConfirmValveWrite(ReadBackContext& context, std::uint32_t change) {
+  if (!Confirms(context.panel.changes.valve.load(), change)) return;
+  context.signals.valveCh.Reset();
 }
 
-void ConfirmValveWrite(SharedSignals& signals) {
-  signals.valveCh.Reset();
+void ConfirmParametersWrite(ReadBackContext& context, std::uint32_t change) {
+  context.panel.parametersWritten = true;
+  context.panel.parametersWrittenChange = change;
+}
+
+bool ConfirmFilterSettingsWrite(ReadBackContext& context, std::uint32_t change) {
+  PanelShared& panel = context.panel;
+  if (!panel.parametersWritten) return false;
+  const std::uint32_t written = panel.parametersWrittenChange;
+  if (change != kNoChange && written != kNoChange && change != written) return false;
+  panel.parametersWritten = false;
+  return true;
 }
 
 void ShowParametersSet(Controls& controls) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "link/request_kind.h"
+#include "link/session_number.h"
 #include "link/setpoint_replies.h"
 #include "link/signal_flag.h"
 #include "panels/entry_fields.h"
@@ -39,13 +40,24 @@ void PresentFilterSettings(ReadBackContext& context, const FilterSettings& setti
 // button text of the next press.
 void PresentFilterSwitch(ReadBackContext& context, std::uint8_t value);
 
-// The confirmations of WritePaRefs, WriteQaRefs and WriteQmRefs (`kind`):
-// the group's change is no longer pending and its "Ввести" is disabled. Any
+// A confirmation ends only the change it confirms: the one whose number it
+// carries (`change`), and only while that change is still pending. A
+// confirmation handed on without its request (kNoChange) confirms the change
+// pending now.
+
+// WritePaRefs, WriteQaRefs and WriteQmRefs (`kind`): the group's edit ends as
+// if it had been sent (no longer pending, fields and "Ввести" disabled). Any
 // other kind does nothing.
-void ConfirmSetpointWrite(ReadBackContext& context, RequestKind kind);
-// WriteRegime: the mode change, and with it every setpoint change, ends.
-void ConfirmRegimeWrite(SharedSignals& signals);
+void ConfirmSetpointWrite(ReadBackContext& context, RequestKind kind, std::uint32_t change);
+// WriteRegime: the mode change ends, and with it every setpoint edit opened
+// before that mode change, each as if it had been sent.
+void ConfirmRegimeWrite(ReadBackContext& context, std::uint32_t change);
 // WriteValve.
-void ConfirmValveWrite(SharedSignals& signals);
+void ConfirmValveWrite(ReadBackContext& context, std::uint32_t change);
+// WriteParameters: remembered for the WriteFilterSettings of the same press.
+void ConfirmParametersWrite(ReadBackContext& context, std::uint32_t change);
+// WriteFilterSettings: true (once) when it completes the pair of the
+// WriteParameters confirmed last, and the box is to be shown.
+bool ConfirmFilterSettingsWrite(ReadBackContext& context, std::uint32_t change);
 // "Установка выполнена.", modal, owned by the main window.
 void ShowParametersSet(Controls& controls);

@@ -22,19 +22,21 @@ void ToggleValve(CommandContext& context, int valve) {
   if (valve < kFirstCommandedValve || valve > kLastCommandedValve) return;
   PanelShared& panel = context.panel;
   const auto bit = static_cast<std::uint8_t>(1u << (valve - 1));
+  std::uint32_t change = 0;
   {
     // The poll thread counts the replies and may end the command under the
     // same guard: the test, the new age and the new command are one step.
     std::lock_guard<std::mutex> guard(panel.valveGuard);
     if (context.signals.valveCh.IsSet()) return;
     panel.valveCommandAge.store(0);
+    change = panel.changes.Begin(panel.changes.valve);
     context.signals.valveCh.Set();
     panel.commandedValveBit.store(bit);
   }
   // The state as the last measurement reply showed it.
   const bool on = (panel.valveStateBits.load() & bit) != 0;
-  EnqueueRequest(context.queue, context.sources, RequestKind::WriteValve,
-                 static_cast<std::uint8_t>(valve), on ? kCoilOff : kCoilOn);
+  EnqueueChange(context.queue, context.sources, RequestKind::WriteValve,
+                static_cast<std::uint8_t>(valve), on ? kCoilOff : kCoilOn, change);
 }
 
 void StepSvrl(CommandContext& context, SvrlStep step) {

@@ -51,6 +51,10 @@ constexpr char kFilterSwitchOff[] = "Фильтр (0)";
 constexpr char kParametersWritten[] = "Установка выполнена.";
 constexpr char kInformationTitle[] = "Информация";
 
+// Status bar: a send refused while a field shows a text that is not its
+// StoredText ("nan", an unfinished entry, no value yet); takes the field's name.
+constexpr char kFieldNeedsValueFormat[] = "Поле %s: введите значение.";
+
 // Modem calls, in the status bar.
 constexpr char kLineReady[] = "Линия в состоянии готовности.";
 constexpr char kLineUnavailable[] = "Линия недоступна.";

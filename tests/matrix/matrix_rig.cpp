@@ -18,6 +18,13 @@ void RecordingTerminalEvents::HandleReply(RequestKind kind, const std::uint8_t* 
   terminal_.HandleReply(kind, reply, length);
 }
 
+void RecordingTerminalEvents::HandleReplyFrom(RequestKind kind, const std::uint8_t* reply,
+                                              std::uint32_t length, const ReplyOrigin& origin) {
+  Add({MatrixEvent::Reply, kind, AttemptOutcome::Answered,
+       std::vector<std::uint8_t>(reply, reply + length)});
+  terminal_.HandleReplyFrom(kind, reply, length, origin);
+}
+
 void RecordingTerminalEvents::RemoteConnectFailed() {
   Add({MatrixEvent::RemoteConnectFailed, RequestKind::RemoteConnect, AttemptOutcome::Discarded, {}});
   terminal_.RemoteConnectFailed();
@@ -88,6 +95,28 @@ bool MatrixRig::OpenSession() {
       },
       std::chrono::seconds(30));
   return opened && signals.remConn.IsSet();
+}
+
+void MatrixRig::EndSession() {
+  if (signals.remConn.IsSet()) terminal.OnButtonClicked(ctl::kRemoteButton);
+}
+
+bool MatrixRig::ReopenSession() {
+  events.Clear();
+  terminal.OnButtonClicked(ctl::kRemoteButton);
+  const bool opened = events.WaitUntil(
+      [](const std::vector<MatrixEvent>& seen) {
+        for (const MatrixEvent& e : seen) {
+          if (e.type == MatrixEvent::Reply && e.kind == RequestKind::ReadFilterSettings) return true;
+        }
+        return false;
+      },
+      std::chrono::seconds(30));
+  return opened && signals.remConn.IsSet();
+}
+
+void MatrixRig::TearDown() {
+  if (signals.connect.IsSet()) terminal.OnButtonClicked(ctl::kConnectButton);
 }
 
 void MatrixRig::Enqueue(RequestKind kind) {

@@ -38,6 +38,9 @@ class RecordingTerminalEvents final : public PollEvents {
   explicit RecordingTerminalEvents(Terminal& terminal) : terminal_(terminal) {}
 
   void HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) override;
+  // What the poll thread calls: with the session and link of the request.
+  void HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
+                       const ReplyOrigin& origin) override;
   void RemoteConnectFailed() override;
   void LinkFailed() override;
   void AttemptEnded(const AttemptRecord& record) override;
@@ -70,6 +73,12 @@ class MatrixRig {
   // and the session start's five reads. False when it does not come up.
   bool OpenSession();
   void Enqueue(RequestKind kind);
+  // The moments a late reply is tried against, as the operator makes them:
+  // "Внешнее управление" ending the session, and the session opened again
+  // with it; "Разорвать соединение".
+  void EndSession();
+  bool ReopenSession();
+  void TearDown();
   std::string Command(const std::string& line) { return peer.Command(line); }
   // Until the simulator has sent everything it owes (a late tail, a delayed reply).
   bool WaitSimulatorIdle(std::chrono::milliseconds timeout);

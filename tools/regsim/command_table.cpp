@@ -274,6 +274,38 @@ void DoDelayNext(Call& c) {
   c.reply.Ok("delay-next %ld", ms);
 }
 
+// "delay-function FN[@ADDR] MS" delays every reply to function FN (only
+// those whose first register is ADDR, if given) by MS until
+// "delay-function off".
+void DoDelayFunction(Call& c) {
+  ReplyFaults& f = c.sim.faults();
+  const char* which = c.Arg(1);
+  if (which != nullptr && std::strcmp(which, "off") == 0 && c.Arg(2) == nullptr) {
+    f.delay_function = -1;
+    f.delay_register = -1;
+    f.delay_function_by = 0;
+    return c.reply.Ok("delay-function off");
+  }
+  char function_text[8] = {};
+  const char* at = which != nullptr ? std::strchr(which, '@') : nullptr;
+  const std::size_t function_length =
+      which == nullptr ? 0 : (at != nullptr ? static_cast<std::size_t>(at - which) : std::strlen(which));
+  long function = 0;
+  long first = -1;
+  long ms = 0;
+  const bool ok = function_length > 0 && function_length < sizeof function_text &&
+                  (std::memcpy(function_text, which, function_length), true) &&
+                  ParseIntegerIn(function_text, 1, 127, &function) &&
+                  (at == nullptr || ParseIntegerIn(at + 1, 0, 0xFFFF, &first)) &&
+                  ParseIntegerIn(c.Arg(2), 1, kMaxDelayMs, &ms) && c.Arg(3) == nullptr;
+  if (!ok) return c.reply.Error("usage: delay-function FN[@ADDR] MS | delay-function off");
+  f.delay_function = static_cast<int>(function);
+  f.delay_register = first;
+  f.delay_function_by = ms * 1000;
+  if (first >= 0) return c.reply.Ok("delay-function %ld@0x%04lX %ld", function, first, ms);
+  c.reply.Ok("delay-function %ld %ld", function, ms);
+}
+
 void DoLateTail(Call& c) {
   long ms = 0;
   long bytes = static_cast<long>(kDefaultLateTailBytes);
@@ -382,6 +414,7 @@ const Command kCommands[] = {
     {"short-next", "short-next N", DoShortNext},
     {"exception-next", "exception-next CODE", DoExceptionNext},
     {"delay-next", "delay-next MS", DoDelayNext},
+    {"delay-function", "delay-function FN[@ADDR] MS|off", DoDelayFunction},
     {"late-tail", "late-tail MS [BYTES]", DoLateTail},
     {"flip-next", "flip-next BIT", DoFlipNext},
     {"noise-next", "noise-next N before|after", DoNoiseNext},

@@ -111,6 +111,16 @@ void Simulator::EndFrame(Micros now) {
   framer_.Clear();
 }
 
+// The lasting delay of the replies to this request's function (and first
+// register), 0 when none applies.
+Micros DelayOfFunction(const ReplyFaults& faults, const std::uint8_t* request,
+                       std::size_t length) {
+  if (faults.delay_function < 0 || length < 4 || request[1] != faults.delay_function) return 0;
+  const long first = (static_cast<long>(request[2]) << 8) | request[3];
+  if (faults.delay_register >= 0 && first != faults.delay_register) return 0;
+  return faults.delay_function_by;
+}
+
 // Builds the reply, applies the armed faults to it and sends it or holds it.
 void Simulator::Answer(const std::uint8_t* request, std::size_t length, Micros now) {
   PendingReply& p = pending_;
@@ -176,7 +186,7 @@ void Simulator::Answer(const std::uint8_t* request, std::size_t length, Micros n
   }
   p.sent = 0;
   p.head_done = false;
-  p.due = now + faults_.delay_next;
+  p.due = now + faults_.delay_next + DelayOfFunction(faults_, request, length);
   faults_.delay_next = 0;
   p.active = true;
   if (p.due <= now) SendDue(now);

@@ -47,6 +47,12 @@ struct ReplyFaults {
   std::size_t noise_before_next = 0;  // random bytes written in front of the next reply
   std::size_t noise_after_next = 0;   // random bytes written behind it
   int corrupt_percent = 0;            // lasting: share of replies whose checksum is inverted
+  // Lasting: every reply to function `delay_function` (with its first
+  // register `delay_register`, unless that is -1) goes out this much later;
+  // -1: none.
+  int delay_function = -1;
+  long delay_register = -1;
+  Micros delay_function_by = 0;
 };
 
 struct SimCounters {

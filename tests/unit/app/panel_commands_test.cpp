@@ -10,6 +10,7 @@
 #include "fakes/terminal_rig.h"
 #include "panels/parameters_panel.h"
 #include "screen/control_indices.h"
+#include "screen/control_table.h"
 
 namespace {
 
@@ -32,6 +33,17 @@ struct SessionRig {
     std::thread poll([this] { rig.terminal.HandleReply(K::RemoteConnect, nullptr, 0); });
     poll.join();
     rig.TakeQueuedKinds();  // the session's first reads
+  }
+  // Every numeric field shows and stores a value of its mask (x -> 1), as
+  // after the session's read-backs; the sends are then not refused.
+  void FillEveryField() {
+    for (int field = 0; field < kControlCount; ++field) {
+      if (!IsNumericEntryField(field)) continue;
+      std::string text = ControlTableRow(field).text;
+      for (char& c : text) c = c == 'x' ? '1' : c;
+      rig.terminal.ReadBacks().fields.stored.Set(field, text.c_str());
+      rig.controls.SetText(field, text.c_str());
+    }
   }
   // As the ReadParameters reply to the operator's request opens the panel.
   void OpenParametersPanel() {
@@ -102,6 +114,7 @@ TEST_F(PanelCommandsTest, EachCommandControlReachesItsCommand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);
     SessionRig fresh;
+    fresh.FillEveryField();
     fresh.rig.terminal.OnButtonClicked(c.control);
     const auto served = fresh.Served();
     std::vector<K> kinds;

@@ -286,8 +286,10 @@ TEST_F(LifecycleTest, TheRemoteConnectAnswerOpensTheSession) {
   rig.controls.ClearLog();
   OnPollThread([&] { RemoteConnectSucceeded(recording); });
 
-  EXPECT_EQ(rig.controls.Log(), (Log{"text 0 Адрес: 01", "status ", "enable 74..75 on", "attach on",
-                                     "focus 76", "attach off", "pushed 75 on"}));
+  // The commands of any session before this one end with it.
+  EXPECT_EQ(rig.controls.Log(),
+            (Log{"text 0 Адрес: 01", "status ", "enable 35..64 off", "enable 74..75 on",
+                 "attach on", "focus 76", "attach off", "pushed 75 on"}));
   EXPECT_EQ(rig.TakeQueuedKinds(),
             (std::vector<RequestKind>{RequestKind::ReadMeasurements, RequestKind::ReadRefs,
                                       RequestKind::ReadPowerStatus, RequestKind::ReadParameters,

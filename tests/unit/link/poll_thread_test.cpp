@@ -259,6 +259,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PollThreadGateTest,
                                            GateCase{RequestKind::RemoteConnect, false, true},
                                            GateCase{RequestKind::WriteQaRefs, true, true}));
 
+// Requests still queued when their session ended are dropped one by one,
+// unsent (a WritePaRefs too, which passes the gate only in the pause it was
+// queued in); they take none of the next session's requests with them.
+TEST_F(PollThreadTest, RequestsOfAnEndedSessionAreDroppedAloneAndTheNextSessionsGoOut) {
+  signals.remConn.Set();
+  Enqueue(RequestKind::WritePaRefs);
+  Enqueue(RequestKind::ReadRefs);
+  queue.session.Advance();  // the session ends
+  queue.session.Advance();  // the next one opens
+  Enqueue(RequestKind::ReadMeasurements);
+  serial.Script({ValidReply(RequestKind::ReadMeasurements)});
+  pauses.stopWhen = [this] { return events.replies.size() == 1 || WaitingAll(queue) == 0; };
+  RunPollThread(context);
+  EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(RequestKind::ReadMeasurements)}));
+  ASSERT_EQ(events.replies.size(), 1u);
+  EXPECT_EQ(events.replies[0].kind, RequestKind::ReadMeasurements);
+}
+
 using Outcomes = std::vector<AttemptOutcome>;
 constexpr AttemptOutcome kAnswered = AttemptOutcome::Answered;
 

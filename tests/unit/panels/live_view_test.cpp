@@ -278,8 +278,9 @@ TEST_F(LiveViewTest, EachModeCodePushesItsButtonWritesItsTextAndOffersItsControl
         const bool enabled = want == '.' ? enabledBefore : want == '1';
         EXPECT_EQ(fresh.controls.Enabled(control), enabled) << control;
       }
+      // Mode 0 ends the edits as if they had been sent; other modes leave the fields.
       for (int field = ctl::kFirstSetpointField; field <= ctl::kLastSetpointField; ++field) {
-        EXPECT_TRUE(fresh.controls.Enabled(field)) << "fields keep their state: " << field;
+        EXPECT_EQ(fresh.controls.Enabled(field), !c.refChangesReset) << field;
       }
       EXPECT_EQ(fresh.signals.paRefCh.IsSet(), !c.refChangesReset);
       EXPECT_EQ(fresh.signals.qaRefCh.IsSet(), !c.refChangesReset);

@@ -47,6 +47,12 @@ struct CommandRig {
     return frames;
   }
 
+  // A field that shows and stores `text`, as after a read-back or a complete entry.
+  void Field(int field, const char* text) {
+    sources.SetText(field, text);
+    controls.SetText(field, text);
+  }
+
   FakeControls controls;
   TestSignals signals;
   StdQueueLock lock;
@@ -99,7 +105,8 @@ TEST_F(CommandsTest, ASetpointGroupGoesFromEditingToSubmittedAndBackToIdle) {
   for (const GroupCase& g : GroupCases()) {
     SCOPED_TRACE(g.name);
     CommandRig fresh;
-    for (const auto& [field, text] : g.storedTexts) fresh.sources.SetText(field, text);
+    for (const auto& [field, text] : g.storedTexts) fresh.Field(field, text);
+    fresh.controls.ClearLog();
     SignalFlag& pending = *g.pending(fresh.signals);
 
     ToggleSetpointEdit(fresh.context, g.group);  // idle -> editing
@@ -122,7 +129,7 @@ TEST_F(CommandsTest, ASetpointGroupGoesFromEditingToSubmittedAndBackToIdle) {
 
     // A text stored after the press is not in the request already queued;
     // the next press sends it.
-    fresh.sources.SetText(g.storedTexts[0].first, "1.0");
+    fresh.Field(g.storedTexts[0].first, "1.0");
     SubmitSetpoints(fresh.context, g.group);
     EXPECT_NE(fresh.Served(), Frames{g.write});
 
@@ -253,7 +260,8 @@ TEST_F(CommandsTest, SetWritesTheParametersThenTheFilterSettings) {
       {110, "10"},    {111, "064"},    {112, "128"},   {137, "04"},       {139, "2"},
       {141, "10"},    {135, "000016"},
   };
-  for (const auto& [field, text] : texts) sources.SetText(field, text);
+  for (const auto& [field, text] : texts) Field(field, text);
+  controls.ClearLog();
   WriteAllParameters(context);
   EXPECT_EQ(WaitingRequests(queue, RingId::Main), 1);
   EXPECT_EQ(WaitingRequests(queue, RingId::Deferred), 1);

@@ -98,7 +98,9 @@ TEST_F(ReadBackTest, ReadRefsRefreshesEveryGroupWhoseChangeIsNotPending) {
 }
 
 // What the controller reports is what the field shows and stores: the masks
-// govern typing only. A text that is no number is shown and not stored.
+// govern typing only. A text that is no number is shown and empties the
+// StoredText (no send may carry a value the field does not show); leaving
+// the field shows it again.
 TEST_F(ReadBackTest, ReadBacksAreShownWholeAndDecimalNumbersStoredWhole) {
   const struct {
     float value;
@@ -125,13 +127,14 @@ TEST_F(ReadBackTest, ReadBacksAreShownWholeAndDecimalNumbersStoredWhole) {
     Refs({c.value, 0, 0, 0, c.value, 0, 0, 0, 0});
     EXPECT_EQ(Text(35), c.pressure);
     EXPECT_EQ(Text(39), c.flow);
-    EXPECT_EQ(Stored(35), c.stored ? c.pressure : "07.00");
-    EXPECT_EQ(Stored(39), c.stored ? c.flow : "0100.0");
-    // Leaving the field shows the StoredText again, whole.
+    EXPECT_EQ(Stored(35), c.stored ? c.pressure : "");
+    EXPECT_EQ(Stored(39), c.stored ? c.flow : "");
+    // Leaving the field shows the read-back again, whole.
     rig.terminal.OnFieldKillFocus(35);
-    EXPECT_EQ(Text(35), c.stored ? c.pressure : "07.00");
+    EXPECT_EQ(Text(35), c.pressure);
   }
   // Without a link the texts are shown but nothing is stored.
+  Operator(35, "07.00");
   rig.signals.connect.Reset();
   Refs({2.5f, 0, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(Text(35), "02.50");
@@ -225,17 +228,18 @@ TEST_F(ReadBackTest, ConfirmationsEndTheirPendingChanges) {
   const struct {
     RequestKind kind;
     std::vector<SignalFlag*> reset;
-    int disabled;  // its "Ввести", or -1
+    std::vector<int> disabled;  // the "Ввести" of each edit it ends
   } cases[] = {
-      {RequestKind::WritePaRefs, {&rig.signals.paRefCh}, ctl::kPaEnterButton},
-      {RequestKind::WriteQaRefs, {&rig.signals.qaRefCh}, ctl::kQaEnterButton},
-      {RequestKind::WriteQmRefs, {&rig.signals.qmRefCh}, ctl::kQmEnterButton},
+      {RequestKind::WritePaRefs, {&rig.signals.paRefCh}, {ctl::kPaEnterButton}},
+      {RequestKind::WriteQaRefs, {&rig.signals.qaRefCh}, {ctl::kQaEnterButton}},
+      {RequestKind::WriteQmRefs, {&rig.signals.qmRefCh}, {ctl::kQmEnterButton}},
+      // The edits it ends end as if sent: their "Ввести" too.
       {RequestKind::WriteRegime,
        {&rig.signals.regimeCh, &rig.signals.paRefCh, &rig.signals.qaRefCh, &rig.signals.qmRefCh},
-       -1},
-      {RequestKind::WriteValve, {&rig.signals.valveCh}, -1},
-      {RequestKind::SvrlStepUp, {}, -1},
-      {RequestKind::SvrlStepDown, {}, -1},
+       {ctl::kPaEnterButton, ctl::kQaEnterButton, ctl::kQmEnterButton}},
+      {RequestKind::WriteValve, {&rig.signals.valveCh}, {}},
+      {RequestKind::SvrlStepUp, {}, {}},
+      {RequestKind::SvrlStepDown, {}, {}},
   };
   SignalFlag* pending[5] = {&rig.signals.paRefCh, &rig.signals.qaRefCh, &rig.signals.qmRefCh,
                             &rig.signals.regimeCh, &rig.signals.valveCh};
@@ -249,14 +253,22 @@ TEST_F(ReadBackTest, ConfirmationsEndTheirPendingChanges) {
       EXPECT_EQ(flag->IsSet(), !reset);
     }
     for (int button = ctl::kPaChangeButton; button <= ctl::kQmEnterButton; ++button) {
-      EXPECT_EQ(rig.controls.Enabled(button), button != c.disabled) << button;
+      const bool disabled = std::find(c.disabled.begin(), c.disabled.end(), button) != c.disabled.end();
+      EXPECT_EQ(rig.controls.Enabled(button), !disabled) << button;
     }
   }
 
-  // A confirmed mode change while QA is edited: the next ReadRefs refills QA.
+  // A confirmed mode change while QA is edited: the edit ends as if sent
+  // (its fields and "Ввести" disabled), and the next ReadRefs refills QA.
   Operator(37, "09.99");
   rig.signals.qaRefCh.Set();
+  rig.controls.EnableRange(ctl::kQaUpperField, ctl::kQaFlowField, true);
+  rig.controls.Enable(ctl::kQaEnterButton, true);
   Echo(RequestKind::WriteRegime);
+  EXPECT_FALSE(rig.controls.Enabled(ctl::kQaEnterButton));
+  for (int field = ctl::kQaUpperField; field <= ctl::kQaFlowField; ++field) {
+    EXPECT_FALSE(rig.controls.Enabled(field)) << field;
+  }
   Refs({1, 2, 3, 4, 5, 6, 7, 8, 9});
   EXPECT_EQ(Text(37), "03.00");
   EXPECT_EQ(Text(39), "0005.0");

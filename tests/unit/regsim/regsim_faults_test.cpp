@@ -56,6 +56,43 @@ TEST(RegsimFaults, DelayedReplyComesLateAndTheSlaveIsDeafMeanwhile) {
   EXPECT_EQ(rig.Exchange(kRemoteConnect), kRemoteConnectReply);
 }
 
+// A lasting delay of one function, or of one function at one first register:
+// the other requests are answered at once, the matching ones every time late.
+TEST(RegsimFaults, DelayFunctionHoldsBackEveryReplyOfThatFunctionUntilOff) {
+  constexpr const char* kReadRefs = "01 03 00 25 00 12 D4 0C";
+  constexpr const char* kReadParameters = "01 03 00 37 00 13 B5 C9";
+  struct Case {
+    const char* command;
+    const char* request;
+    bool delayed;
+  };
+  const Case kCases[] = {
+      {"delay-function 4 700", kRemoteConnect, true},
+      {"delay-function 3 700", kRemoteConnect, false},
+      {"delay-function 3@0x37 700", kReadParameters, true},
+      {"delay-function 3@0x37 700", kReadRefs, false},
+      {"delay-function 3@55 700", kReadParameters, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.command) + " / " + c.request);
+    SimRig rig;
+    ASSERT_EQ(rig.Command(c.command).substr(0, 2), "ok");
+    for (int round = 0; round < 2; ++round) {  // lasting, not one-shot
+      const std::size_t before = rig.sink.writes.size();
+      rig.Receive(c.request);
+      EXPECT_EQ(rig.sink.writes.size(), before + (c.delayed ? 0u : 1u));
+      rig.Wait(699000);
+      EXPECT_EQ(rig.sink.writes.size(), before + (c.delayed ? 0u : 1u));
+      rig.Wait(1000);
+      EXPECT_EQ(rig.sink.writes.size(), before + 1u);
+    }
+    EXPECT_EQ(rig.Command("delay-function off"), "ok delay-function off");
+    const std::size_t before = rig.sink.writes.size();
+    rig.Receive(c.request);
+    EXPECT_EQ(rig.sink.writes.size(), before + 1u);
+  }
+}
+
 TEST(RegsimFaults, LateTailSendsTheLastBytesInASecondWrite) {
   struct Tail {
     const char* command;
