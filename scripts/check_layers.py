@@ -15,10 +15,11 @@ ALLOWED = {
     "help": {"help"},
     "panels": {"panels", "link", "screen"},
     "records": {"records", "link", "screen"},
+    "journal": {"journal", "records", "panels", "link", "screen"},
     "connection": {"connection", "link", "panels", "screen"},
-    "app": {"app", "connection", "link", "panels", "records", "screen"},
+    "app": {"app", "connection", "journal", "link", "panels", "records", "screen"},
     "posix": {"posix", "link"},
-    "win32": {"win32", "app", "connection", "help", "link", "panels", "records", "screen"},
+    "win32": {"win32", "app", "connection", "help", "journal", "link", "panels", "records", "screen"},
 }
 WINDOWS_HEADERS = re.compile(
     r"^(windows|winbase|windef|winuser|wingdi|winreg|winnt|commctrl|commdlg|shellapi|tapi|"

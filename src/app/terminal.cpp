@@ -32,6 +32,7 @@ bool Terminal::StartTelephony(TelephonyFailure* failure) {
 }
 
 void Terminal::CloseLinkAtEnd() {
+  journal_->LinkClosing(LinkCloseReason::ProgramEnd);
   std::lock_guard<std::mutex> guard(shared_.releaseGuard);
   seams_.link.Release();
 }
@@ -48,12 +49,15 @@ void Terminal::SaveSettingsAtEnd() {
 void Terminal::OnButtonClicked(int control) {
   switch (control) {
     case ctl::kConnectButton:
+      journal_->LinkClosing(LinkCloseReason::Operator);
       ConnectButtonClicked(connection_);
       return;
     case ctl::kOkButton:
+      journal_->LinkClosing(LinkCloseReason::Operator);
       OkButtonClicked(connection_);
       return;
     case ctl::kCancelButton:
+      journal_->LinkClosing(LinkCloseReason::Operator);
       CancelButtonClicked(connection_);
       return;
     case ctl::kSelectDeviceButton:
@@ -116,12 +120,14 @@ void Terminal::OnFieldKillFocus(int control) {
 void Terminal::OnTimerTick() {
   PeekTimerTick(periodicPoll_, seams_.signals, seams_.queue, sources_);
   seams_.telephony.Poll();
-  if (const char* note = recorder_->Tick(seams_.signals.remConn.IsSet())) {
+  journal_->Tick(seams_.signals.remConn.IsSet());
+  if (const char* note = recorder_.Tick(seams_.signals.remConn.IsSet())) {
     seams_.controls.SetStatusText(note);
   }
 }
 
 void Terminal::OnLineEvent(const LineEvent& event) {
+  journal_->LinkClosing(LinkCloseReason::LineDropped);  // if the event ends the call
   ModemLineEvent(connection_, event);
 }
 
@@ -134,6 +140,7 @@ void Terminal::HandleReply(RequestKind kind, const std::uint8_t* reply, std::uin
     HandleReplyOnLink(kind, reply, length, seams_.link.Generation());
     return;
   }
+  journal_->ReplyHandedOn(kind);
   const ReplyHandler handler = ReplyHandlerFor(kind);
   if (handler != nullptr) handler(*this, reply, length);
 }
@@ -155,8 +162,13 @@ void Terminal::HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply,
   if (kind == RequestKind::RemoteConnect) {
     // Before the session's first reads are queued; an answer over a link
     // closed since opens no session and records none.
-    if (seams_.link.Serves(linkGeneration)) recorder_->SessionOpened();
+    if (seams_.link.Serves(linkGeneration)) recorder_.SessionOpened();
     RemoteConnectSucceeded(connection_, linkGeneration);
+    if (seams_.signals.remConn.IsSet()) {
+      char address[kAddressTextCapacity];
+      address_.Copy(address);
+      journal_->SessionOpened(address);
+    }
     LogEvent(seams_.signals.remConn.IsSet() ? "session opened"
                                             : "session not opened: its link is closed");
     return;
@@ -165,12 +177,31 @@ void Terminal::HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply,
 }
 
 void Terminal::AttemptEnded(const AttemptRecord& record) {
+  journal_->AttemptEnded(record.kind, record.outcome);
   if (lineLog_ != nullptr) lineLog_->Attempt(record);
 }
 
 void Terminal::SetLineLog(LineLog* log) {
   lineLog_ = log;
-  seams_.link.SetObserver(log);
+  seams_.link.SetObserver(this);
+}
+
+void Terminal::SetJournal(EventJournal& journal) {
+  journal_ = &journal;
+  recorder_.SetJournal(journal);
+  seams_.queue.observer = &journal;
+  fields_.readBackObserver = &journal;
+  seams_.link.SetObserver(this);
+}
+
+void Terminal::LinkOpened(const char* name, std::uint32_t generation) {
+  if (lineLog_ != nullptr) lineLog_->LinkOpened(name, generation);
+  journal_->LinkOpened(name, generation);
+}
+
+void Terminal::LinkReleased(std::uint32_t generation) {
+  if (lineLog_ != nullptr) lineLog_->LinkReleased(generation);
+  journal_->LinkReleased(generation);
 }
 
 void Terminal::LogEvent(const char* text) {

@@ -54,6 +54,9 @@ void EnqueueRequest(RequestQueue& queue, const RequestSources& sources, RequestK
                  queue.slots[SlotOf(ring, indices.write)]);
     indices.write = NextPosition(indices.write);  // only now visible to the poll thread
   }
+  if (queue.observer != nullptr) {
+    queue.observer->RequestQueued(kind, firstArgument, secondArgument, sources);
+  }
   if (queue.work != nullptr) queue.work->Notify();
 }
 

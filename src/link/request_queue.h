@@ -27,6 +27,15 @@ struct RingIndices {
   std::int32_t read = 0;
 };
 
+// Told of each request queued, with what it was built from (the event
+// journal's commands). Called on the queueing thread, after the lock.
+class QueueObserver {
+ public:
+  virtual ~QueueObserver() = default;
+  virtual void RequestQueued(RequestKind kind, std::uint8_t firstArgument,
+                             std::uint8_t secondArgument, const RequestSources& sources) = 0;
+};
+
 struct RequestQueue {
   explicit RequestQueue(QueueLock& queueLock) : lock(queueLock) {}
   QueueLock& lock;
@@ -38,6 +47,8 @@ struct RequestQueue {
   // Notified after each request queued (the poll thread's wake-up); none in
   // tests that serve the queue by hand. Set before the poll thread starts.
   WorkSignal* work = nullptr;
+  // Null for none. Set before the poll thread starts.
+  QueueObserver* observer = nullptr;
 };
 
 // A request copied out of its slot for serving.
