@@ -215,7 +215,7 @@ TEST(EventJournal, TheWindowGetsOnlyNewEventsAndTheOldestGoFirst) {
   seen = journal.CopySince(0, &out);
   EXPECT_EQ(seen, Journal::kKeptEvents + 9);
   ASSERT_EQ(out.size(), Journal::kKeptEvents);
-  EXPECT_STREQ(out.front().text, "Сеть восстановлена");  // the preloaded three and five more are gone
+  EXPECT_STREQ(out.front().text, "Сеть пропала");  // the preloaded three and six more are gone
   EXPECT_STREQ(out.back().text, "Сеть восстановлена");
   out.clear();
   EXPECT_EQ(journal.CopySince(seen, &out), seen);
