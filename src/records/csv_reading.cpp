@@ -80,7 +80,7 @@ bool SplitCsvLine(const char* line, std::size_t length, std::vector<std::string>
 bool ParseIsoTime(const char* text, WallTime* time) {
   if (text == nullptr) return false;
   std::size_t at = 0;
-  int year, month, day, hour, minute, second, ms = 0;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
   if (!Digits(text, &at, 4, &year) || !Expect(text, &at, '-') || !Digits(text, &at, 2, &month) ||
       !Expect(text, &at, '-') || !Digits(text, &at, 2, &day) || !Expect(text, &at, 'T') ||
       !Digits(text, &at, 2, &hour) || !Expect(text, &at, ':') || !Digits(text, &at, 2, &minute) ||
@@ -94,7 +94,7 @@ bool ParseIsoTime(const char* text, WallTime* time) {
   } else if (text[at] == '+' || text[at] == '-') {
     const int sign = text[at] == '-' ? -1 : 1;
     ++at;
-    int hours, minutes;
+    int hours = 0, minutes = 0;
     if (!Digits(text, &at, 2, &hours) || !Expect(text, &at, ':') || !Digits(text, &at, 2, &minutes) ||
         hours > 23 || minutes > 59) {
       return false;

@@ -8,6 +8,7 @@
 #include "screen/control_table.h"
 #include "screen/entry_field_table.h"
 #include "screen/texts.h"
+#include "win32/wide_text.h"
 #include "app/command_line.h"
 #include "win32/record_folder_win32.h"
 #include "win32/shell_names.h"
@@ -74,6 +75,7 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_},
       lineLog_(LineLogPathOf(commandLineRest).text, logClock_) {
   terminal_.SetRecorder(recorder_);
+  terminal_.SetJournal(journal_);
   if (LineLogPathOf(commandLineRest).text[0] != '\0') terminal_.SetLineLog(&lineLog_);
   // The poll thread waits for work: a request queued or ConnectEvent changed.
   queue_.work = &pauses_;
@@ -134,6 +136,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == shell_names::kTrendsMenuCommand) {
         ShowTrends();
+        return 0;
+      }
+      if ((wParam & 0xFFF0) == shell_names::kJournalMenuCommand) {
+        ShowJournal();
         return 0;
       }
       break;
@@ -226,7 +232,13 @@ bool MainWindow::RunCreationSteps(HWND window) {
 }
 
 void MainWindow::StartRecords() {
-  recordWriter_.Start(RecordFolderSetting(settings_));
+  const std::string folder = RecordFolderSetting(settings_);
+  // Today's journal as it was, so that a restart loses nothing shown.
+  char name[kJournalRecordNameCapacity];
+  if (JournalFileName(wallClock_.Now(), name, sizeof name) > 0) {
+    journal_.Preload(ReadJournalFile(folder + "\\" + name));
+  }
+  recordWriter_.Start(folder);
 }
 
 void MainWindow::AddTrendsMenuItem() {
@@ -234,10 +246,16 @@ void MainWindow::AddTrendsMenuItem() {
   if (menu == nullptr) return;
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, shell_names::kTrendsMenuCommand, texts::kTrendsMenuItem);
+  AppendMenuW(menu, MF_STRING, shell_names::kJournalMenuCommand,
+              WideFromCp1251(texts::kJournalMenuItem).c_str());
 }
 
 void MainWindow::ShowTrends() {
   trendWindow_.ShowInFront(instance_);
+}
+
+void MainWindow::ShowJournal() {
+  journalWindow_.ShowInFront(instance_);
 }
 
 void MainWindow::CreateChildControls() {
