@@ -64,6 +64,8 @@ bool PressKey(const OrbWindow& orb, const std::string& key, std::string& error) 
   WPARAM code = 0;
   if (key == "F2") {
     code = VK_F2;
+  } else if (key == "F3") {
+    code = VK_F3;
   } else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
     code = static_cast<WPARAM>(key[0]);
   } else {
