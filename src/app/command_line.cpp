@@ -45,14 +45,38 @@ Word NextWord(const char* p) {
   return {p, static_cast<std::size_t>(end - p), end};
 }
 
-bool IsLogSwitch(const Word& word) {
-  if (word.length != 4 || (word.text[0] != '/' && word.text[0] != '-')) return false;
-  const char* name = "log";
-  for (std::size_t i = 0; i < 3; ++i) {
+// "/name" or "-name", the name (lower case, three or four letters) in any case.
+bool IsSwitch(const Word& word, const char* name) {
+  const std::size_t length = std::strlen(name);
+  if (word.length != length + 1 || (word.text[0] != '/' && word.text[0] != '-')) return false;
+  for (std::size_t i = 0; i < length; ++i) {
     const char c = word.text[i + 1];
     if (c != name[i] && c != name[i] - ('a' - 'A')) return false;
   }
   return true;
+}
+
+// The PATH after the last "/name PATH" of `rest`, as FindLogSwitch describes.
+bool FindPathSwitch(const char* rest, const char* name, char* path, std::size_t capacity) {
+  if (path == nullptr || capacity == 0) return false;
+  path[0] = '\0';
+  if (rest == nullptr) return false;
+  bool found = false;
+  const char* p = rest;
+  while (*SkipBlanks(p) != '\0') {
+    const Word word = NextWord(p);
+    p = word.next;
+    if (!IsSwitch(word, name)) continue;
+    const Word value = NextWord(p);
+    p = value.next;
+    if (value.length == 0) continue;
+    const std::size_t length = value.length < capacity - 1 ? value.length : capacity - 1;
+    std::memcpy(path, value.text, length);
+    path[length] = '\0';
+    found = true;
+  }
+  if (!found) path[0] = '\0';
+  return found;
 }
 
 }  // namespace
@@ -86,23 +110,9 @@ TelephonyChoice TelephonyFromCommandLine(const char* rest) {
 }
 
 bool FindLogSwitch(const char* rest, char* path, std::size_t capacity) {
-  if (path == nullptr || capacity == 0) return false;
-  path[0] = '\0';
-  if (rest == nullptr) return false;
-  bool found = false;
-  const char* p = rest;
-  while (*SkipBlanks(p) != '\0') {
-    const Word word = NextWord(p);
-    p = word.next;
-    if (!IsLogSwitch(word)) continue;
-    const Word value = NextWord(p);
-    p = value.next;
-    if (value.length == 0) continue;
-    const std::size_t length = value.length < capacity - 1 ? value.length : capacity - 1;
-    std::memcpy(path, value.text, length);
-    path[length] = '\0';
-    found = true;
-  }
-  if (!found) path[0] = '\0';
-  return found;
+  return FindPathSwitch(rest, "log", path, capacity);
+}
+
+bool FindViewSwitch(const char* rest, char* path, std::size_t capacity) {
+  return FindPathSwitch(rest, "view", path, capacity);
 }
