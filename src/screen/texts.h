@@ -85,6 +85,17 @@ constexpr char kTemperatureName[] = "Tг";
 constexpr char kMarkerMode[] = "режим";
 constexpr char kMarkerFailure[] = "отказ";
 constexpr char kMarkerValves[] = "клапаны";
+// A past session's record in the trend window.
+constexpr char kOpenRecordButton[] = "Открыть запись...";
+constexpr char kLiveTrendsButton[] = "Сейчас";
+constexpr char kTrendRecordTitlePrefix[] = "Тренды - ";
+constexpr char kRecordFilterName[] = "Записи сеансов (orb-*.csv)";
+constexpr char kAllFilesFilterName[] = "Все файлы";
+constexpr char kNotARecord[] = "Этот файл не является записью сеанса, он не открыт:";
+constexpr char kRecordCutFormat[] =
+    "Запись оборвана в строке %u: показаны строки до неё (%u).";
+constexpr char kRecordDamagedFormat[] =
+    "Запись повреждена в строке %u: показаны строки до неё (%u).";
 constexpr char kRecordFailed[] = "Запись сеанса прервана: файл не записывается.";
 // The header of a session record, one field per column, Russian / English.
 constexpr int kRecordColumnCount = 12;

@@ -49,6 +49,7 @@ int RunProgram(HINSTANCE instance, const char* commandLineRest, int showCommand)
     // (a minimised start) instead of the one given: show it once more.
     ShowWindow(mainWindow->Handle(), showCommand);
     UpdateWindow(mainWindow->Handle());
+    mainWindow->ViewRecordOfCommandLine();
     RunMessageLoop(*mainWindow);
   }
   if (mainWindow->MayBeReleased()) delete mainWindow;

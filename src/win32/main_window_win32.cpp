@@ -76,6 +76,12 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       lineLog_(LineLogPathOf(commandLineRest).text, logClock_) {
   terminal_.SetRecorder(recorder_);
   terminal_.SetJournal(journal_);
+  char view[MAX_PATH] = {};
+  if (FindViewSwitch(commandLineRest, view, sizeof view)) {
+    // The command line is in the ANSI code page; paths go on as UTF-8.
+    wchar_t wide[MAX_PATH] = {};
+    if (MultiByteToWideChar(CP_ACP, 0, view, -1, wide, MAX_PATH) > 0) viewPath_ = Utf8FromWide(wide);
+  }
   if (LineLogPathOf(commandLineRest).text[0] != '\0') terminal_.SetLineLog(&lineLog_);
   // The poll thread waits for work: a request queued or ConnectEvent changed.
   queue_.work = &pauses_;
@@ -239,6 +245,7 @@ void MainWindow::StartRecords() {
     journal_.Preload(ReadJournalFile(folder + "\\" + name));
   }
   recordWriter_.Start(folder);
+  trendWindow_.SetRecordFolder(folder);
 }
 
 void MainWindow::AddTrendsMenuItem() {
@@ -256,6 +263,10 @@ void MainWindow::ShowTrends() {
 
 void MainWindow::ShowJournal() {
   journalWindow_.ShowInFront(instance_);
+}
+
+void MainWindow::ViewRecordOfCommandLine() {
+  if (!viewPath_.empty()) trendWindow_.ShowRecord(instance_, viewPath_);
 }
 
 void MainWindow::CreateChildControls() {

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "win32/controls_win32.h"
 #include "win32/help_window_win32.h"
 #include "win32/indicator_brushes_win32.h"
@@ -56,6 +58,8 @@ class MainWindow {
   void ShowTrends();
   // F3 and the system menu's "Журнал событий...": the same for the journal.
   void ShowJournal();
+  // "/view FILE" of the command line: the trend window with that record.
+  void ViewRecordOfCommandLine();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -120,6 +124,8 @@ class MainWindow {
   WriterJournalOutput journalOutput_{recordWriter_};
   Journal journal_{wallClock_, &journalOutput_};
   JournalWindow journalWindow_{journal_};
+
+  std::string viewPath_;  // UTF-8; empty without "/view"
 
   HHOOK hook_ = nullptr;
   bool timerStarted_ = false;
