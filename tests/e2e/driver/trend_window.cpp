@@ -57,6 +57,12 @@ std::string TrendWindowFields(const OrbWindow& orb) {
   ReadWindowText(trends, title);
   fields += ",\"title\":";
   AppendJsonString(fields, title);
+  // The read-out's text, kept by the window in a hidden static control.
+  std::string readout;
+  const HWND text = FindWindowExA(trends, nullptr, "STATIC", nullptr);
+  if (text != nullptr) ReadWindowText(text, readout);
+  fields += ",\"readout\":";
+  AppendJsonString(fields, readout);
   return fields;
 }
 
