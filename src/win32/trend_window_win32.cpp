@@ -136,7 +136,7 @@ void TrendWindow::UpdateScrollBar() {
     viewEndMs_ = std::clamp(viewEndMs_, first, recordLastMs_ + kScrollUnitMs);
     SCROLLINFO info = {sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
     info.nMax = static_cast<int>((recordLastMs_ + kScrollUnitMs - first) / kScrollUnitMs);
-    info.nPage = static_cast<UINT>(std::max<std::int64_t>(1, span / kScrollUnitMs / 10));
+    info.nPage = static_cast<UINT>(std::max<std::int64_t>(1, span / kScrollUnitMs));  // the span in view
     info.nMax += static_cast<int>(info.nPage) - 1;
     info.nPos = static_cast<int>((viewEndMs_ - first) / kScrollUnitMs);
     SetScrollInfo(scrollBar_, SB_CTL, &info, TRUE);
@@ -329,6 +329,15 @@ LRESULT TrendWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       if (wParam >= '1' && wParam <= '3') SetSpanIndex(static_cast<int>(wParam - '1'));
       if (wParam >= VK_NUMPAD1 && wParam <= VK_NUMPAD3) SetSpanIndex(static_cast<int>(wParam - VK_NUMPAD1));
+      // A record's view: the arrows and pages scroll, Home and End go to its ends.
+      if (record_ != nullptr && scrollBar_ != nullptr && IsWindowVisible(scrollBar_)) {
+        const WPARAM kScrollOf[][2] = {{VK_LEFT, SB_LINELEFT}, {VK_RIGHT, SB_LINERIGHT},
+                                       {VK_PRIOR, SB_PAGELEFT}, {VK_NEXT, SB_PAGERIGHT},
+                                       {VK_HOME, SB_LEFT},      {VK_END, SB_RIGHT}};
+        for (const auto& key : kScrollOf) {
+          if (wParam == key[0]) OnScroll(key[1]);
+        }
+      }
       return 0;
     case WM_MOUSEMOVE: {
       const int x = static_cast<short>(LOWORD(lParam));
