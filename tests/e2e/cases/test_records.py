@@ -3,6 +3,7 @@ written by an earlier session, titled with its name, and its read-out shows
 that session's values; a file that is no record gives the message and
 leaves the live trends as they were."""
 
+import datetime
 import glob
 import os
 import time
@@ -66,6 +67,47 @@ class RecordViewTest(RecordViewCase):
         whole = os.path.join(self.dir, "screen.png")
         if self.rig.display.screenshot(whole):
             crop(whole, self.drive.trends()["frame"], os.path.join(self.dir, "past_session.png"))
+
+    def test_a_ten_hour_record_scrolls_beyond_eight_hours(self):
+        # The header as the program writes it, from a record of its own.
+        self.start_session()
+        self.assertTrue(wait_until(lambda: glob.glob(os.path.join(self.records, "orb-2*.csv")), 10))
+        with open(glob.glob(os.path.join(self.records, "orb-2*.csv"))[0], "rb") as record:
+            header = record.read().split(b"\r\n")[0]
+        # Ten hours at one row every 2.05 s: P1 1.00, and 9.00 in the last
+        # hour and a half.
+        start = datetime.datetime(2026, 12, 17, 8, 0, 0)
+        rows = [header]
+        count = int(10 * 3600 / 2.05)
+        for i in range(count):
+            at = start + datetime.timedelta(milliseconds=2050 * i)
+            p1 = "9" if i * 2.05 > 8.5 * 3600 else "1"
+            rows.append(("%s.%03d+03:00,%s,2.5,15,100,50,50,00000000,0,0,12.5,3" % (
+                at.strftime("%Y-%m-%dT%H:%M:%S"), at.microsecond // 1000, p1)).encode())
+        long_record = os.path.join(self.dir, "orb-20261217-080000.csv")
+        with open(long_record, "wb") as out:
+            out.write(b"\r\n".join(rows) + b"\r\n")
+
+        self.start_viewing(long_record)
+        self.assertTrue(wait_until(lambda: self.drive.trends()["open"], 10), "no trend window")
+        state = self.drive.trends()
+        self.assertIsNotNone(state["scroll"], "a record longer than 8 h scrolls")
+        client = state["client"]
+
+        def readout_at_right_end():
+            self.drive.trends_mouse(client["width"] - 60 - (len(readings) % 2), client["height"] // 5)
+            time.sleep(0.5)
+            return self.drive.trends()["readout"]
+        readings = []
+        readings.append(readout_at_right_end())
+        self.assertIn("P1  9.00", readings[-1])
+        self.drive.press("Home")
+        readings.append(readout_at_right_end())
+        self.assertIn("P1  1.00", readings[-1])
+        self.assertEqual(self.drive.trends()["scroll"]["position"], 0)
+        self.drive.press("End")
+        readings.append(readout_at_right_end())
+        self.assertIn("P1  9.00", readings[-1])
 
     def test_a_foreign_file_gives_the_message_and_changes_nothing(self):
         foreign = os.path.join(self.dir, "notes.csv")

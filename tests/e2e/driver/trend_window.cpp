@@ -1,5 +1,7 @@
 #include "trend_window.h"
 
+#include <string>
+
 #include "text_codec.h"
 #include "window_reads.h"
 #include "win32/shell_names.h"
@@ -63,6 +65,16 @@ std::string TrendWindowFields(const OrbWindow& orb) {
   if (text != nullptr) ReadWindowText(text, readout);
   fields += ",\"readout\":";
   AppendJsonString(fields, readout);
+  // The scroll bar of a past session longer than the span.
+  const HWND bar = FindWindowExA(trends, nullptr, "SCROLLBAR", nullptr);
+  fields += ",\"scroll\":";
+  if (bar != nullptr && IsWindowVisible(bar)) {
+    DWORD_PTR position = 0;
+    SendMessageTimeoutA(bar, SBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &position);
+    fields += "{\"position\":" + std::to_string(static_cast<long long>(position)) + "}";
+  } else {
+    fields += "null";
+  }
   return fields;
 }
 
@@ -72,6 +84,10 @@ bool PressKey(const OrbWindow& orb, const std::string& key, std::string& error) 
     code = VK_F2;
   } else if (key == "F3") {
     code = VK_F3;
+  } else if (key == "Home") {
+    code = VK_HOME;
+  } else if (key == "End") {
+    code = VK_END;
   } else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
     code = static_cast<WPARAM>(key[0]);
   } else {
