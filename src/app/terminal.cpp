@@ -32,7 +32,6 @@ bool Terminal::StartTelephony(TelephonyFailure* failure) {
 }
 
 void Terminal::CloseLinkAtEnd() {
-  journal_->LinkClosing(LinkCloseReason::ProgramEnd);
   std::lock_guard<std::mutex> guard(shared_.releaseGuard);
   seams_.link.Release();
 }

@@ -341,13 +341,15 @@ void MainWindow::SetTextLimits() {
 }
 
 void MainWindow::RunDestructionSteps() {
+  // Whatever releases the link from here on, the journal says why.
+  journal_.LinkClosing(LinkCloseReason::ProgramEnd);
   // The poll thread ends first, while everything it uses, and everything its
   // control updates repaint, still exists.
   pollThreadStopped_ = pollThread_.Stop(pauses_, link_);
   tone_.Stop();
   brushes_.Release();
   trendWindow_.Destroy();
-  recordWriter_.Stop();  // writes the rows still queued
+  journalWindow_.Destroy();
   RemovePhoneButtonHook();
   help_.Close();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);
@@ -357,6 +359,8 @@ void MainWindow::RunDestructionSteps() {
     terminal_.ShutdownTelephonyAtEnd();
     telephonyInitialised_ = false;
   }
+  // After the link's release, so that the journal's last line is written too.
+  recordWriter_.Stop();  // writes the rows still queued
   pollThread_.ReleaseHandle();
   // A thread that did not stop in time may still use the signals and the
   // lock: they are then left to the end of the process.

@@ -107,7 +107,9 @@ class JournalWindowTest(JournalCase):
         state = self.drive.journal_menu()
         self.assertTrue(state["open"], state)
         self.wait_for_lines([("канал", "Канал закрыт: по команде оператора")])
-        self.restart_orb()
+        self.open_link_to_com1()
+        self.restart_orb()  # closing the window with the link open
         self.drive.press("F3")
         self.wait_for_lines([("сеанс", "Сеанс начат: адрес 01"),
-                             ("канал", "Канал закрыт: по команде оператора")])
+                             ("канал", "Канал закрыт: по команде оператора"),
+                             ("канал", "Канал закрыт: завершение работы программы")])
