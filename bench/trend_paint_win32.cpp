@@ -11,8 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "records/record_reader.h"
+#include "records/session_record.h"
 #include "records/trend_store.h"
 #include "win32/trend_window_win32.h"
 #include "win32/wall_clock_win32.h"
@@ -51,6 +54,34 @@ void Fill(TrendStore& store, std::int64_t endMs) {
     if (i % 4000 == 3999) store.MarkGap();
     store.Append(SampleOf(endMs - static_cast<std::int64_t>(kTrendCapacity - i) * 2000, m));
   }
+}
+
+// An 8-hour session record of 14,400 rows beside the program, as the
+// record writer writes it; gives its path.
+std::string WriteEightHourRecord(std::int64_t endMs) {
+  char folder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, folder);
+  const std::string path = std::string(folder) + "orb-bench-record.csv";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return std::string();
+  char line[kRecordLineCapacity];
+  std::fwrite(line, 1, FormatRecordHeader(line, sizeof line), file);
+  for (std::size_t i = 0; i < kTrendCapacity; ++i) {
+    RecordRow row;
+    row.time = WallTime{endMs - static_cast<std::int64_t>(kTrendCapacity - i) * 2000, 180};
+    const double minutes = static_cast<double>(i) * 2.0 / 60.0;
+    row.values.p1 = 12.0f;
+    row.values.p2 = static_cast<float>(5.5 + 0.4 * std::sin(minutes / 20.0));
+    row.values.flow = static_cast<float>(140 + 30 * std::sin(minutes / 45.0));
+    row.values.temperature = 15.5f;
+    row.values.svrlActual = static_cast<std::uint16_t>(50 + 20 * std::sin(minutes / 30.0));
+    row.values.mode = (i / 3000) % 2 == 0 ? 3 : 1;
+    row.values.failureCode = (i / 1700) % 5 == 0 ? 5 : 0;
+    row.mains = 0;
+    std::fwrite(line, 1, FormatRecordRow(row, line, sizeof line), file);
+  }
+  std::fclose(file);
+  return path;
 }
 
 void Pump() {
@@ -112,6 +143,29 @@ int main(int argc, char** argv) {
     copies.push_back(Now() - start);
   }
   Report("copy of the ring (the poll thread's wait)", copies);
+
+  // A past session: the 8-hour record read, loaded and drawn once.
+  const std::string record = WriteEightHourRecord(clock.Now().unixMs);
+  if (!record.empty()) {
+    const int opens = repaints < 20 ? repaints : 20;
+    std::vector<double> reads, shown;
+    for (int i = 0; i < opens; ++i) {
+      double start = Now();
+      const RecordReading reading = ReadRecordFile(record);
+      reads.push_back(Now() - start);
+      if (reading.rows.size() != kTrendCapacity) std::printf("record read: %zu rows\n", reading.rows.size());
+      start = Now();
+      window.ShowRecord(GetModuleHandleA(nullptr), record);
+      UpdateWindow(window.Handle());
+      shown.push_back(Now() - start);
+      Pump();
+      window.ShowLive();
+      Pump();
+    }
+    Report("read of an 8-hour record (14,400 rows)", reads);
+    Report("open and draw of an 8-hour record", shown);
+    std::remove(record.c_str());
+  }
   window.Destroy();
   return 0;
 }

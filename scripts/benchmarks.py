@@ -39,6 +39,14 @@ def wine_figures(arguments):
     return data
 
 
+def trend_figures(arguments):
+    """The lines trendpaint.exe prints: the 8-hour repaint, an 8-hour record opened."""
+    out = run([sys.executable, os.path.join(ROOT, "tests/e2e/run_e2e.py"), "--orb", arguments.orb,
+               "--driver", arguments.driver, "--regsim", arguments.regsim, "--work", arguments.work,
+               "bench_trends.TrendCostBenchmark.test_repaint_of_an_8_hour_trend"])
+    return [line for line in out.splitlines() if re.match(r"^(repaint|copy|read|open) ", line)]
+
+
 def wine_version():
     try:
         return subprocess.run(["wine", "--version"], stdout=subprocess.PIPE, text=True,
@@ -69,6 +77,7 @@ def main():
 
     # One run, one part after another, so that no part disturbs another's figures.
     wine = wine_figures(arguments)
+    trends = trend_figures(arguments)
     poll = run([os.path.join(arguments.bench, "poll_bench"), "20"],
                env=dict(os.environ, ORB_REGSIM=arguments.regsim))
     costs = run([os.path.join(arguments.bench, "reply_cost_bench")])
@@ -113,6 +122,16 @@ def main():
         cpu_row("no link", wine["cpu_no_link"]),
         cpu_row("link open, no session", wine["cpu_link_no_session"]),
         cpu_row("session, periodic poll", wine["cpu_polling"]),
+        "",
+        "## The trend window under Wine",
+        "",
+        "`trendpaint.exe` (`bench/trend_paint_win32.cpp`): the window over a full 8-hour ring, "
+        "and a past session of 14,400 rows opened from its record and drawn (the goal is under "
+        "200 ms):",
+        "",
+        "```",
+    ] + trends + [
+        "```",
         "",
         "## The poll thread on the host",
         "",

@@ -7,7 +7,7 @@ source "$(dirname "$0")/build-common.sh"
 cd "$root"
 
 install_deps
-build_windows orb orbdrive >/dev/null
+build_windows orb orbdrive trendpaint >/dev/null
 build_host regsim link_bench poll_bench reply_cost_bench >/dev/null
 
 mapfile -t programs < <(program_arguments)

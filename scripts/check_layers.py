@@ -33,10 +33,11 @@ SRC_RULES = {
     "help": {"help"},
     "panels": {"panels", "link", "screen"},
     "records": {"records", "link", "screen"},
+    "journal": {"journal", "records", "panels", "link", "screen"},
     "connection": {"connection", "link", "panels", "screen"},
-    "app": {"app", "connection", "link", "panels", "records", "screen"},
+    "app": {"app", "connection", "journal", "link", "panels", "records", "screen"},
     "posix": {"posix", "link"},
-    "win32": {"win32", "app", "connection", "help", "link", "panels", "records", "screen"},
+    "win32": {"win32", "app", "connection", "help", "journal", "link", "panels", "records", "screen"},
 }
 CORE = {"link", "screen", "help", "panels", "records", "connection", "app"}
 # Include roots outside src: the test fakes and unit-test tables, the fault

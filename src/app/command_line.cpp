@@ -37,8 +37,33 @@ bool NextSwitch(const char** rest, Switch* argument) {
   return NextArgument(rest, argument->text, sizeof argument->text, &argument->length);
 }
 
-bool IsLogSwitch(const Switch& argument) {
-  return Is(argument, "/log") || Is(argument, "-log");
+// "/name" or "-name" in any case.
+bool IsSwitchNamed(const Switch& argument, const char* slashName, const char* dashName) {
+  return Is(argument, slashName) || Is(argument, dashName);
+}
+
+bool IsLogSwitch(const Switch& argument) { return IsSwitchNamed(argument, "/log", "-log"); }
+bool IsViewSwitch(const Switch& argument) { return IsSwitchNamed(argument, "/view", "-view"); }
+
+// The PATH after the last "/name PATH" of `rest`, as FindLogSwitch describes.
+bool FindPathSwitch(const char* rest, bool (*isSwitch)(const Switch&), char* path,
+                    std::size_t capacity) {
+  if (path == nullptr || capacity == 0) return false;
+  path[0] = '\0';
+  if (rest == nullptr) return false;
+  bool found = false;
+  Switch argument;
+  while (NextSwitch(&rest, &argument)) {
+    if (!isSwitch(argument)) continue;
+    // An empty path leaves an earlier one standing.
+    const char* value = rest;
+    std::size_t length = 0;
+    if (!NextArgument(&rest, nullptr, 0, &length) || length == 0) continue;
+    NextArgument(&value, path, capacity, &length);
+    found = true;
+  }
+  if (!found) path[0] = '\0';
+  return found;
 }
 
 }  // namespace
@@ -62,26 +87,16 @@ TelephonyChoice TelephonyFromCommandLine(const char* rest) {
   while (NextSwitch(&rest, &argument)) {
     if (Is(argument, "/hayes")) choice = TelephonyChoice::Hayes;
     if (Is(argument, "/tapi")) choice = TelephonyChoice::Tapi;
-    // The log file's name is no switch, whatever it reads.
-    if (IsLogSwitch(argument)) NextArgument(&rest, nullptr, 0, nullptr);
+    // A file's name is no switch, whatever it reads.
+    if (IsLogSwitch(argument) || IsViewSwitch(argument)) NextArgument(&rest, nullptr, 0, nullptr);
   }
   return choice;
 }
 
 bool FindLogSwitch(const char* rest, char* path, std::size_t capacity) {
-  if (path == nullptr || capacity == 0) return false;
-  path[0] = '\0';
-  bool found = false;
-  Switch argument;
-  while (NextSwitch(&rest, &argument)) {
-    if (!IsLogSwitch(argument)) continue;
-    // An empty path leaves an earlier one standing.
-    const char* value = rest;
-    std::size_t length = 0;
-    if (!NextArgument(&rest, nullptr, 0, &length) || length == 0) continue;
-    NextArgument(&value, path, capacity, &length);
-    found = true;
-  }
-  if (!found) path[0] = '\0';
-  return found;
+  return FindPathSwitch(rest, IsLogSwitch, path, capacity);
+}
+
+bool FindViewSwitch(const char* rest, char* path, std::size_t capacity) {
+  return FindPathSwitch(rest, IsViewSwitch, path, capacity);
 }

@@ -24,3 +24,7 @@ TelephonyChoice TelephonyFromCommandLine(const char* rest);
 // characters, into `path` and gives true; false when the switch is absent or
 // has no path (`path` is then empty). The last switch counts.
 bool FindLogSwitch(const char* rest, char* path, std::size_t capacity);
+
+// The record to open in the trend window at start: "/view FILE" or
+// "-view FILE", as FindLogSwitch reads its path.
+bool FindViewSwitch(const char* rest, char* path, std::size_t capacity);

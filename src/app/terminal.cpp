@@ -48,12 +48,15 @@ void Terminal::SaveSettingsAtEnd() {
 void Terminal::OnButtonClicked(int control) {
   switch (control) {
     case ctl::kConnectButton:
+      journal_->LinkClosing(LinkCloseReason::Operator);
       ConnectButtonClicked(connection_);
       return;
     case ctl::kOkButton:
+      journal_->LinkClosing(LinkCloseReason::Operator);
       OkButtonClicked(connection_);
       return;
     case ctl::kCancelButton:
+      journal_->LinkClosing(LinkCloseReason::Operator);
       CancelButtonClicked(connection_);
       return;
     case ctl::kSelectDeviceButton:
@@ -120,12 +123,14 @@ void Terminal::OnFieldKillFocus(int control) {
 void Terminal::OnTimerTick() {
   PeekTimerTick(periodicPoll_, seams_.signals, seams_.queue, sources_);
   seams_.telephony.Poll();
-  if (const char* note = recorder_->Tick(seams_.signals.remConn.IsSet())) {
+  journal_->Tick(seams_.signals.remConn.IsSet());
+  if (const char* note = recorder_.Tick(seams_.signals.remConn.IsSet())) {
     seams_.controls.SetStatusText(note);
   }
 }
 
 void Terminal::OnLineEvent(const LineEvent& event) {
+  journal_->LinkClosing(LinkCloseReason::LineDropped);  // if the event ends the call
   ModemLineEvent(connection_, event);
 }
 
@@ -168,22 +173,49 @@ void Terminal::HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std:
     // closed since opens no session and records none.
     const bool itsSession =
         origin.session == kNoSession || seams_.queue.session.Current() == origin.session;
-    if (seams_.link.Serves(origin.linkGeneration) && itsSession) recorder_->SessionOpened();
+    if (seams_.link.Serves(origin.linkGeneration) && itsSession) recorder_.SessionOpened();
     const bool opened = RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);
+    if (opened) {
+      char address[kAddressTextCapacity];
+      address_.Copy(address);
+      journal_->SessionOpened(address);
+    }
     LogEvent(opened ? "session opened" : "session not opened: its link or session ended");
     return;
   }
+  // The controller's echo is a fact of the journal even when the session it
+  // belongs to has ended; the handler decides whether it still presents.
+  journal_->ReplyHandedOn(kind);
   const ReplyHandler handler = ReplyHandlerFor(kind);
   if (handler != nullptr) handler(*this, reply, length, origin);
 }
 
 void Terminal::AttemptEnded(const AttemptRecord& record) {
+  journal_->AttemptEnded(record.kind, record.outcome);
   if (lineLog_ != nullptr) lineLog_->Attempt(record);
 }
 
 void Terminal::SetLineLog(LineLog* log) {
   lineLog_ = log;
-  seams_.link.SetObserver(log);
+  seams_.link.SetObserver(this);
+}
+
+void Terminal::SetJournal(EventJournal& journal) {
+  journal_ = &journal;
+  recorder_.SetJournal(journal);
+  seams_.queue.observer = &journal;
+  fields_.readBackObserver = &journal;
+  seams_.link.SetObserver(this);
+}
+
+void Terminal::LinkOpened(const char* name, std::uint32_t generation) {
+  if (lineLog_ != nullptr) lineLog_->LinkOpened(name, generation);
+  journal_->LinkOpened(name, generation);
+}
+
+void Terminal::LinkReleased(std::uint32_t generation) {
+  if (lineLog_ != nullptr) lineLog_->LinkReleased(generation);
+  journal_->LinkReleased(generation);
 }
 
 void Terminal::LogEvent(const char* text) {

@@ -26,6 +26,8 @@
 #include "panels/tone.h"
 #include "panels/read_backs.h"
 #include "records/measurement_recorder.h"
+#include "journal/event_journal.h"
+#include "journal/journaling_recorder.h"
 
 // The platform seams the terminal works through; all outlive the Terminal.
 struct TerminalSeams {
@@ -38,7 +40,7 @@ struct TerminalSeams {
   Tone& tone;
 };
 
-class Terminal final : public PollEvents, public LineEventSink {
+class Terminal final : public PollEvents, public LineEventSink, public LinkObserver {
  public:
   explicit Terminal(const TerminalSeams& seams);
   Terminal(const Terminal&) = delete;
@@ -102,8 +104,17 @@ class Terminal final : public PollEvents, public LineEventSink {
 
   // The trends and the session record; nothing is recorded until the
   // program gives a recorder (before the poll thread starts).
-  void SetRecorder(MeasurementRecorder& recorder) { recorder_ = &recorder; }
-  MeasurementRecorder& Recorder() { return *recorder_; }
+  void SetRecorder(MeasurementRecorder& recorder) { recorder_.SetRecorder(recorder); }
+  MeasurementRecorder& Recorder() { return recorder_; }
+
+  // The event journal; nothing is journaled until the program gives one
+  // (before the poll thread starts). The queue, the link handle and the
+  // read-backs tell it directly.
+  void SetJournal(EventJournal& journal);
+
+  // LinkObserver: to the line log and the journal.
+  void LinkOpened(const char* name, std::uint32_t generation) override;
+  void LinkReleased(std::uint32_t generation) override;
 
  private:
   // The operator's commands of the main view and the parameters panel.
@@ -125,6 +136,8 @@ class Terminal final : public PollEvents, public LineEventSink {
   LiveViewContext liveView_;
   ReadBackContext readBacks_;
   NoMeasurementRecorder noRecorder_;
-  MeasurementRecorder* recorder_ = &noRecorder_;
+  NoEventJournal noJournal_;
+  EventJournal* journal_ = &noJournal_;
+  JournalingRecorder recorder_{noRecorder_, noJournal_};
   LineLog* lineLog_ = nullptr;
 };

@@ -28,7 +28,7 @@ bool LinkHandle::Adopt(SerialDevice& channel) {
     held_ = true;
     opened = ++generation_;
   }
-  if (observer_ != nullptr) observer_->LinkOpened("modem data channel", opened);
+  if (observer_ != nullptr) observer_->LinkOpened(kModemChannelName, opened);
   return true;
 }
 

@@ -22,6 +22,9 @@ class LinkObserver {
   virtual void LinkReleased(std::uint32_t generation) = 0;
 };
 
+// The name LinkObserver::LinkOpened gives an adopted modem channel.
+constexpr char kModemChannelName[] = "modem data channel";
+
 class LinkHandle {
  public:
   // Generation of a handle that was never opened.

@@ -247,3 +247,13 @@ std::uint32_t ExpectedReplyLength(RequestKind kind) {
   const int code = static_cast<int>(kind);
   return IsValidRequestKind(code) ? ReplyLengthOf(kCatalogue[code - 1]) : 0;
 }
+
+int FieldsOfRequest(RequestKind kind, std::uint8_t* controls, int capacity) {
+  const int code = static_cast<int>(kind);
+  if (!IsValidRequestKind(code)) return 0;
+  int count = 0;
+  for (const FieldValue& field : kCatalogue[code - 1].fields) {
+    if (field.type != FieldType::None && count < capacity) controls[count++] = field.control;
+  }
+  return count;
+}

@@ -13,3 +13,8 @@ void BuildRequest(RequestKind kind, std::uint8_t firstArgument, std::uint8_t sec
 
 // The exact length of the reply expected for a kind.
 std::uint32_t ExpectedReplyLength(RequestKind kind);
+
+// The entry fields whose stored texts a multiple write of `kind` carries, in
+// wire order, at most `capacity` of them; 0 for any other kind.
+constexpr int kMaxRequestFields = 13;
+int FieldsOfRequest(RequestKind kind, std::uint8_t* controls, int capacity);

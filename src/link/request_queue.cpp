@@ -61,6 +61,9 @@ void EnqueueChange(RequestQueue& queue, const RequestSources& sources, RequestKi
     slot.change = change;
     indices.write = NextPosition(indices.write);  // only now visible to the poll thread
   }
+  if (queue.observer != nullptr) {
+    queue.observer->RequestQueued(kind, firstArgument, secondArgument, sources);
+  }
   if (queue.work != nullptr) queue.work->Notify();
 }
 

@@ -32,6 +32,15 @@ struct RingIndices {
   std::int32_t read = 0;
 };
 
+// Told of each request queued, with what it was built from (the event
+// journal's commands). Called on the queueing thread, after the lock.
+class QueueObserver {
+ public:
+  virtual ~QueueObserver() = default;
+  virtual void RequestQueued(RequestKind kind, std::uint8_t firstArgument,
+                             std::uint8_t secondArgument, const RequestSources& sources) = 0;
+};
+
 struct RequestQueue {
   explicit RequestQueue(QueueLock& queueLock) : lock(queueLock) {}
   QueueLock& lock;
@@ -45,6 +54,8 @@ struct RequestQueue {
   WorkSignal* work = nullptr;
   // The remote session that requests queued now belong to.
   SessionNumber session;
+  // Null for none. Set before the poll thread starts.
+  QueueObserver* observer = nullptr;
 };
 
 // A request copied out of its slot for serving.

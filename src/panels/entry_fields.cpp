@@ -110,6 +110,12 @@ bool IsDecimalNumberText(const char* text) {
 
 void ShowReadBack(EntryFieldContext& context, int field, const char* text) {
   if (!IsNumericEntryField(field) || text == nullptr) return;
+  if (context.readBackObserver != nullptr) {
+    const bool number = IsDecimalNumberText(text);
+    if (!number || std::strcmp(ApplyFieldMask(field, "", text).stored, text) != 0) {
+      context.readBackObserver->ReadBackRefused(field, text, number);
+    }
+  }
   if (context.connect.IsSet()) {
     if (!IsDecimalNumberText(text)) {
       context.stored.SetNotANumber(field, text);

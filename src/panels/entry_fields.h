@@ -59,12 +59,21 @@ struct ReadBackInFlight {
   const char* text = nullptr;
 };
 
+// Told of a read-back a numeric field shows but does not store: not a
+// number, or outside what the field's mask takes (the event journal).
+class ReadBackObserver {
+ public:
+  virtual ~ReadBackObserver() = default;
+  virtual void ReadBackRefused(int field, const char* text, bool number) = 0;
+};
+
 struct EntryFieldContext {
   Controls& controls;
   const SignalFlag& connect;  // ConnectEvent: texts are examined only while set
   AddressText& address;
   StoredTexts& stored;
   ReadBackInFlight readBack{};
+  ReadBackObserver* readBackObserver = nullptr;
 };
 
 // EN_UPDATE of an entry field: the field's text against its mask.

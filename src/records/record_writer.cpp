@@ -2,6 +2,8 @@
 
 #include "records/record_folder.h"
 
+#include <cstring>
+
 RecordWriter::RecordWriter(RecordFile& file) : record_(file), queue_(kQueueCapacity) {}
 
 RecordWriter::~RecordWriter() { Stop(); }
@@ -9,6 +11,7 @@ RecordWriter::~RecordWriter() { Stop(); }
 bool RecordWriter::Start(const std::string& folder) {
   if (thread_.joinable()) return false;
   folder_ = folder;
+  journal_.SetFolder(folder);
   stop_ = false;
   thread_ = std::thread([this] { Run(); });
   return true;
@@ -66,6 +69,7 @@ void RecordWriter::Run() {
     if (count_ == 0) idle_.notify_all();
   }
   record_.End();
+  journal_.Close();
   busy_ = false;
   idle_.notify_all();
 }
@@ -78,6 +82,7 @@ void RecordWriter::Handle(const RecordItem& item) {
       std::string path;
       if (PrepareRecordFolder(folder_, item.row.time, &path)) {
         record_.Begin(path.c_str());
+        RecordFileName(item.row.time, recordName_, sizeof recordName_);
       } else {
         failure_.store(true);
       }
@@ -89,5 +94,13 @@ void RecordWriter::Handle(const RecordItem& item) {
     case RecordItem::Kind::End:
       if (item.session == session_) record_.End();
       break;
+    case RecordItem::Kind::Journal: {
+      JournalEvent event = item.journal;
+      if (record_.Open()) {
+        std::memcpy(event.recordName, recordName_, sizeof event.recordName);
+      }
+      journal_.Write(event);
+      break;
+    }
   }
 }

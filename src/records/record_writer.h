@@ -11,13 +11,17 @@
 #include <thread>
 #include <vector>
 
+#include "records/journal_file.h"
 #include "records/session_record.h"
 
 struct RecordItem {
-  enum class Kind : std::uint8_t { Begin, Row, End };
+  // Journal: an event of the event journal for its daily file, with the
+  // name of the session record open at that moment.
+  enum class Kind : std::uint8_t { Begin, Row, End, Journal };
   Kind kind = Kind::Row;
   std::uint32_t session = 0;  // the session it belongs to
   RecordRow row;              // Begin: its time is the session's start
+  JournalEvent journal;       // Journal only
 };
 
 class RecordWriter {
@@ -59,5 +63,7 @@ class RecordWriter {
   std::condition_variable idle_;
   std::thread thread_;
   std::uint32_t session_ = 0;  // the session whose record is open; writer thread only
+  JournalDailyFile journal_;   // writer thread only
+  char recordName_[kJournalRecordNameCapacity] = {};  // of the open record; writer thread only
   std::atomic<bool> failure_{false};
 };

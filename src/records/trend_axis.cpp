@@ -59,7 +59,9 @@ TimeTicks ChooseTimeTicks(std::int64_t startMs, std::int64_t endMs, std::int32_t
   static constexpr std::int64_t kMinute = 60000;
   static constexpr std::int64_t kSteps[] = {kMinute,      2 * kMinute,  5 * kMinute,
                                             10 * kMinute, 15 * kMinute, 30 * kMinute,
-                                            60 * kMinute, 120 * kMinute, 240 * kMinute};
+                                            60 * kMinute, 120 * kMinute, 240 * kMinute,
+                                            // a past session of days
+                                            360 * kMinute, 720 * kMinute, 1440 * kMinute};
   TimeTicks ticks;
   if (maxLabels < 1) maxLabels = 1;
   const std::int64_t span = endMs > startMs ? endMs - startMs : 1;

@@ -95,6 +95,17 @@ constexpr char kTemperatureName[] = "Tг";
 constexpr char kMarkerMode[] = "режим";
 constexpr char kMarkerFailure[] = "отказ";
 constexpr char kMarkerValves[] = "клапаны";
+// A past session's record in the trend window.
+constexpr char kOpenRecordButton[] = "Открыть запись...";
+constexpr char kLiveTrendsButton[] = "Сейчас";
+constexpr char kTrendRecordTitlePrefix[] = "Тренды - ";
+constexpr char kRecordFilterName[] = "Записи сеансов (orb-*.csv)";
+constexpr char kAllFilesFilterName[] = "Все файлы";
+constexpr char kNotARecord[] = "Этот файл не является записью сеанса, он не открыт:";
+constexpr char kRecordCutFormat[] =
+    "Запись оборвана в строке %u: показаны строки до неё (%u).";
+constexpr char kRecordDamagedFormat[] =
+    "Запись повреждена в строке %u: показаны строки до неё (%u).";
 constexpr char kRecordFailed[] = "Запись сеанса прервана: файл не записывается.";
 // The header of a session record, one field per column, Russian / English.
 constexpr int kRecordColumnCount = 12;
@@ -112,5 +123,53 @@ constexpr const char* kRecordHeader[kRecordColumnCount] = {
     "Батарея, В / Battery, V",
     "Режим / Mode",
 };
+
+// The event journal: its window, its file and the texts of its events.
+constexpr char kJournalMenuItem[] = "Журнал событий...";
+constexpr char kJournalWindowTitle[] = "Журнал событий";
+constexpr char kJournalColumnTime[] = "Время";
+constexpr char kJournalColumnKind[] = "Вид";
+constexpr char kJournalColumnText[] = "Событие";
+// The kinds as the window names them, in the order of JournalKind.
+constexpr const char* kJournalKindLabels[9] = {"канал",   "сеанс",        "отказ",
+                                               "сеть",    "режим",        "команда",
+                                               "эхо",     "без эха",      "считывание"};
+constexpr int kJournalFileColumnCount = 4;
+constexpr const char* kJournalFileHeader[kJournalFileColumnCount] = {
+    "Время / Time", "Вид / Kind", "Событие / Event", "Запись сеанса / Session record"};
+constexpr char kJournalLinkOpenedFormat[] = "Канал открыт: %s, 9600 бод";
+constexpr char kJournalModemLinkOpened[] = "Канал открыт: модемное соединение";
+constexpr char kJournalLinkClosedFormat[] = "Канал закрыт: %s";
+constexpr char kJournalClosedByOperator[] = "по команде оператора";
+constexpr char kJournalClosedNoAnswer[] = "запрос без ответа";
+constexpr char kJournalClosedAtEnd[] = "завершение работы программы";
+constexpr char kJournalClosedByLine[] = "модемное соединение прервано";
+constexpr char kJournalSessionStartedFormat[] = "Сеанс начат: адрес %s";
+constexpr char kJournalSessionEnded[] = "Сеанс окончен";
+constexpr char kJournalFailureCameFormat[] = "Отказ: код %u";
+constexpr char kJournalFailureWentFormat[] = "Отказ снят (был код %u)";
+constexpr char kJournalMainsLost[] = "Сеть пропала";
+constexpr char kJournalMainsBack[] = "Сеть восстановлена";
+constexpr char kJournalModeFormat[] = "Режим контроллера: %s (код %u)";
+constexpr char kJournalUnknownMode[] = "неизвестный";
+constexpr char kJournalModeStep[] = "ШУ";
+// The modes the operator selects, by code 1..5 (the mode buttons).
+constexpr const char* kJournalModeCommandNames[6] = {"", "РУ", "ШУ", "PA", "QA", "QM"};
+constexpr char kJournalSetpointsFormat[] = "Уставки %s:";
+constexpr char kJournalModeCommandFormat[] = "Режим: %s (код %u)";
+constexpr char kJournalValveFormat[] = "Клапан %u: %s";
+constexpr char kJournalValveOn[] = "открыть";
+constexpr char kJournalValveOff[] = "закрыть";
+constexpr char kJournalStepUp[] = "Svrl: шаг вверх";
+constexpr char kJournalStepDown[] = "Svrl: шаг вниз";
+constexpr char kJournalParameters[] = "Параметры регулятора:";
+constexpr char kJournalFilterSettings[] = "Настройки фильтра:";
+constexpr char kJournalFilterFormat[] = "Фильтр: %s";
+constexpr char kJournalFilterOn[] = "включить";
+constexpr char kJournalFilterOff[] = "выключить";
+constexpr char kJournalConfirmedFormat[] = "Подтверждено: %s";
+constexpr char kJournalUnconfirmedFormat[] = "Не подтверждено: %s";
+constexpr char kJournalReadBackNotNumberFormat[] = "Считано не число: поле %d = \"%s\"";
+constexpr char kJournalReadBackOutOfRangeFormat[] = "Считано вне диапазона поля: поле %d = \"%s\"";
 
 }  // namespace texts

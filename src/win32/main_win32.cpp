@@ -18,12 +18,17 @@
 namespace {
 
 // The message loop: no accelerators, no dialog-style keyboard navigation.
-// F2 in any window of the program opens the trends (or brings them forward).
+// F2 in any window of the program opens the trends (or brings them forward),
+// F3 the event journal.
 void RunMessageLoop(MainWindow& mainWindow) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (message.message == WM_KEYDOWN && message.wParam == VK_F2) {
       mainWindow.ShowTrends();
+      continue;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F3) {
+      mainWindow.ShowJournal();
       continue;
     }
     TranslateMessage(&message);
@@ -49,6 +54,7 @@ int RunProgram(HINSTANCE instance, const char* commandLineRest, int showCommand)
     // (a minimised start) instead of the one given: show it once more.
     ShowWindow(mainWindow->Handle(), showCommand);
     UpdateWindow(mainWindow->Handle());
+    mainWindow->ViewRecordOfCommandLine();
     RunMessageLoop(*mainWindow);
   }
   if (mainWindow->MayBeReleased()) delete mainWindow;

@@ -8,6 +8,7 @@
 #include "screen/control_table.h"
 #include "screen/entry_field_table.h"
 #include "screen/texts.h"
+#include "win32/wide_text.h"
 #include "app/command_line.h"
 #include "win32/record_folder_win32.h"
 #include "win32/shell_names.h"
@@ -76,6 +77,10 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_},
       lineLog_(LineLogPathOf(commandLineRest).text, logClock_) {
   terminal_.SetRecorder(recorder_);
+  terminal_.SetJournal(journal_);
+  // The command line comes as UTF-8, as paths travel through the program.
+  char view[4 * MAX_PATH] = {};
+  if (FindViewSwitch(commandLineRest, view, sizeof view)) viewPath_ = view;
   if (LineLogPathOf(commandLineRest).text[0] != '\0') {
     terminal_.SetLineLog(&lineLog_);
     hayes_.SetLog(&lineLog_);  // the modem's dialogue in the same log
@@ -142,6 +147,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == shell_names::kTrendsMenuCommand) {
         ShowTrends();
+        return 0;
+      }
+      if ((wParam & 0xFFF0) == shell_names::kJournalMenuCommand) {
+        ShowJournal();
         return 0;
       }
       break;
@@ -239,7 +248,14 @@ bool MainWindow::RunCreationSteps(HWND window) {
 }
 
 void MainWindow::StartRecords() {
-  recordWriter_.Start(RecordFolderSetting(settings_));
+  const std::string folder = RecordFolderSetting(settings_);
+  // Today's journal as it was, so that a restart loses nothing shown.
+  char name[kJournalRecordNameCapacity];
+  if (JournalFileName(wallClock_.Now(), name, sizeof name) > 0) {
+    journal_.Preload(ReadJournalFile(folder + "\\" + name));
+  }
+  recordWriter_.Start(folder);
+  trendWindow_.SetRecordFolder(folder);
 }
 
 void MainWindow::AddTrendsMenuItem() {
@@ -248,10 +264,20 @@ void MainWindow::AddTrendsMenuItem() {
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, shell_names::kTrendsMenuCommand,
               WideFromCp1251(texts::kTrendsMenuItem).c_str());
+  AppendMenuW(menu, MF_STRING, shell_names::kJournalMenuCommand,
+              WideFromCp1251(texts::kJournalMenuItem).c_str());
 }
 
 void MainWindow::ShowTrends() {
   trendWindow_.ShowInFront(instance_);
+}
+
+void MainWindow::ShowJournal() {
+  journalWindow_.ShowInFront(instance_);
+}
+
+void MainWindow::ViewRecordOfCommandLine() {
+  if (!viewPath_.empty()) trendWindow_.ShowRecord(instance_, viewPath_);
 }
 
 void MainWindow::CreateChildControls() {
@@ -327,13 +353,15 @@ void MainWindow::SetTextLimits() {
 }
 
 void MainWindow::RunDestructionSteps() {
+  // Whatever releases the link from here on, the journal says why.
+  journal_.LinkClosing(LinkCloseReason::ProgramEnd);
   // The poll thread ends first, while everything it uses, and everything its
   // control updates repaint, still exists.
   pollThreadStopped_ = pollThread_.Stop(pauses_, link_);
   tone_.Stop();
   brushes_.Release();
   trendWindow_.Destroy();
-  recordWriter_.Stop();  // writes the rows still queued
+  journalWindow_.Destroy();
   RemovePhoneButtonHook();
   help_.Close();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);
@@ -343,6 +371,8 @@ void MainWindow::RunDestructionSteps() {
     terminal_.ShutdownTelephonyAtEnd();
     telephonyInitialised_ = false;
   }
+  // After the link's release, so that the journal's last line is written too.
+  recordWriter_.Stop();  // writes the rows still queued
   pollThread_.ReleaseHandle();
   // A thread that did not stop in time may still use the signals and the
   // lock: they are then left to the end of the process.

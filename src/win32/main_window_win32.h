@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "win32/controls_win32.h"
 #include "win32/dpi_layout_win32.h"
 #include "win32/help_window_win32.h"
@@ -24,6 +26,9 @@
 #include "records/trend_recorder.h"
 #include "records/trend_store.h"
 #include "win32/trend_window_win32.h"
+#include "win32/journal_window_win32.h"
+#include "journal/event_journal.h"
+#include "journal/writer_journal_output.h"
 #include "win32/wall_clock_win32.h"
 
 class MainWindow {
@@ -53,6 +58,10 @@ class MainWindow {
   // F2 and the system menu's "Тренды...": opens the trend window or brings
   // it to the front.
   void ShowTrends();
+  // F3 and the system menu's "Журнал событий...": the same for the journal.
+  void ShowJournal();
+  // "/view FILE" of the command line: the trend window with that record.
+  void ViewRecordOfCommandLine();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -117,6 +126,12 @@ class MainWindow {
   RecordWriter recordWriter_{recordFile_};
   TrendRecorder recorder_{wallClock_, trendStore_, recordWriter_};
   TrendWindow trendWindow_{trendStore_, wallClock_};
+  // The event journal: its list for the window, its daily file by the writer.
+  WriterJournalOutput journalOutput_{recordWriter_};
+  Journal journal_{wallClock_, &journalOutput_};
+  JournalWindow journalWindow_{journal_};
+
+  std::string viewPath_;  // UTF-8; empty without "/view"
 
   HHOOK hook_ = nullptr;
   bool timerStarted_ = false;

@@ -14,6 +14,9 @@ constexpr char kSettingsKey[] = "SOFTWARE\\Velmora\\ORB";
 // low four bits are the system's).
 constexpr char kTrendWindowClass[] = "OrbTrendClass";
 constexpr unsigned kTrendsMenuCommand = 0x0100;
+// The event journal's window (F3) and its system-menu command.
+constexpr wchar_t kJournalWindowClass[] = L"OrbJournalClass";
+constexpr unsigned kJournalMenuCommand = 0x0110;
 
 // The shared signals in the order of their creation, then the queue lock.
 constexpr int kSignalCount = 9;

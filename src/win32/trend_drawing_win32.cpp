@@ -78,10 +78,11 @@ void FillSolid(HDC dc, const RECT& area, COLORREF colour) {
 }  // namespace
 
 void TrendWindow::Draw(HDC dc, int width, int height) {
-  paintedVersion_ = store_.Version();
+  paintedVersion_ = source_->Version();
   paintedTick_ = GetTickCount();
-  store_.CopyTo(snapshot_);
-  const WallTime now = clock_.Now();
+  source_->CopyTo(snapshot_);
+  // A record's view ends where it is scrolled to, in the record's own offset.
+  const WallTime now = record_ != nullptr ? WallTime{viewEndMs_, recordOffset_} : clock_.Now();
 
   RECT client = {0, 0, width, height};
   FillSolid(dc, client, GetSysColor(COLOR_BTNFACE));
@@ -109,7 +110,7 @@ void TrendWindow::Draw(HDC dc, int width, int height) {
   }
   if (markers_.size() < columns) markers_.resize(columns);
 
-  const std::int64_t span = kSpanMs[spanIndex_];
+  const std::int64_t span = SpanMs();
   const TrendView view{now.unixMs - span, now.unixMs, plotWidth};
   DrawPlot(dc, plotArea_[0], view, kPressures, 2, false, texts::kPressureUnit);
   DrawPlot(dc, plotArea_[1], view, kFlow, 1, false, texts::kFlowUnit);
@@ -378,8 +379,11 @@ void TrendWindow::DrawReadout(HDC dc, const TrendView& view, std::int32_t offset
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   DeleteObject(framePen);
+  std::string readout;
   for (int i = 0; i < count; ++i) {
     SetTextColor(dc, colours[i]);
     TextAt(dc, x + Px(6), y + Px(4) + i * lineHeight, lines[i], TA_LEFT | TA_TOP);
+    readout += (i > 0 ? "\n" : "") + std::string(lines[i]);
   }
+  if (readoutText_ != nullptr) SetWindowTextA(readoutText_, readout.c_str());
 }

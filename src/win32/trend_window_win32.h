@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "records/trend_columns.h"
@@ -35,6 +37,17 @@ class TrendWindow {
   void Draw(HDC dc, int width, int height);
   void SetSpanIndex(int index);
 
+  // The folder the open dialog starts in (UTF-8).
+  void SetRecordFolder(const std::string& folder) { recordFolder_ = folder; }
+  // Opens the window (if it is not open) with the session record at `path`
+  // (UTF-8) instead of the live samples. A file that is no record is
+  // refused with a message and changes nothing; a cut or damaged record
+  // shows its rows up to where it stopped, and says where. False when refused.
+  bool ShowRecord(HINSTANCE instance, const std::string& path);
+  // Back to the live samples (the button "Сейчас").
+  void ShowLive();
+  bool ShowsRecord() const { return record_ != nullptr; }
+
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -53,6 +66,15 @@ class TrendWindow {
   void PlaceButtons();
   void PlaceChildren();
   int Px(int size) const;
+  void ChooseRecord();
+  void UpdateTitle();
+  // The scroll bar of a record longer than the span: shown, range, position.
+  void UpdateScrollBar();
+  void OnScroll(WPARAM wParam);
+  void Zoom(bool in);
+  int DrawingHeight(int clientHeight) const;
+  // The span shown and the end of the view.
+  std::int64_t SpanMs() const;
 
   void DrawPlot(HDC dc, const RECT& area, const TrendView& view, const TrendValue* values,
                 int valueCount, bool rightAxis, const char* unit);
@@ -63,8 +85,23 @@ class TrendWindow {
 
   TrendStore& store_;
   WallClock& clock_;
+  // What is drawn: the live store, or the record shown.
+  TrendStore* source_ = &store_;
+  std::unique_ptr<TrendStore> record_;
+  std::string recordName_;  // UTF-8, of the record shown
+  std::string recordFolder_;
+  std::int64_t recordFirstMs_ = 0;
+  std::int64_t recordLastMs_ = 0;
+  std::int32_t recordOffset_ = 0;
+  std::int64_t viewEndMs_ = 0;  // a record's view; the live view ends now
+  std::int64_t zoomSpanMs_ = 0;  // Ctrl and the wheel; 0: the span of the buttons
   HWND window_ = nullptr;
   HWND spanButtons_[3] = {};
+  HWND openButton_ = nullptr;
+  HWND liveButton_ = nullptr;
+  HWND scrollBar_ = nullptr;
+  // The read-out's text, for reading from outside (never shown).
+  HWND readoutText_ = nullptr;
   int spanIndex_ = 0;
   int mouseX_ = -1;  // client x of the mouse over a plot, -1 when away
   std::uint64_t paintedVersion_ = 0;

@@ -53,7 +53,7 @@ class TrendCase(TerminalCase, SessionSteps):
         self.prefix.reg_add(SETTINGS_KEY, RECORD_FOLDER_VALUE, "REG_SZ", windows_path(self.records))
 
     def records_written(self):
-        return sorted(glob.glob(os.path.join(self.records, "orb-*.csv")))
+        return sorted(glob.glob(os.path.join(self.records, "orb-[0-9]*.csv")))
 
     def read_record(self, path):
         with open(path, encoding="cp1251", newline="") as record:
@@ -197,7 +197,7 @@ class SessionRecordTest(TrendCase):
 class DefaultRecordFolderTest(TerminalCase, SessionSteps):
     def test_records_go_to_the_local_application_data_by_default(self):
         pattern = os.path.join(self.prefix.path, "drive_c", "users", "*", "AppData", "Local",
-                               "ORB", "records", "orb-*.csv")
+                               "ORB", "records", "orb-[0-9]*.csv")
         before = set(glob.glob(pattern))
         self.open_session()
         time.sleep(POLL_PERIOD_S)

@@ -12,6 +12,7 @@
 #include "text_codec.h"
 #include "text_fit.h"
 #include "trend_window.h"
+#include "journal_window.h"
 #include "win32/shell_names.h"
 #include "win32/tone_win32.h"
 #include "window_reads.h"
@@ -156,6 +157,14 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   if (verb == "close") {
     PostMessageA(orb_.Main(), WM_CLOSE, 0, 0);
     return "{\"ok\":true}";
+  }
+  if (verb == "journal") return JournalWindowState(orb_);
+  if (verb == "journal-menu") {
+    if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kJournalMenuCommand, 0)) {
+      return Failure("WM_SYSCOMMAND could not be posted");
+    }
+    Sleep(300);
+    return JournalWindowState(orb_);
   }
   if (verb == "help" || verb == "f1" || verb == "help-entry" || verb == "help-jump") {
     return Help(verb, args);

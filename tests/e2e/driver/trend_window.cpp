@@ -1,5 +1,7 @@
 #include "trend_window.h"
 
+#include <string>
+
 #include "text_codec.h"
 #include "window_reads.h"
 #include "win32/shell_names.h"
@@ -57,6 +59,22 @@ std::string TrendWindowFields(const OrbWindow& orb) {
   ReadWindowText(trends, title);
   fields += ",\"title\":";
   AppendJsonString(fields, title);
+  // The read-out's text, kept by the window in a hidden static control.
+  std::string readout;
+  const HWND text = FindWindowExA(trends, nullptr, "STATIC", nullptr);
+  if (text != nullptr) ReadWindowText(text, readout);
+  fields += ",\"readout\":";
+  AppendJsonString(fields, readout);
+  // The scroll bar of a past session longer than the span.
+  const HWND bar = FindWindowExA(trends, nullptr, "SCROLLBAR", nullptr);
+  fields += ",\"scroll\":";
+  if (bar != nullptr && IsWindowVisible(bar)) {
+    DWORD_PTR position = 0;
+    SendMessageTimeoutA(bar, SBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &position);
+    fields += "{\"position\":" + std::to_string(static_cast<long long>(position)) + "}";
+  } else {
+    fields += "null";
+  }
   return fields;
 }
 
@@ -64,6 +82,12 @@ bool PressKey(const OrbWindow& orb, const std::string& key, std::string& error) 
   WPARAM code = 0;
   if (key == "F2") {
     code = VK_F2;
+  } else if (key == "F3") {
+    code = VK_F3;
+  } else if (key == "Home") {
+    code = VK_HOME;
+  } else if (key == "End") {
+    code = VK_END;
   } else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
     code = static_cast<WPARAM>(key[0]);
   } else {

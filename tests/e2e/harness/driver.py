@@ -127,6 +127,13 @@ class Driver:
     def trends(self):
         return self.ok("trends")
 
+    def journal(self):
+        """The journal window's state and its lines ("time\tkind\ttext")."""
+        return self.ok("journal")
+
+    def journal_menu(self):
+        return self.ok("journal-menu")
+
     def trends_menu(self):
         return self.ok("trends-menu")
 

@@ -143,4 +143,24 @@ TEST(LogSwitch, NullRestOrBufferFindsNothing) {
   EXPECT_FALSE(FindLogSwitch("/log a", nullptr, 0));
 }
 
+TEST(ViewSwitch, FindsTheRecordBesideTheOtherSwitches) {
+  const struct {
+    const char* rest;
+    const char* path;  // null: none
+  } cases[] = {
+      {"/view orb-20261218-192001.csv", "orb-20261218-192001.csv"},
+      {"/log l.txt -VIEW \"D:\\records\\orb 1.csv\" /hayes", "D:\\records\\orb 1.csv"},
+      {"/view", nullptr},
+      {"/viewx f", nullptr},
+      {"/log f", nullptr},
+  };
+  for (const auto& c : cases) {
+    char path[64];
+    EXPECT_EQ(FindViewSwitch(c.rest, path, sizeof path), c.path != nullptr) << c.rest;
+    EXPECT_STREQ(path, c.path != nullptr ? c.path : "") << c.rest;
+  }
+  char log[64];
+  EXPECT_FALSE(FindLogSwitch("/view f.csv", log, sizeof log));
+}
+
 }  // namespace

@@ -86,6 +86,7 @@ TEST(TimeAxis, LabelsRoundLocalClockTimesThatFitTheWidth) {
       {480 * minute, 180, 9, 60 * minute, "23:00"},
       {480 * minute, 180, 5, 120 * minute, "00:00"},
       {480 * minute, 330, 9, 60 * minute, "01:00"},  // half-hour offsets keep whole local hours
+      {3 * 1440 * minute, 180, 8, 720 * minute, "00:00"},  // a record of three days
   };
   for (const Case& c : cases) {
     const TimeTicks ticks = ChooseTimeTicks(t0, t0 + c.span, c.offset, c.maxLabels);

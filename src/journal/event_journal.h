@@ -1,0 +1,119 @@
+// The event journal: what happened on the link and in the session, and what
+// the operator commanded, one event a line with its time, a kind and a text.
+// The terminal tells it through EventJournal (the queue, the link handle and
+// the read-backs tell it directly); the program's Journal keeps the events
+// for the journal window and hands each to the record writer for the daily
+// file.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "link/link_handle.h"
+#include "link/measurement_replies.h"
+#include "link/poll_events.h"
+#include "link/request_queue.h"
+#include "panels/entry_fields.h"
+#include "records/journal_file.h"
+#include "records/wall_time.h"
+
+// Why the link is about to be released (the next release says it).
+enum class LinkCloseReason : std::uint8_t { Operator, ProgramEnd, LineDropped };
+
+class EventJournal : public QueueObserver, public LinkObserver, public ReadBackObserver {
+ public:
+  // Poll thread.
+  virtual void AttemptEnded(RequestKind kind, AttemptOutcome outcome) = 0;
+  virtual void ReplyHandedOn(RequestKind kind) = 0;
+  virtual void SessionOpened(const char* address) = 0;
+  virtual void Measured(const Measurements& values) = 0;
+  virtual void PowerStatusRead(std::uint8_t input) = 0;
+  // Interface thread.
+  virtual void LinkClosing(LinkCloseReason reason) = 0;
+  // Every PeekTimer tick with RemConnEvent: notices the end of a session.
+  virtual void Tick(bool sessionOpen) = 0;
+};
+
+// Journals nothing: the terminal's journal until the program gives one.
+class NoEventJournal final : public EventJournal {
+ public:
+  void RequestQueued(RequestKind, std::uint8_t, std::uint8_t, const RequestSources&) override {}
+  void LinkOpened(const char*, std::uint32_t) override {}
+  void LinkReleased(std::uint32_t) override {}
+  void ReadBackRefused(int, const char*, bool) override {}
+  void AttemptEnded(RequestKind, AttemptOutcome) override {}
+  void ReplyHandedOn(RequestKind) override {}
+  void SessionOpened(const char*) override {}
+  void Measured(const Measurements&) override {}
+  void PowerStatusRead(std::uint8_t) override {}
+  void LinkClosing(LinkCloseReason) override {}
+  void Tick(bool) override {}
+};
+
+// True for the kinds that carry an operator's command.
+bool IsCommandKind(RequestKind kind);
+// The text of a command as it is queued: "Уставки PA: 35=05.00, 36=03.00",
+// "Режим: QA (код 4)", "Клапан 3: открыть", ...
+void FormatCommandText(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
+                       const RequestSources& sources, char* text, std::size_t capacity);
+
+// Where the journal's events go besides its own list (the record writer).
+class JournalOutput {
+ public:
+  virtual ~JournalOutput() = default;
+  virtual void Post(const JournalEvent& event) = 0;
+};
+
+class Journal final : public EventJournal {
+ public:
+  // Events kept for the window; the oldest go first.
+  static constexpr std::size_t kKeptEvents = 10000;
+  static constexpr int kPendingCapacity = 32;
+
+  Journal(WallClock& clock, JournalOutput* output) : clock_(clock), output_(output) {}
+
+  // Before anything else: the events of today's file, as they were.
+  void Preload(const std::vector<JournalEvent>& events);
+  // The events after number `seen` (count of all events ever added), at
+  // most kKeptEvents; gives the new count. Any thread.
+  std::uint64_t CopySince(std::uint64_t seen, std::vector<JournalEvent>* out) const;
+
+  void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
+                     const RequestSources& sources) override;
+  void LinkOpened(const char* name, std::uint32_t generation) override;
+  void LinkReleased(std::uint32_t generation) override;
+  void ReadBackRefused(int field, const char* text, bool number) override;
+  void AttemptEnded(RequestKind kind, AttemptOutcome outcome) override;
+  void ReplyHandedOn(RequestKind kind) override;
+  void SessionOpened(const char* address) override;
+  void Measured(const Measurements& values) override;
+  void PowerStatusRead(std::uint8_t input) override;
+  void LinkClosing(LinkCloseReason reason) override;
+  void Tick(bool sessionOpen) override;
+
+ private:
+  struct Pending {
+    RequestKind kind;
+    char text[kJournalTextCapacity];
+  };
+  // With lock_ held.
+  void AddLocked(JournalKind kind, const char* text);
+  void UnconfirmAllLocked();
+
+  WallClock& clock_;
+  JournalOutput* output_;
+  mutable std::mutex lock_;
+  std::vector<JournalEvent> events_;  // a ring of kKeptEvents once full
+  std::uint64_t added_ = 0;
+  std::vector<Pending> pending_;
+  // The state of the session, to tell a change.
+  bool measuredInSession_ = false;
+  std::uint8_t mode_ = 0;
+  std::uint8_t failureCode_ = 0;
+  int mains_ = -1;
+  // The failed attempts in a row of a request other than RemoteConnect:
+  // at the fifth, the release that follows is the poll thread's.
+  int failedAttempts_ = 0;
+  LinkCloseReason closeReason_ = LinkCloseReason::Operator;
+  bool sessionActive_ = false;  // from a session's start to its end
+};

@@ -1,0 +1,115 @@
+"""The event journal against the simulator: F3 shows the session's events
+(the link, the session, a mode command and its echo, a failure code coming
+and going), a second F3 brings the same window forward, the system menu opens
+it too, and the day's journal file holds the same rows."""
+
+import csv
+import glob
+import os
+import time
+
+from harness import panels
+from harness.display import crop
+from harness.processes import wait_until
+from harness.rig import SETTINGS_KEY
+from harness.terminal_case import TerminalCase
+
+RECORD_FOLDER_VALUE = "RecordFolder"
+JOURNAL_TITLE = "Журнал событий"
+MODE_COMMAND = "Режим: QA (код 4)"
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def kinds_and_texts(lines):
+    """The window's lines ("time\\tkind\\ttext") as (kind, text)."""
+    return [tuple(line.split("\t")[1:3]) for line in lines]
+
+
+class JournalCase(TerminalCase):
+    simulator_args = ("--no-noise", "--no-plant")
+
+    def prepare_settings(self):
+        self.records = os.path.join(self.dir, "records")
+        self.prefix.reg_add(SETTINGS_KEY, RECORD_FOLDER_VALUE, "REG_SZ", windows_path(self.records))
+
+    def journal_rows(self):
+        files = sorted(glob.glob(os.path.join(self.records, "orb-journal-*.csv")))
+        rows = []
+        for path in files:
+            with open(path, encoding="cp1251", newline="") as journal:
+                rows += list(csv.reader(journal))[1:]
+        return rows
+
+    def wait_for_lines(self, wanted, timeout_s=20.0):
+        found = {}
+
+        def shown():
+            found["lines"] = kinds_and_texts(self.drive.journal().get("lines", []))
+            return all(w in found["lines"] for w in wanted)
+        self.assertTrue(wait_until(shown, timeout_s, step=0.3), "%r not among %r" % (wanted, found.get("lines")))
+        return found["lines"]
+
+
+class JournalWindowTest(JournalCase):
+    def test_f3_shows_the_sessions_events_and_the_file_holds_them(self):
+        self.start_session()
+        self.assert_waits("enabled %d 1" % panels.QA_MODE_BUTTON)
+        self.drive.click(panels.QA_MODE_BUTTON)
+        self.sim.command("set failure 5")
+        time.sleep(5)
+        self.sim.command("set failure 0")
+
+        self.assertFalse(self.drive.journal()["open"])
+        self.drive.press("F3")
+        state = self.drive.journal()
+        self.assertTrue(state["open"], state)
+        self.assertEqual(state["title"], JOURNAL_TITLE)
+        wanted = [("канал", "Канал открыт: COM1, 9600 бод"),
+                  ("сеанс", "Сеанс начат: адрес 01"),
+                  ("команда", MODE_COMMAND),
+                  ("эхо", "Подтверждено: " + MODE_COMMAND),
+                  ("отказ", "Отказ: код 5"),
+                  ("отказ", "Отказ снят (был код 5)")]
+        lines = self.wait_for_lines(wanted)
+        order = [lines.index(w) for w in wanted]
+        self.assertEqual(order, sorted(order), lines)
+
+        # The picture of the README.
+        whole = os.path.join(self.dir, "screen.png")
+        if self.rig.display.screenshot(whole):
+            crop(whole, self.drive.journal()["frame"], os.path.join(self.dir, "journal.png"))
+
+        # A second F3 brings the same window forward.
+        self.drive.press("F2")
+        self.drive.press("F3")
+        again = self.drive.journal()
+        self.assertTrue(again["foreground"], again)
+
+        # The file: the same events with their fixed kinds, the session's record named.
+        def in_file():
+            rows = [(r[1], r[2]) for r in self.journal_rows()]
+            return all(k in rows for k in [("link", "Канал открыт: COM1, 9600 бод"),
+                                           ("command", MODE_COMMAND),
+                                           ("confirmed", "Подтверждено: " + MODE_COMMAND),
+                                           ("failure", "Отказ: код 5"),
+                                           ("failure", "Отказ снят (был код 5)")])
+        self.assertTrue(wait_until(in_file, 10, step=0.3), self.journal_rows())
+        command = [r for r in self.journal_rows() if r[1] == "command"][0]
+        self.assertRegex(command[0], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
+        self.assertRegex(command[3], r"^orb-\d{8}-\d{6}\.csv$")
+
+    def test_the_system_menu_opens_it_and_a_restart_keeps_todays_events(self):
+        self.start_session()
+        self.drive.click(panels.CONNECT)  # the operator closes the link
+        state = self.drive.journal_menu()
+        self.assertTrue(state["open"], state)
+        self.wait_for_lines([("канал", "Канал закрыт: по команде оператора")])
+        self.open_link_to_com1()
+        self.restart_orb()  # closing the window with the link open
+        self.drive.press("F3")
+        self.wait_for_lines([("сеанс", "Сеанс начат: адрес 01"),
+                             ("канал", "Канал закрыт: по команде оператора"),
+                             ("канал", "Канал закрыт: завершение работы программы")])

@@ -1,0 +1,225 @@
+// The event journal of a scripted session through the real terminal: the
+// link, the session, the controller's mode, failures and mains, the
+// operator's commands with their echoes, a command lost at a teardown and a
+// read-back that is not a number; and what goes to the daily file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "fakes/terminal_rig.h"
+#include "journal/event_journal.h"
+#include "link/frame_codec.h"
+#include "link/measurement_replies.h"
+#include "link/poll_thread.h"
+#include "link/setpoint_replies.h"
+#include "screen/control_indices.h"
+
+namespace {
+
+using K = RequestKind;
+
+class StepClock final : public WallClock {
+ public:
+  WallTime Now() override {
+    now.unixMs += 1000;
+    return now;
+  }
+  WallTime now{1797606000000, 180};
+};
+
+class CollectedOutput final : public JournalOutput {
+ public:
+  void Post(const JournalEvent& event) override { posted.push_back(event); }
+  std::vector<JournalEvent> posted;
+};
+
+using Row = std::pair<std::string, std::string>;
+
+std::vector<Row> RowsOf(const std::vector<JournalEvent>& events) {
+  std::vector<Row> rows;
+  for (const JournalEvent& event : events) rows.emplace_back(JournalKindName(event.kind), event.text);
+  return rows;
+}
+
+struct JournalRig {
+  JournalRig() {
+    rig.StartUp();
+    rig.terminal.Address().Set("01");
+    rig.terminal.SetJournal(journal);
+  }
+  void OnPollThread(const std::function<void()>& step) {
+    std::thread poll(step);
+    poll.join();
+  }
+  void Measure(std::uint8_t mode, std::uint8_t failure) {
+    std::uint8_t reply[kMeasurementsReplyLength] = {0x01, 0x04, 36};
+    reply[28] = failure;
+    reply[38] = mode;
+    OnPollThread([&] { rig.terminal.HandleReply(K::ReadMeasurements, reply, sizeof reply); });
+  }
+  void Power(std::uint8_t input) {
+    const std::uint8_t reply[kPowerStatusReplyLength] = {0x01, 0x02, 1, input, 0, 0};
+    OnPollThread([&] { rig.terminal.HandleReply(K::ReadPowerStatus, reply, sizeof reply); });
+  }
+  void Echo(K kind) {
+    const std::uint8_t echo[kWriteEchoLength] = {0x01, 0x06};
+    OnPollThread([&] { rig.terminal.HandleReply(kind, echo, sizeof echo); });
+  }
+  void Attempt(K kind, AttemptOutcome outcome) {
+    const AttemptRecord record{kind, outcome, nullptr, 0, nullptr, 0};
+    OnPollThread([&] { rig.terminal.AttemptEnded(record); });
+  }
+
+  TerminalRig rig;
+  StepClock clock;
+  CollectedOutput output;
+  Journal journal{clock, &output};
+};
+
+TEST(EventJournal, AScriptedSessionGivesItsEventsInOrder) {
+  JournalRig j;
+  TerminalRig& rig = j.rig;
+  rig.terminal.OnButtonClicked(ctl::kConnectButton);
+  rig.controls.SelectListEntry(ctl::kDeviceList, 0);
+  rig.terminal.OnDeviceListChanged();
+  rig.terminal.OnButtonClicked(ctl::kOkButton);
+  j.OnPollThread([&] { rig.terminal.HandleReply(K::RemoteConnect, nullptr, 0); });
+  rig.TakeQueuedKinds();
+
+  j.Measure(3, 0);
+  j.Measure(3, 0);
+  j.Measure(4, 5);
+  j.Measure(4, 0);
+  j.Power(1);
+  j.Power(1);
+  j.Power(0);
+
+  // A read-back of the setpoints with a value that is no number.
+  std::uint8_t refs[kRefsReplyLength] = {0x01, 0x03, 36};
+  for (int i = 0; i < 9; ++i) EncodeFloat(1.5f, refs + 3 + 4 * i);
+  EncodeFloat(std::numeric_limits<float>::quiet_NaN(), refs + 3);
+  j.OnPollThread([&] { rig.terminal.HandleReply(K::ReadRefs, refs, sizeof refs); });
+
+  // The operator's mode command and its echo.
+  rig.terminal.OnButtonClicked(ctl::kQaModeButton);
+  j.Attempt(K::WriteRegime, AttemptOutcome::Answered);
+  j.Echo(K::WriteRegime);
+  // A step of Svrl that the controller never answers: five attempts, then
+  // the poll thread releases the link and tears it down.
+  rig.terminal.OnButtonClicked(ctl::kStepUpButton);
+  for (int i = 0; i < kAttemptsPerRequest; ++i) j.Attempt(K::SvrlStepUp, AttemptOutcome::Short);
+  const std::uint32_t generation = rig.link.Generation();
+  j.OnPollThread([&] {
+    ASSERT_TRUE(rig.link.ReleaseIf(generation));
+    rig.terminal.LinkFailedOn(generation);
+  });
+  rig.terminal.OnTimerTick();  // the session's end is noticed once only
+
+  const std::vector<Row> expected = {
+      {"link", "Канал открыт: COM1, 9600 бод"},
+      {"session", "Сеанс начат: адрес 01"},
+      {"mode", "Режим контроллера: Конт. P (код 3)"},
+      {"mode", "Режим контроллера: Конт. Q (код 4)"},
+      {"failure", "Отказ: код 5"},
+      {"failure", "Отказ снят (был код 5)"},
+      {"mains", "Сеть пропала"},
+      {"mains", "Сеть восстановлена"},
+      {"readback", "Считано не число: поле 35 = \"nan\""},
+      {"command", "Режим: QA (код 4)"},
+      {"confirmed", "Подтверждено: Режим: QA (код 4)"},
+      {"command", "Svrl: шаг вверх"},
+      {"unconfirmed", "Не подтверждено: Svrl: шаг вверх"},
+      {"session", "Сеанс окончен"},
+      {"link", "Канал закрыт: запрос без ответа"},
+  };
+  std::vector<JournalEvent> shown;
+  EXPECT_EQ(j.journal.CopySince(0, &shown), expected.size());
+  EXPECT_EQ(RowsOf(shown), expected);
+  EXPECT_EQ(RowsOf(j.output.posted), expected);
+}
+
+TEST(EventJournal, CommandsCarryTheirValuesAndADisconnectDiscardsTheUnanswered) {
+  JournalRig j;
+  TerminalRig& rig = j.rig;
+  rig.terminal.OnButtonClicked(ctl::kConnectButton);
+  rig.controls.SelectListEntry(ctl::kDeviceList, 0);
+  rig.terminal.OnDeviceListChanged();
+  rig.terminal.OnButtonClicked(ctl::kOkButton);
+  j.OnPollThread([&] { rig.terminal.HandleReply(K::RemoteConnect, nullptr, 0); });
+  rig.TakeQueuedKinds();
+  std::uint8_t refs[kRefsReplyLength] = {0x01, 0x03, 36};
+  const float values[9] = {5.0f, 3.0f, 4.5f, 2.5f, 120.0f, 6.0f, 1.0f, 2.0f, 80.5f};
+  for (int i = 0; i < 9; ++i) EncodeFloat(values[i], refs + 3 + 4 * i);
+  j.OnPollThread([&] { rig.terminal.HandleReply(K::ReadRefs, refs, sizeof refs); });
+
+  rig.terminal.OnButtonClicked(ctl::kPaChangeButton);
+  rig.terminal.OnButtonClicked(ctl::kPaEnterButton);
+  rig.terminal.OnButtonClicked(ctl::kFirstValveLabel + 2);
+  rig.terminal.OnButtonClicked(ctl::kStepDownButton);
+  j.Echo(K::WritePaRefs);
+  j.Attempt(K::WriteValve, AttemptOutcome::Discarded);  // a reset while it was served
+  rig.terminal.OnButtonClicked(ctl::kConnectButton);    // the operator's disconnect
+
+  std::vector<JournalEvent> shown;
+  j.journal.CopySince(2, &shown);
+  const std::vector<Row> expected = {
+      {"command", "Уставки PA: 35=05.00, 36=03.00"},
+      {"command", "Клапан 3: открыть"},
+      {"command", "Svrl: шаг вниз"},
+      {"confirmed", "Подтверждено: Уставки PA: 35=05.00, 36=03.00"},
+      {"unconfirmed", "Не подтверждено: Клапан 3: открыть"},
+      {"unconfirmed", "Не подтверждено: Svrl: шаг вниз"},
+      {"session", "Сеанс окончен"},
+      {"link", "Канал закрыт: по команде оператора"},
+  };
+  EXPECT_EQ(RowsOf(shown), expected);
+}
+
+TEST(EventJournal, ReadBacksOutsideTheirFieldAreJournaledAndGoodOnesAreNot) {
+  JournalRig j;
+  TerminalRig& rig = j.rig;
+  rig.signals.connect.Set();
+  std::uint8_t refs[kRefsReplyLength] = {0x01, 0x03, 36};
+  const float values[9] = {5.0f, 3.0f, 4.5f, 2.5f, 12345.6f, 6.0f, 1.0f, 2.0f,
+                           std::numeric_limits<float>::infinity()};
+  for (int i = 0; i < 9; ++i) EncodeFloat(values[i], refs + 3 + 4 * i);
+  j.OnPollThread([&] { rig.terminal.HandleReply(K::ReadRefs, refs, sizeof refs); });
+  std::vector<JournalEvent> shown;
+  j.journal.CopySince(0, &shown);
+  const std::vector<Row> expected = {
+      {"readback", "Считано вне диапазона поля: поле 39 = \"12345.6\""},
+      {"readback", "Считано не число: поле 43 = \"inf\""},
+  };
+  EXPECT_EQ(RowsOf(shown), expected);
+}
+
+TEST(EventJournal, TheWindowGetsOnlyNewEventsAndTheOldestGoFirst) {
+  StepClock clock;
+  Journal journal(clock, nullptr);
+  std::vector<JournalEvent> preload(3);
+  for (JournalEvent& event : preload) SetJournalText(event, "earlier");
+  journal.Preload(preload);
+  journal.Tick(false);
+  std::vector<JournalEvent> out;
+  std::uint64_t seen = journal.CopySince(0, &out);
+  EXPECT_EQ(seen, 3u);
+  for (std::size_t i = 0; i < Journal::kKeptEvents + 6; ++i) {
+    journal.PowerStatusRead(static_cast<std::uint8_t>(i % 2 == 0 ? 1 : 0));
+  }
+  out.clear();
+  seen = journal.CopySince(0, &out);
+  EXPECT_EQ(seen, Journal::kKeptEvents + 9);
+  ASSERT_EQ(out.size(), Journal::kKeptEvents);
+  EXPECT_STREQ(out.front().text, "Сеть пропала");  // the preloaded three and six more are gone
+  EXPECT_STREQ(out.back().text, "Сеть восстановлена");
+  out.clear();
+  EXPECT_EQ(journal.CopySince(seen, &out), seen);
+  EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
