@@ -39,7 +39,7 @@ SRC_RULES = {
     "posix": {"posix", "link"},
     "win32": {"win32", "app", "connection", "help", "journal", "link", "panels", "records", "screen"},
 }
-CORE = {"link", "screen", "help", "panels", "records", "connection", "app"}
+CORE = {"link", "screen", "help", "panels", "records", "journal", "connection", "app"}
 # Include roots outside src: the test fakes and unit-test tables, the fault
 # matrix (tests/), the simulator (tools/).
 TEST_AND_TOOL_ROOTS = {"fakes", "unit", "matrix", "regsim"}
