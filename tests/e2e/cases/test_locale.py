@@ -78,7 +78,7 @@ class WesternLocaleTest(test_commands.CommandCase):
 
     def test_a_record_and_the_line_log_go_to_cyrillic_names(self):
         self.start_polled_session()
-        pattern = os.path.join(self.records, "orb-*.csv")
+        pattern = os.path.join(self.records, "orb-[0-9]*.csv")
         deadline = time.monotonic() + 10
         while not glob.glob(pattern) and time.monotonic() < deadline:
             time.sleep(0.1)
