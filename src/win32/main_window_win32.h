@@ -3,12 +3,14 @@
 #pragma once
 #include <windows.h>
 
+#include "screen/changed_only_controls.h"
 #include "win32/controls_win32.h"
 #include "win32/help_window_win32.h"
 #include "win32/indicator_brushes_win32.h"
 #include "win32/tone_win32.h"
 #include "win32/signals_win32.h"
 #include "app/terminal.h"
+#include "app/terminal_looks.h"
 #include "win32/poll_thread_runner_win32.h"
 #include "win32/registry_win32.h"
 #include "connection/hayes_modem.h"
@@ -84,6 +86,10 @@ class MainWindow {
   HelpWindow help_;
 
   Win32Controls controls_;
+  // What the terminal changes goes through shownControls_, which leaves out
+  // the text sets that would not change the screen.
+  TerminalLooks looks_{terminal_};
+  ChangedOnlyControls shownControls_{controls_, looks_};
   RegistrySettingsStore settings_;
   // The telephony: TAPI, or the Hayes layer on a port of its own.
   bool useHayes_;

@@ -58,19 +58,40 @@ def wineserver_pid(prefix_path):
     return None
 
 
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
+def cpu_seconds(pid, task=None):
+    path = "/proc/%d/stat" % pid if task is None else "/proc/%d/task/%d/stat" % (pid, task)
+    try:
+        with open(path) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+    except OSError:  # a thread that has ended
+        return 0.0
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
 
 
-def measure(pids):
-    """Milliseconds of CPU per second of each pid over MEASURE_S."""
+def tasks_of(pid):
+    try:
+        return sorted(int(task) for task in os.listdir("/proc/%d/task" % pid))
+    except OSError:
+        return []
+
+
+def measure(pids, threads_of=None):
+    """Milliseconds of CPU per second of each pid over MEASURE_S; with
+    threads_of, also of each thread of that pid, in the order of their ids
+    (the process's first thread is its interface thread)."""
+    tasks = tasks_of(threads_of) if threads_of else []
     before = [cpu_seconds(pid) for pid in pids]
+    tasks_before = [cpu_seconds(threads_of, task) for task in tasks]
     started = time.monotonic()
     time.sleep(MEASURE_S)
     elapsed = time.monotonic() - started
-    return [(cpu_seconds(pid) - b) * 1000 / elapsed for pid, b in zip(pids, before)]
+    totals = [(cpu_seconds(pid) - b) * 1000 / elapsed for pid, b in zip(pids, before)]
+    if threads_of:
+        per_thread = [(cpu_seconds(threads_of, task) - b) * 1000 / elapsed
+                      for task, b in zip(tasks, tasks_before)]
+        print("\n  threads of %d, ms per s by thread id: %s" % (threads_of, ", ".join(
+            "%d: %.1f" % (task, cpu) for task, cpu in zip(tasks, per_thread) if cpu > 0)))
+    return totals
 
 
 class CpuBenchmark(TerminalCase):
@@ -92,7 +113,7 @@ class CpuBenchmark(TerminalCase):
         self.addCleanup(reference.stop)
         pids = self.program_and_server("cpu_reference.exe")
         time.sleep(SETTLE_S)
-        rows.append(("reference (timer + sleeping thread)", measure(pids)))
+        rows.append(("reference (timer + sleeping thread)", measure(pids, pids[0])))
         reference.stop()
         time.sleep(SETTLE_S)
 
@@ -100,17 +121,17 @@ class CpuBenchmark(TerminalCase):
         self.drive.find()
         pids = self.program_and_server("orb.exe")
         time.sleep(SETTLE_S)
-        rows.append(("orb.exe, no link", measure(pids)))
+        rows.append(("orb.exe, no link", measure(pids, pids[0])))
 
         self.open_link_to_com1()
         time.sleep(SETTLE_S)
-        rows.append(("orb.exe, link open, no session", measure(pids)))
+        rows.append(("orb.exe, link open, no session", measure(pids, pids[0])))
 
         self.set_address("01")
         self.wait_for_requests(6 + 3, timeout_s=15)
         self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
         before = len(self.sim.requests())
-        rows.append(("orb.exe, session, periodic poll", measure(pids)))
+        rows.append(("orb.exe, session, periodic poll", measure(pids, pids[0])))
         served = len(self.sim.requests()) - before
 
         base = sum(rows[0][1])
