@@ -27,10 +27,11 @@ void ChangedOnlyControls::Painted(int control, std::uint64_t look, bool whole) {
 
 bool ChangedOnlyControls::Unchanged(int control, const char* text) const {
   const Remembered& remembered = remembered_[control];
-  if (!remembered.textKnown || !remembered.lookKnown) return false;
+  if (!remembered.textKnown) return false;
   if (!HoldsOnlySetTexts(control) && !(IsEntryField(control) && remembered.disabled)) return false;
   if (std::strcmp(remembered.text, text) != 0) return false;
-  return looks_.LookNow(control) == remembered.look;
+  if (remembered.hidden) return true;
+  return remembered.lookKnown && looks_.LookNow(control) == remembered.look;
 }
 
 void ChangedOnlyControls::Remember(int control, const char* text) {
@@ -72,7 +73,16 @@ std::size_t ChangedOnlyControls::GetText(int control, char* buffer, std::size_t 
 }
 
 void ChangedOnlyControls::ShowRange(int first, int last, bool show) {
-  inner_.ShowRange(first, last, show);
+  auto step = [&] {
+    for (int i = first; i <= last; ++i) {
+      if (!IsControl(i)) continue;
+      remembered_[i].hidden = !show;
+      // Shown, it paints afresh.
+      if (show) remembered_[i].lookKnown = false;
+    }
+    inner_.ShowRange(first, last, show);
+  };
+  inner_.RunAsOneStep(step);
 }
 
 void ChangedOnlyControls::EnableRange(int first, int last, bool enable) {
@@ -135,8 +145,7 @@ void ChangedOnlyControls::RepaintWindow() {
   inner_.RepaintWindow();
 }
 
-void ChangedOnlyControls::ShowMessageBox(const char* title, const char* text,
-                                         MessageBoxKind kind) {
+void ChangedOnlyControls::ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) {
   inner_.ShowMessageBox(title, text, kind);
 }
 

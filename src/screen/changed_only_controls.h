@@ -68,6 +68,7 @@ class ChangedOnlyControls final : public Controls {
     bool textKnown = false;  // `text` is the last set and nothing touched the control since
     bool lookKnown = false;  // `look` is that of the last paint, which was whole
     bool disabled = false;   // an entry field disabled by the last EnableRange over it
+    bool hidden = false;     // hidden by the last ShowRange over it
     std::uint64_t look = 0;
     char text[kRememberedTextCapacity] = {};
   };

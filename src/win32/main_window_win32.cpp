@@ -77,9 +77,8 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       telephony_(useHayes_ ? static_cast<Telephony&>(hayes_) : static_cast<Telephony&>(tapi_)),
       queue_(sharedObjects_.Lock()),
       link_(port_),
-      terminal_(
-          TerminalSeams{shownControls_, settings_, telephony_, sharedObjects_.Signals(), queue_, link_,
-                        tone_}),
+      terminal_(TerminalSeams{shownControls_, settings_, telephony_, sharedObjects_.Signals(),
+                              queue_, link_, tone_}),
       pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_},
       lineLog_(LineLogPathOf(commandLineRest).text, logClock_) {
   terminal_.SetRecorder(recorder_);

@@ -56,6 +56,7 @@ bool Win32SerialPort::Open(const char* name) {
                               FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   ResetEvent(AsHandle(cancelEvent_));
+  cancelled_.store(false);
   handle_ = handle;
   return true;
 }
@@ -105,8 +106,8 @@ bool Win32SerialPort::Transfer(bool write, std::uint8_t* bytes, std::uint32_t co
   HANDLE port = AsHandle(handle_);
   OVERLAPPED transfer;
   std::memset(&transfer, 0, sizeof transfer);
+  // ReadFile and WriteFile clear the event themselves as they begin.
   transfer.hEvent = AsHandle(ioEvent_);
-  ResetEvent(transfer.hEvent);
   const BOOL started = write ? WriteFile(port, bytes, count, nullptr, &transfer)
                              : ReadFile(port, bytes, count, nullptr, &transfer);
   if (!started && GetLastError() != ERROR_IO_PENDING) return false;
@@ -155,8 +156,7 @@ unsigned long Win32SerialPort::WaitLimitMs(bool write, std::uint32_t count) cons
 }
 
 bool Win32SerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
-  if (handle_ == nullptr || bytes == nullptr) return false;
-  if (WaitForSingleObject(AsHandle(cancelEvent_), 0) == WAIT_OBJECT_0) return false;
+  if (handle_ == nullptr || bytes == nullptr || cancelled_.load()) return false;
   // WriteFile does not change the bytes; the cast only shares Transfer.
   std::uint32_t written = 0;
   return Transfer(true, const_cast<std::uint8_t*>(bytes), count, &written) && written == count;
@@ -164,8 +164,7 @@ bool Win32SerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
 
 bool Win32SerialPort::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) {
   if (got != nullptr) *got = 0;
-  if (handle_ == nullptr || buffer == nullptr || got == nullptr) return false;
-  if (WaitForSingleObject(AsHandle(cancelEvent_), 0) == WAIT_OBJECT_0) return false;
+  if (handle_ == nullptr || buffer == nullptr || got == nullptr || cancelled_.load()) return false;
   return Transfer(false, buffer, count, got);
 }
 
@@ -173,7 +172,9 @@ void Win32SerialPort::AbortPending() {
   // Ends the read or write in progress, and every later one until the next
   // Open. Only the event is touched: the handle stays with the thread that
   // uses it, which closes it afterwards.
-  if (cancelEvent_ != nullptr) SetEvent(AsHandle(cancelEvent_));
+  if (cancelEvent_ == nullptr) return;
+  cancelled_.store(true);
+  SetEvent(AsHandle(cancelEvent_));
 }
 
 void Win32SerialPort::Close() {

@@ -2,6 +2,7 @@
 // overlapped input and output. It honours the read time-out contract of
 // SerialDevice::Read; AbortPending ends a pending read or write at once.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "link/serial_device.h"
@@ -40,5 +41,8 @@ class Win32SerialPort final : public SerialDevice {
   void* handle_ = nullptr;       // HANDLE; null when closed
   void* ioEvent_ = nullptr;      // completion of the transfer in progress
   void* cancelEvent_ = nullptr;  // set by AbortPending, cleared by Open
+  // The cancel event's state as AbortPending and Open left it, tested before
+  // each transfer without asking the system.
+  std::atomic<bool> cancelled_{false};
   LinkTimeouts timeouts_;        // as last applied
 };

@@ -161,9 +161,9 @@ TEST(IndicatorColours, ColourKeysAreEqualExactlyForEqualColours) {
   answers.push_back(defaults);
   for (const ColourAnswer& a : answers) {
     for (const ColourAnswer& b : answers) {
-      const bool alike = a.applies == b.applies &&
-                         (!a.applies || (a.text == b.text && a.background == b.background &&
-                                         a.fill == b.fill));
+      const bool alike =
+          a.applies == b.applies &&
+          (!a.applies || (a.text == b.text && a.background == b.background && a.fill == b.fill));
       EXPECT_EQ(ColourKey(a) == ColourKey(b), alike);
     }
   }

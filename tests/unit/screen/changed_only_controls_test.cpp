@@ -71,6 +71,18 @@ TEST_F(ChangedOnlyTest, TheSameTextInTheSameLookIsLeftOutAnythingElsePasses) {
   EXPECT_EQ(fake.Text(kStatic), "12.01");
 }
 
+TEST_F(ChangedOnlyTest, AHiddenControlTakesATextOnceAndIsSetAgainOnceShown) {
+  shown.ShowRange(kStatic, kStatic, false);
+  fake.ClearLog();
+  shown.SetText(kStatic, "12.60");
+  shown.SetText(kStatic, "12.60");  // hidden: nothing paints, nothing to leave unpainted
+  shown.ShowRange(kStatic, kStatic, true);
+  shown.SetText(kStatic, "12.60");  // not painted since it was shown
+  Paint(kStatic);
+  shown.SetText(kStatic, "12.60");
+  EXPECT_EQ(fake.Log(), (Log{"text 22 12.60", "show 22..22 on", "text 22 12.60"}));
+}
+
 TEST_F(ChangedOnlyTest, WhatTheOperatorCanChangeIsAlwaysSet) {
   EXPECT_TRUE(Passes(kButton, texts::kFilterSwitchOn));
   EXPECT_FALSE(Passes(kButton, texts::kFilterSwitchOn));
@@ -124,15 +136,17 @@ TEST_F(ChangedOnlyTest, ACallerOnAnotherThreadStillWaitsOncePerCall) {
     shown.SetText(kStatic, "1");
     shown.SetText(kStatic, "1");
     shown.EnableRange(kField, kField, false);
+    shown.ShowRange(kField, kField, false);
     shown.PlaceCaretAtEnd(kField);
     auto step = [this] {
       shown.SetText(kStatic, "2");
       shown.EnableRange(kField, kField, true);
+      shown.ShowRange(kField, kField, true);
     };
     shown.RunAsOneStep(step);
   });
   poll.join();
-  EXPECT_EQ(fake.CrossThreadCalls(), 5);
+  EXPECT_EQ(fake.CrossThreadCalls(), 6);
 }
 
 // A ReadMeasurements reply: no failure, mode 3, valves 2, 5 and 6 on.
