@@ -4,6 +4,7 @@ a bare Win32 program of the same shape (bench/win32/cpu_reference.cpp: a
 the program's process and the Wine server of the prefix, in milliseconds of
 CPU per second. Prints figures; asserts nothing."""
 
+import json
 import math
 import os
 import time
@@ -184,3 +185,21 @@ class CpuBenchmark(TerminalCase):
         for name, (_, threads) in references + [(name, figures) for name, figures, _ in rows]:
             print("  %-32s %s" % (name, thread_note(threads)))
         print("requests served while polling: %d" % served)
+        self.write_figures(references, rows, base, periods, served)
+
+    @staticmethod
+    def write_figures(references, rows, base, periods, served):
+        """The table as JSON to $ORB_CPU_OUT, for scripts/benchmarks.py."""
+        path = os.environ.get("ORB_CPU_OUT")
+        if not path:
+            return
+        table = []
+        for name, ((program, server), _) in references:
+            table.append({"state": name, "program": program, "wineserver": server, "goal": None})
+        for name, ((program, server), _), goal in rows:
+            table.append({"state": name, "program": program, "wineserver": server, "goal": goal})
+        for row in table:
+            row["ratio"] = (row["program"] + row["wineserver"]) / base if base else 0
+        with open(path, "w") as out:
+            json.dump({"seconds": MEASURE_S, "poll_periods": periods, "served": served,
+                       "rows": table}, out)
