@@ -26,13 +26,15 @@ def run(argv, **kwargs):
     return result.stdout
 
 
-def wine_figures(arguments):
+def e2e_figures(arguments, case, variable):
+    """Runs one benchmark case under Wine; its figures come back as JSON
+    through the file named by `variable`."""
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
         path = out.name
-    env = dict(os.environ, ORB_BENCH_OUT=path)
+    env = dict(os.environ, **{variable: path})
     run([sys.executable, os.path.join(ROOT, "tests/e2e/run_e2e.py"), "--orb", arguments.orb,
          "--driver", arguments.driver, "--regsim", arguments.regsim, "--work", arguments.work,
-         "bench_figures"], env=env)
+         case], env=env)
     with open(path) as figures:
         data = json.load(figures)
     os.unlink(path)
@@ -45,6 +47,14 @@ def trend_figures(arguments):
                "--driver", arguments.driver, "--regsim", arguments.regsim, "--work", arguments.work,
                "bench_trends.TrendCostBenchmark.test_repaint_of_an_8_hour_trend"])
     return [line for line in out.splitlines() if re.match(r"^(repaint|copy|read|open) ", line)]
+
+
+def wine_figures(arguments):
+    return e2e_figures(arguments, "bench_figures", "ORB_BENCH_OUT")
+
+
+def cpu_figures(arguments):
+    return e2e_figures(arguments, "bench_cpu", "ORB_CPU_OUT")
 
 
 def wine_version():
@@ -63,10 +73,11 @@ def crc_rows(text):
     return rows
 
 
-def cpu_row(name, figures):
-    return "| %s | %.1f | %.1f | %.1f |" % (name, figures.get("orb.exe", 0.0),
-                                           figures.get("wineserver", 0.0),
-                                           figures.get("orb.exe", 0.0) + figures.get("wineserver", 0.0))
+def cpu_row(row):
+    goal = "within %.1f×" % row["goal"] if row["goal"] else ""
+    return "| %s | %.2f | %.2f | %.2f | %.2f× | %s |" % (
+        row["state"], row["program"], row["wineserver"], row["program"] + row["wineserver"],
+        row["ratio"], goal)
 
 
 def main():
@@ -78,6 +89,7 @@ def main():
     # One run, one part after another, so that no part disturbs another's figures.
     wine = wine_figures(arguments)
     trends = trend_figures(arguments)
+    cpu = cpu_figures(arguments)
     poll = run([os.path.join(arguments.bench, "poll_bench"), "20"],
                env=dict(os.environ, ORB_REGSIM=arguments.regsim))
     costs = run([os.path.join(arguments.bench, "reply_cost_bench")])
@@ -115,13 +127,16 @@ def main():
         "ms, max %.3f ms over %d; %d unanswered |" % (trip["median"], trip["p99"], trip["max"],
                                                       trip["samples"], trip["unanswered"]),
         "",
-        "CPU in ms per second of wall time, 20 s each (`/proc` of the prefix's processes):",
+        "CPU in ms per second of wall time (`tests/e2e/cases/bench_cpu.py`, as `scripts/cpu.sh` "
+        "prints it): the program's threads and the Wine server of the prefix, %.0f s per state "
+        "(polling: %d whole poll periods, %d requests served), side by side with the bare "
+        "reference `bench/win32/cpu_reference.cpp` (a 50 ms window timer, one thread sleeping "
+        "50 ms), which runs before and after the terminal; the ratio is over the mean of its "
+        "two runs:" % (cpu["seconds"], cpu["poll_periods"], cpu["served"]),
         "",
-        "| state | orb.exe | wineserver | both |",
-        "|---|---|---|---|",
-        cpu_row("no link", wine["cpu_no_link"]),
-        cpu_row("link open, no session", wine["cpu_link_no_session"]),
-        cpu_row("session, periodic poll", wine["cpu_polling"]),
+        "| state | program | wineserver | both | ratio | goal |",
+        "|---|---|---|---|---|---|",
+    ] + [cpu_row(row) for row in cpu["rows"]] + [
         "",
         "## The trend window under Wine",
         "",

@@ -71,6 +71,11 @@ ColourAnswer StaticColours(int control, const IndicatorState& state) {
   return ColourAnswer{};
 }
 
+std::uint64_t RgbBits(Rgb colour) {
+  return static_cast<std::uint64_t>(colour.red) << 16 |
+         static_cast<std::uint64_t>(colour.green) << 8 | colour.blue;
+}
+
 ColourAnswer EditColours(int control) {
   if (control < 0 || control > ctl::kLastControl || control == ctl::kNumberField ||
       control == ctl::kDeviceList || control == ctl::kAddressField) {
@@ -83,6 +88,13 @@ ColourAnswer EditColours(int control) {
 
 Rgb FillColour(Fill fill) {
   return kFillColours[static_cast<int>(fill)];
+}
+
+std::uint64_t ColourKey(const ColourAnswer& answer) {
+  if (!answer.applies) return 0;
+  constexpr std::uint64_t kApplies = std::uint64_t{1} << 56;
+  return kApplies | static_cast<std::uint64_t>(answer.fill) << 48 | RgbBits(answer.text) << 24 |
+         RgbBits(answer.background);
 }
 
 ColourAnswer IndicatorColours(ColourRequest request, int control, const IndicatorState& state) {

@@ -54,3 +54,7 @@ struct ColourAnswer {
 };
 
 ColourAnswer IndicatorColours(ColourRequest request, int control, const IndicatorState& state);
+
+// The answer as one number: equal numbers, equal colours on the screen. Every
+// answer whose rule does not apply is the platform's default, 0.
+std::uint64_t ColourKey(const ColourAnswer& answer);

@@ -184,7 +184,10 @@ bool Win32Controls::IsEnabled(int control) {
 void Win32Controls::SetPushed(int control, bool pushed) {
   auto operation = [&] {
     HWND handle = ControlHandle(control);
-    if (handle != nullptr) SendMessageW(handle, BM_SETSTATE, pushed ? TRUE : FALSE, 0);
+    if (handle == nullptr) return;
+    // A button already in that state is left alone: setting it repaints it.
+    const bool now = (SendMessageW(handle, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    if (now != pushed) SendMessageW(handle, BM_SETSTATE, pushed ? TRUE : FALSE, 0);
   };
   RunOnInterfaceThread(operation);
 }

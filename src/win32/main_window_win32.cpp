@@ -59,6 +59,15 @@ LineLogPath LineLogPathOf(const char* commandLineRest) {
   return path;
 }
 
+// The paint that asks for a control's colours covers the whole control.
+bool PaintsWholeControl(HWND control, HDC context) {
+  RECT clip;
+  RECT client;
+  if (GetClipBox(context, &clip) != SIMPLEREGION || !GetClientRect(control, &client)) return false;
+  return clip.left <= client.left && clip.top <= client.top && clip.right >= client.right &&
+         clip.bottom >= client.bottom;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
@@ -71,9 +80,8 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       telephony_(useHayes_ ? static_cast<Telephony&>(hayes_) : static_cast<Telephony&>(tapi_)),
       queue_(sharedObjects_.Lock()),
       link_(port_),
-      terminal_(
-          TerminalSeams{controls_, settings_, telephony_, sharedObjects_.Signals(), queue_, link_,
-                        tone_}),
+      terminal_(TerminalSeams{shownControls_, settings_, telephony_, sharedObjects_.Signals(),
+                              queue_, link_, tone_}),
       pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_},
       lineLog_(LineLogPathOf(commandLineRest).text, logClock_) {
   terminal_.SetRecorder(recorder_);
@@ -183,12 +191,15 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT MainWindow::AnswerColourRequest(UINT message, WPARAM wParam, LPARAM lParam) {
   const ColourRequest request =
       message == WM_CTLCOLOREDIT ? ColourRequest::Edit : ColourRequest::Static;
-  const int control = controls_.ControlIndex(reinterpret_cast<HWND>(lParam));
-  const ColourAnswer answer = terminal_.Colours(request, control);
-  if (!answer.applies) return 0;
-  HBRUSH fill = brushes_.Brush(answer.fill);
-  if (fill == nullptr) return 0;
+  HWND handle = reinterpret_cast<HWND>(lParam);
   HDC context = reinterpret_cast<HDC>(wParam);
+  const int control = controls_.ControlIndex(handle);
+  const ColourAnswer answer = terminal_.Colours(request, control);
+  HBRUSH fill = answer.applies ? brushes_.Brush(answer.fill) : nullptr;
+  // The colours this paint gets: the default ones without a fill.
+  shownControls_.Painted(control, fill != nullptr ? ColourKey(answer) : 0,
+                         PaintsWholeControl(handle, context));
+  if (fill == nullptr) return 0;
   SetTextColor(context, ToColorRef(answer.text));
   SetBkColor(context, ToColorRef(answer.background));
   SelectObject(context, fill);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "screen/changed_only_controls.h"
 #include "win32/controls_win32.h"
 #include "win32/dpi_layout_win32.h"
 #include "win32/help_window_win32.h"
@@ -12,6 +13,7 @@
 #include "win32/tone_win32.h"
 #include "win32/signals_win32.h"
 #include "app/terminal.h"
+#include "app/terminal_looks.h"
 #include "win32/poll_thread_runner_win32.h"
 #include "win32/registry_win32.h"
 #include "connection/layered_settings.h"
@@ -96,6 +98,10 @@ class MainWindow {
 
   Win32Controls controls_;
   DpiLayout dpiLayout_;
+  // What the terminal changes goes through shownControls_, which leaves out
+  // the text sets that would not change the screen.
+  TerminalLooks looks_{terminal_};
+  ChangedOnlyControls shownControls_{controls_, looks_};
   // The settings: the machine's key, and the user's over it.
   RegistrySettingsStore machineSettings_{HKEY_LOCAL_MACHINE};
   RegistrySettingsStore userSettings_{HKEY_CURRENT_USER};

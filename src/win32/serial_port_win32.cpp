@@ -89,6 +89,7 @@ bool Win32SerialPort::PrepareTransfers() {
   if (cancelEvent_ == nullptr) cancelEvent_ = NewManualResetEvent();
   if (ioEvent_ == nullptr || cancelEvent_ == nullptr) return false;
   ResetEvent(AsHandle(cancelEvent_));
+  cancelled_.store(false);
   return true;
 }
 
@@ -194,8 +195,8 @@ bool Win32SerialPort::Transfer(bool write, std::uint8_t* bytes, std::uint32_t co
   HANDLE port = AsHandle(handle_);
   OVERLAPPED transfer;
   std::memset(&transfer, 0, sizeof transfer);
+  // ReadFile and WriteFile clear the event themselves as they begin.
   transfer.hEvent = AsHandle(ioEvent_);
-  ResetEvent(transfer.hEvent);
   const BOOL started = write ? WriteFile(port, bytes, count, nullptr, &transfer)
                              : ReadFile(port, bytes, count, nullptr, &transfer);
   if (!started && GetLastError() != ERROR_IO_PENDING) return false;
@@ -243,9 +244,7 @@ unsigned long Win32SerialPort::WaitLimitMs(bool write, std::uint32_t count) cons
   return limit >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(limit);
 }
 
-bool Win32SerialPort::AbortIsSet() const {
-  return cancelEvent_ != nullptr && WaitForSingleObject(AsHandle(cancelEvent_), 0) == WAIT_OBJECT_0;
-}
+bool Win32SerialPort::AbortIsSet() const { return cancelled_.load(); }
 
 bool Win32SerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
   if (handle_ == nullptr || bytes == nullptr) return false;
@@ -267,6 +266,7 @@ void Win32SerialPort::AbortPending() {
   // ClearAbort or the next Open. The port handle stays with the thread that
   // uses it, which closes it afterwards.
   if (cancelEvent_ == nullptr) return;
+  cancelled_.store(true);
   SetEvent(AsHandle(cancelEvent_));
   // A synchronous call is cancelled in its thread. One marked but not yet in
   // the driver is not found: try again until it is, or until it has ended.
@@ -283,6 +283,7 @@ void Win32SerialPort::AbortPending() {
 
 void Win32SerialPort::ClearAbort() {
   if (cancelEvent_ != nullptr) ResetEvent(AsHandle(cancelEvent_));
+  cancelled_.store(false);
 }
 
 void Win32SerialPort::Close() {

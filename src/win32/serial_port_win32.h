@@ -4,6 +4,7 @@
 // An adopted handle opened without overlapping is read and written
 // synchronously, and AbortPending cancels that thread's transfer instead.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -61,6 +62,9 @@ class Win32SerialPort final : public SerialDevice {
   bool synchronous_ = false;     // the handle was opened without overlapping
   void* ioEvent_ = nullptr;      // completion of the transfer in progress
   void* cancelEvent_ = nullptr;  // set by AbortPending, cleared by ClearAbort, Open, Adopt
+  // The cancel event's state as AbortPending, ClearAbort, Open and Adopt left
+  // it, tested before each transfer without asking the system.
+  std::atomic<bool> cancelled_{false};
   LinkTimeouts timeouts_;        // as last applied
 
   // The thread in a synchronous call, for AbortPending to cancel.

@@ -6,6 +6,7 @@ bool NamedEventSignal::Create(const char* name) {
   Release();
   const std::wstring wide = WideFromCp1251(name);
   handle_ = CreateEventW(nullptr, TRUE, FALSE, name != nullptr ? wide.c_str() : nullptr);
+  set_.store(false);
   return handle_ != nullptr;
 }
 
@@ -15,18 +16,25 @@ void NamedEventSignal::Release() {
   if (handle != nullptr) CloseHandle(handle);
 }
 
+void NamedEventSignal::Change(bool set) {
+  std::lock_guard<std::mutex> guard(changeGuard_);
+  HANDLE handle = handle_;
+  if (handle == nullptr || set_.load() == set) return;
+  if (set ? SetEvent(handle) : ResetEvent(handle)) set_.store(set);
+}
+
 void NamedEventSignal::Set() {
-  if (handle_ != nullptr) SetEvent(handle_);
+  Change(true);
   if (work_ != nullptr) work_->Notify();
 }
 
 void NamedEventSignal::Reset() {
-  if (handle_ != nullptr) ResetEvent(handle_);
+  Change(false);
   if (work_ != nullptr) work_->Notify();
 }
 
 bool NamedEventSignal::IsSet() const {
-  return handle_ != nullptr && WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0;
+  return handle_ != nullptr && set_.load();
 }
 
 bool NamedMutexLock::Create(const char* name) {

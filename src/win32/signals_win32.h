@@ -3,6 +3,9 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
+#include <mutex>
+
 #include "screen/texts.h"
 #include "win32/shell_names.h"
 #include "link/queue_lock.h"
@@ -10,6 +13,9 @@
 #include "link/work_signal.h"
 
 // A named manual-reset event used as a boolean, tested without waiting.
+// Only this process sets and resets its signals, so a test reads the state
+// it last gave the event instead of asking the system (each such question is
+// a round trip to the Wine server under Wine).
 class NamedEventSignal final : public SignalFlag {
  public:
   bool Create(const char* name);
@@ -23,7 +29,13 @@ class NamedEventSignal final : public SignalFlag {
   void NotifyOnChange(WorkSignal* work) { work_ = work; }
 
  private:
+  void Change(bool set);
+
   HANDLE handle_ = nullptr;
+  // The event's state as Set and Reset left it; changes of the event and of
+  // this copy are one step under the guard, so the two never differ.
+  std::atomic<bool> set_{false};
+  std::mutex changeGuard_;
   WorkSignal* work_ = nullptr;
 };
 

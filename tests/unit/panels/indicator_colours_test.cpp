@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -147,6 +148,26 @@ TEST(IndicatorColours, TheSixFillsInTheirOrder) {
   for (int i = 0; i < kFillCount; ++i) {
     EXPECT_EQ(Show(FillColour(static_cast<Fill>(i))), Show(expected[i])) << i;
   }
+}
+
+// Two answers share a key exactly when they paint alike.
+TEST(IndicatorColours, ColourKeysAreEqualExactlyForEqualColours) {
+  std::vector<ColourAnswer> answers;
+  for (const ColourCase& c : kCases) {
+    answers.push_back(IndicatorColours(c.request, c.control, c.state.Get()));
+  }
+  ColourAnswer defaults;  // not applying: whatever else it holds, the default colours
+  defaults.text = kRed;
+  answers.push_back(defaults);
+  for (const ColourAnswer& a : answers) {
+    for (const ColourAnswer& b : answers) {
+      const bool alike =
+          a.applies == b.applies &&
+          (!a.applies || (a.text == b.text && a.background == b.background && a.fill == b.fill));
+      EXPECT_EQ(ColourKey(a) == ColourKey(b), alike);
+    }
+  }
+  EXPECT_EQ(ColourKey(defaults), 0u);
 }
 
 }  // namespace
