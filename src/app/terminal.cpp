@@ -1,6 +1,7 @@
 #include "app/terminal.h"
 
 #include "screen/control_indices.h"
+#include "screen/texts.h"
 #include "app/reply_handlers.h"
 #include "connection/device_list.h"
 #include "panels/mode_commands.h"
@@ -119,6 +120,9 @@ void Terminal::OnTimerTick() {
   if (const char* note = recorder_->Tick(seams_.signals.remConn.IsSet())) {
     seams_.controls.SetStatusText(note);
   }
+  if (lineLog_ != nullptr && lineLog_->TakeStoppedNotice()) {
+    seams_.controls.SetStatusText(texts::kLineLogStopped);
+  }
 }
 
 void Terminal::OnLineEvent(const LineEvent& event) {
@@ -157,6 +161,7 @@ void Terminal::HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply,
     // closed since opens no session and records none.
     if (seams_.link.Serves(linkGeneration)) recorder_->SessionOpened();
     RemoteConnectSucceeded(connection_, linkGeneration);
+    if (lineLog_ != nullptr && seams_.signals.remConn.IsSet()) lineLog_->Resume();
     LogEvent(seams_.signals.remConn.IsSet() ? "session opened"
                                             : "session not opened: its link is closed");
     return;

@@ -1,14 +1,16 @@
 #include "records/record_writer.h"
 
+#include "link/path_limit.h"
 #include "records/record_folder.h"
 
 RecordWriter::RecordWriter(RecordFile& file) : record_(file), queue_(kQueueCapacity) {}
 
 RecordWriter::~RecordWriter() { Stop(); }
 
-bool RecordWriter::Start(const std::string& folder) {
+bool RecordWriter::Start(const std::string& folder, std::size_t pathLimit) {
   if (thread_.joinable()) return false;
   folder_ = folder;
+  pathLimit_ = pathLimit;
   stop_ = false;
   thread_ = std::thread([this] { Run(); });
   return true;
@@ -76,7 +78,10 @@ void RecordWriter::Handle(const RecordItem& item) {
       record_.End();
       session_ = item.session;
       std::string path;
-      if (PrepareRecordFolder(folder_, item.row.time, &path)) {
+      // The folder, a separator and the record's name.
+      if (!PathFits(folder_.size(), 1 + kRecordFileNameLength, pathLimit_)) {
+        folderRefused_.store(true);
+      } else if (PrepareRecordFolder(folder_, item.row.time, &path)) {
         record_.Begin(path.c_str());
       } else {
         failure_.store(true);

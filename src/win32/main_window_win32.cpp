@@ -3,12 +3,14 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "screen/control_indices.h"
 #include "screen/control_table.h"
 #include "screen/entry_field_table.h"
 #include "screen/texts.h"
 #include "app/command_line.h"
+#include "link/path_limit.h"
 #include "win32/record_folder_win32.h"
 #include "win32/shell_names.h"
 
@@ -47,9 +49,17 @@ bool IsUnhandledColourRequest(UINT message) {
   return message >= WM_CTLCOLORLISTBOX && message <= WM_CTLCOLORSCROLLBAR;
 }
 
-// The file named by "/log FILE", or an empty text.
+// The platform's longest path, without its terminating zero.
+constexpr std::size_t kPlatformPathLimit = MAX_PATH - 1;
+
+// The file named by "/log FILE", or an empty text. The room is more than any
+// path that fits: a longer one is cut to it, still too long, and refused.
+// The log's file and its older one, "FILE.1", must both fit.
 struct LineLogPath {
-  char text[LineLog::kPathCapacity];
+  char text[4 * MAX_PATH];
+  bool Named() const { return text[0] != '\0'; }
+  bool Fits() const { return PathFits(std::strlen(text), 2, kPlatformPathLimit); }
+  const char* FittingOrEmpty() const { return Fits() ? text : ""; }
 };
 LineLogPath LineLogPathOf(const char* commandLineRest) {
   LineLogPath path;
@@ -72,9 +82,11 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
           TerminalSeams{controls_, settings_, telephony_, sharedObjects_.Signals(), queue_, link_,
                         tone_}),
       pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_},
-      lineLog_(LineLogPathOf(commandLineRest).text, logClock_) {
+      lineLog_(LineLogPathOf(commandLineRest).FittingOrEmpty(), logClock_) {
   terminal_.SetRecorder(recorder_);
-  if (LineLogPathOf(commandLineRest).text[0] != '\0') terminal_.SetLineLog(&lineLog_);
+  const LineLogPath logPath = LineLogPathOf(commandLineRest);
+  logRefused_ = logPath.Named() && !logPath.Fits();
+  if (logPath.Named() && logPath.Fits()) terminal_.SetLineLog(&lineLog_);
   // The poll thread waits for work: a request queued or ConnectEvent changed.
   queue_.work = &pauses_;
   sharedObjects_.NotifyConnectChanges(pauses_);
@@ -200,6 +212,7 @@ bool MainWindow::RunCreationSteps(HWND window) {
   controls_.AttachMainWindow(window);
   CreateChildControls();
   CreateStatusBar();
+  if (logRefused_) controls_.SetStatusText(texts::kLineLogPathTooLong);
   sharedObjects_.Create();
   terminal_.ResetPanelsAtStart();
   brushes_.Create();
@@ -226,7 +239,7 @@ bool MainWindow::RunCreationSteps(HWND window) {
 }
 
 void MainWindow::StartRecords() {
-  recordWriter_.Start(RecordFolderSetting(settings_));
+  recordWriter_.Start(RecordFolderSetting(settings_), kPlatformPathLimit);
 }
 
 void MainWindow::AddTrendsMenuItem() {

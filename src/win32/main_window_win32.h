@@ -117,4 +117,5 @@ class MainWindow {
   bool telephonyInitialised_ = false;
   bool pollThreadStopped_ = true;
   bool creationFailed_ = false;
+  bool logRefused_ = false;  // "/log" named a path too long for the platform
 };

@@ -7,12 +7,21 @@
 
 #include "records/record_folder.h"
 
+namespace {
+// More than any folder that fits a path: a longer value is read cut to this,
+// still too long, and so refused by the record writer rather than replaced.
+constexpr std::size_t kFolderReadCapacity = 4 * MAX_PATH;
+}  // namespace
+
 std::string RecordFolderSetting(SettingsStore& settings) {
-  std::uint8_t value[MAX_PATH + 1] = {};
+  std::uint8_t value[kFolderReadCapacity + 1] = {};
   std::size_t length = 0;
   bool given = false;
   if (settings.OpenKey()) {
-    given = settings.ReadValue(kRecordFolderValue, value, MAX_PATH, &length) && length > 0;
+    // A value longer than the room is delivered in part, and false: it is
+    // still the operator's folder.
+    settings.ReadValue(kRecordFolderValue, value, kFolderReadCapacity, &length);
+    given = length > 0;
     settings.CloseKey();
   }
   if (given) {
