@@ -132,6 +132,9 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_CLOSE:
+      CloseAtOnce();
+      return 0;
     case WM_DESTROY:
       RunDestructionSteps();
       return 0;
@@ -324,16 +327,38 @@ void MainWindow::SetTextLimits() {
   }
 }
 
+// The operator closes the window (or the system asks it to close). A message
+// box up holds the poll thread's call: it is ended first, as if OK were
+// pressed, and the close asked again behind it. Then the destruction steps
+// run at once and the window, inert, is left to the end of the process,
+// which follows: under Wine with no window manager DestroyWindow of a visible
+// top-level window waits 2 s for a window state that never comes.
+void MainWindow::CloseAtOnce() {
+  if (controls_.EndMessageBoxes()) {
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+    return;
+  }
+  HWND window = window_;
+  RunDestructionSteps();
+  // Whatever still reaches the window goes to the default procedure: the
+  // object behind it is released after the message loop.
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  window_ = nullptr;
+}
+
 void MainWindow::RunDestructionSteps() {
+  // No message box from here on: a reply landing while the poll thread
+  // stops would hold the close until the operator pressed OK.
+  controls_.BeginClosing();
   // The poll thread ends first, while everything it uses, and everything its
   // control updates repaint, still exists.
   pollThreadStopped_ = pollThread_.Stop(pauses_, link_);
   tone_.Stop();
   brushes_.Release();
-  trendWindow_.Destroy();
+  trendWindow_.LeaveToProcessEnd();
   recordWriter_.Stop();  // writes the rows still queued
   RemovePhoneButtonHook();
-  help_.Close();
+  help_.LeaveToProcessEnd();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);
   timerStarted_ = false;
   terminal_.CloseLinkAtEnd();
