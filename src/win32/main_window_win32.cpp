@@ -253,6 +253,7 @@ void MainWindow::AddTrendsMenuItem() {
 }
 
 void MainWindow::ShowTrends() {
+  if (window_ == nullptr) return;  // closed: an F2 still queued opens nothing
   trendWindow_.ShowInFront(instance_);
 }
 
