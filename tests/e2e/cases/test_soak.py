@@ -94,10 +94,14 @@ class SoakTest(TerminalCase):
         (a mode display not yet shown, a pending change or a session being
         reopened can leave it disabled); the outcome is awaited only when
         every step was taken. `count` is the simulator's request count
-        before the action."""
+        before the action. The session button toggles: its two actions are
+        taken only in the state they leave (a link drop between them leaves
+        the session open)."""
         return [
-            ("end the session", [panels.REMOTE], lambda count: lambda: not self.in_session()),
-            ("open the session again", [panels.REMOTE], lambda count: self.in_session),
+            ("end the session", [panels.REMOTE], lambda count: lambda: not self.in_session(),
+             self.in_session),
+            ("open the session again", [panels.REMOTE], lambda count: self.in_session,
+             lambda: not self.in_session()),
             ("PA mode", [panels.PA_MODE_BUTTON],
              lambda count: self.mode_confirmed(panels.PA_MODE_BUTTON)),
             ("change the PA setpoints", [panels.PA_CHANGE_BUTTON, ("type", panels.PA_UPPER_FIELD,
@@ -117,7 +121,9 @@ class SoakTest(TerminalCase):
         """Runs the steps of one action, then waits for its outcome. Gives
         how many steps were taken and the outcome's wait in seconds (None
         when not all steps were taken, -1 when the outcome never came)."""
-        _, steps, outcome = action
+        _, steps, outcome = action[:3]
+        if len(action) > 3 and not action[3]():
+            return 0, None
         count = len(self.sim.requests())
         taken = 0
         for step in steps:
