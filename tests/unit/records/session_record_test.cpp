@@ -156,7 +156,8 @@ int WholeLines(const std::string& text) {
 TEST(SessionRecordFile, StopsAtTheFirstWriteErrorWithWholeRowsOnlyAndReportsItOnce) {
   // The header, two rows, then the disk fills: nothing of the failed line,
   // or part of it, from its first byte to all but its line end.
-  for (const std::size_t part : {std::size_t{0}, std::size_t{1}, std::size_t{40}, std::size_t{79}}) {
+  const std::size_t parts[] = {0, 1, 40, 79};
+  for (const std::size_t part : parts) {
     FailingFile file(4, part);
     SessionRecord record(file);
     ASSERT_TRUE(record.Begin("x.csv"));
