@@ -48,7 +48,7 @@ def replace_section(text, new):
     heading = new.splitlines()[0]
     kept = [s for s in soak_sections(text) if s.splitlines()[0] != heading]
     rest = re.sub(r"^## Soak, .*?(?=^## |\Z)", "", text, flags=re.M | re.S).rstrip("\n")
-    return rest + "\n\n" + "\n".join(sorted(kept + [new], key=_minutes)) 
+    return (rest + "\n\n" if rest else "") + "\n".join(sorted(kept + [new], key=_minutes))
 
 
 def _minutes(part):
