@@ -15,6 +15,8 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from soak_section import soak_sections  # noqa: E402
 
 
 def run(argv, **kwargs):
@@ -176,8 +178,13 @@ def main():
         "| frame | table | bitwise | table faster by |",
         "|---|---|---|---|",
     ] + crc_rows(crc) + [""]
+    # The soak sections (scripts/soak.sh) are measured by their own runs: kept.
+    kept = []
+    if os.path.exists(arguments.out):
+        with open(arguments.out) as current:
+            kept = soak_sections(current.read())
     with open(arguments.out, "w") as out:
-        out.write("\n".join(lines))
+        out.write("\n".join(lines) + "".join("\n" + part for part in kept))
     print("wrote %s" % arguments.out)
 
 

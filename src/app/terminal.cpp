@@ -1,6 +1,7 @@
 #include "app/terminal.h"
 
 #include "screen/control_indices.h"
+#include "screen/texts.h"
 #include "app/reply_handlers.h"
 #include "connection/device_list.h"
 #include "panels/mode_commands.h"
@@ -127,6 +128,9 @@ void Terminal::OnTimerTick() {
   if (const char* note = recorder_.Tick(seams_.signals.remConn.IsSet())) {
     seams_.controls.SetStatusText(note);
   }
+  if (lineLog_ != nullptr && lineLog_->TakeStoppedNotice()) {
+    seams_.controls.SetStatusText(texts::kLineLogStopped);
+  }
 }
 
 void Terminal::OnLineEvent(const LineEvent& event) {
@@ -175,6 +179,7 @@ void Terminal::HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std:
         origin.session == kNoSession || seams_.queue.session.Current() == origin.session;
     if (seams_.link.Serves(origin.linkGeneration) && itsSession) recorder_.SessionOpened();
     const bool opened = RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);
+    if (opened && lineLog_ != nullptr) lineLog_->Resume();
     if (opened) {
       char address[kAddressTextCapacity];
       address_.Copy(address);

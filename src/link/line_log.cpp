@@ -57,7 +57,9 @@ LogTime SystemLogClock::Now() {
 
 LineLog::LineLog(const char* path, LogClock& clock, long rotateBytes)
     : clock_(clock), rotateBytes_(rotateBytes) {
-  std::snprintf(path_, sizeof path_, "%s", path != nullptr ? path : "");
+  path_[0] = '\0';
+  const std::size_t length = path != nullptr ? std::strlen(path) : 0;
+  if (length + 2 < sizeof path_) std::memcpy(path_, path, length + 1);  // with room for ".1"
 }
 
 LineLog::~LineLog() {
@@ -113,22 +115,60 @@ bool LineLog::Healthy() const {
   return healthy_;
 }
 
+bool LineLog::TakeStoppedNotice() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const bool notice = stoppedNotice_;
+  stoppedNotice_ = false;
+  return notice;
+}
+
+void LineLog::Resume() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  stopped_ = false;
+}
+
 bool LineLog::OpenLocked() {
-  if (file_ == nullptr) file_ = OpenUtf8File(path_, "ab");
+  if (file_ == nullptr && !Refused()) {
+    file_ = OpenUtf8File(path_, "ab");
+    // Some C libraries give a file opened for appending the position 0
+    // until its first write; the size check needs its end.
+    if (file_ != nullptr) std::fseek(file_, 0, SEEK_END);
+  }
   return file_ != nullptr;
 }
 
-void LineLog::RotateLocked() {
+bool LineLog::RotateLocked() {
   std::fclose(file_);
   file_ = nullptr;
   char older[kPathCapacity + 2];
   std::snprintf(older, sizeof older, "%s.1", path_);
   RemoveUtf8File(older);  // rename does not replace an existing file everywhere
-  RenameUtf8File(path_, older);
+  // A folder or a file that cannot be removed in the older one's place.
+  if (!RenameUtf8File(path_, older)) return false;
   OpenLocked();  // a new, empty file; a failure shows at the next line
+  return true;
 }
 
+void LineLog::StopLocked() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  healthy_ = false;
+  if (!stopped_) stoppedNotice_ = true;
+  stopped_ = true;
+}
+
+// The size is checked before each line too: a log resumed on a file still at
+// its bound rotates before it grows.
 void LineLog::WriteLine(const char* text) {
+  if (stopped_) return;
+  if (!OpenLocked()) {
+    healthy_ = false;
+    return;
+  }
+  if (std::ftell(file_) >= rotateBytes_ && !RotateLocked()) {
+    StopLocked();
+    return;
+  }
   if (!OpenLocked()) {
     healthy_ = false;
     return;
@@ -139,5 +179,5 @@ void LineLog::WriteLine(const char* text) {
                    t.hour, t.minute, t.second, t.millisecond, text);
   if (written < 0 || std::fflush(file_) != 0) healthy_ = false;
   const long size = std::ftell(file_);
-  if (size < 0 || size >= rotateBytes_) RotateLocked();
+  if ((size < 0 || size >= rotateBytes_) && !RotateLocked()) StopLocked();
 }

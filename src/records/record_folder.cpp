@@ -34,7 +34,7 @@ std::size_t RecordFileName(WallTime sessionStart, char* buffer, std::size_t capa
 }
 
 bool IsRecordFileName(const char* name) {
-  if (std::strlen(name) != kNameLength) return false;
+  if (std::strlen(name) != kRecordFileNameLength) return false;
   if (std::strncmp(name, kPrefix, 4) != 0 || std::strcmp(name + 19, kSuffix) != 0) return false;
   for (int i = 4; i < 19; ++i) {
     const bool digit = name[i] >= '0' && name[i] <= '9';

@@ -15,7 +15,8 @@ constexpr char kRecordFolderValue[] = "RecordFolder";
 // Old records go once all of them together exceed this.
 constexpr std::uint64_t kRecordFolderLimitBytes = std::uint64_t{200} << 20;
 
-// "orb-20261218-192001.csv" in local time.
+// "orb-20261218-192001.csv" in local time; the length of every record's name.
+constexpr std::size_t kRecordFileNameLength = 23;
 std::size_t RecordFileName(WallTime sessionStart, char* buffer, std::size_t capacity);
 bool IsRecordFileName(const char* name);
 

@@ -1,5 +1,6 @@
 #include "records/record_writer.h"
 
+#include "link/path_limit.h"
 #include "records/record_folder.h"
 
 #include <cstring>
@@ -8,10 +9,11 @@ RecordWriter::RecordWriter(RecordFile& file) : record_(file), queue_(kQueueCapac
 
 RecordWriter::~RecordWriter() { Stop(); }
 
-bool RecordWriter::Start(const std::string& folder) {
+bool RecordWriter::Start(const std::string& folder, std::size_t pathLimit) {
   if (thread_.joinable()) return false;
   folder_ = folder;
   journal_.SetFolder(folder);
+  pathLimit_ = pathLimit;
   stop_ = false;
   thread_ = std::thread([this] { Run(); });
   return true;
@@ -80,7 +82,10 @@ void RecordWriter::Handle(const RecordItem& item) {
       record_.End();
       session_ = item.session;
       std::string path;
-      if (PrepareRecordFolder(folder_, item.row.time, &path)) {
+      // The folder, a separator and the record's name.
+      if (!PathFits(PathUnits(folder_.data(), folder_.size()), 1 + kRecordFileNameLength, pathLimit_)) {
+        folderRefused_.store(true);
+      } else if (PrepareRecordFolder(folder_, item.row.time, &path)) {
         record_.Begin(path.c_str());
         RecordFileName(item.row.time, recordName_, sizeof recordName_);
       } else {

@@ -5,6 +5,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -33,8 +34,12 @@ class RecordWriter {
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
 
+  static constexpr std::size_t kNoPathLimit = static_cast<std::size_t>(-1);
+
   // Starts the thread; records go into `folder`. Once, before any Post.
-  bool Start(const std::string& folder);
+  // A folder whose records' paths would exceed `pathLimit` (the platform's,
+  // in its units) is refused: no record is written, each session says so.
+  bool Start(const std::string& folder, std::size_t pathLimit = kNoPathLimit);
   // Writes what is queued, then ends the thread.
   void Stop();
 
@@ -43,6 +48,8 @@ class RecordWriter {
   bool Post(const RecordItem& item);
   // True once per failed record (interface thread shows it).
   bool TakeFailure() { return failure_.exchange(false); }
+  // True once per session whose record the folder's path refused.
+  bool TakeFolderRefused() { return folderRefused_.exchange(false); }
   // Waits until everything posted so far is written (tests, the end).
   void Drain();
 
@@ -52,6 +59,7 @@ class RecordWriter {
 
   SessionRecord record_;
   std::string folder_;
+  std::size_t pathLimit_ = kNoPathLimit;
   std::vector<RecordItem> queue_;
   std::size_t head_ = 0;
   std::size_t count_ = 0;
@@ -66,4 +74,5 @@ class RecordWriter {
   JournalDailyFile journal_;   // writer thread only
   char recordName_[kJournalRecordNameCapacity] = {};  // of the open record; writer thread only
   std::atomic<bool> failure_{false};
+  std::atomic<bool> folderRefused_{false};
 };

@@ -5,6 +5,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "screen/texts.h"
 #include "link/utf8_file.h"
 
@@ -99,10 +105,35 @@ std::size_t FormatRecordRow(const RecordRow& row, char* buffer, std::size_t capa
   return fits ? length : 0;
 }
 
+bool AppendWholeLine(RecordFile& file, const char* line, std::size_t length,
+                     std::uint64_t* wholeBytes) {
+  if (file.Append(line, length)) {
+    *wholeBytes += length;
+    return true;
+  }
+  file.CutBack(*wholeBytes);
+  return false;
+}
+
 bool StdRecordFile::Open(const char* path) {
   Close();
-  file_ = OpenUtf8File(path, "wb");
+  auto* file = OpenUtf8File(path, "wb");
+  // Unbuffered: each line goes to the system in one write, and nothing of a
+  // line that failed waits in a buffer to be written at the close.
+  if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+  file_ = file;
   return file_ != nullptr;
+}
+
+bool StdRecordFile::CutBack(std::uint64_t size) {
+  auto* file = static_cast<std::FILE*>(file_);
+  if (file == nullptr) return false;
+#ifdef _WIN32
+  const bool cut = _chsize_s(_fileno(file), static_cast<long long>(size)) == 0;
+#else
+  const bool cut = ::ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+#endif
+  return cut && std::fseek(file, 0, SEEK_END) == 0;
 }
 
 bool StdRecordFile::Append(const char* bytes, std::size_t length) {
@@ -125,15 +156,16 @@ bool SessionRecord::Begin(const char* path) {
     return false;
   }
   open_ = true;
+  wholeBytes_ = 0;
   const std::size_t length = FormatRecordHeader(line_, sizeof line_);
-  if (length == 0 || !file_.Append(line_, length)) Fail();
+  if (length == 0 || !AppendWholeLine(file_, line_, length, &wholeBytes_)) Fail();
   return open_;
 }
 
 void SessionRecord::Write(const RecordRow& row) {
   if (!open_) return;
   const std::size_t length = FormatRecordRow(row, line_, sizeof line_);
-  if (length == 0 || !file_.Append(line_, length)) Fail();
+  if (length == 0 || !AppendWholeLine(file_, line_, length, &wholeBytes_)) Fail();
 }
 
 void SessionRecord::End() {

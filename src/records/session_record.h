@@ -1,6 +1,6 @@
 // The session record: a CSV file per remote session, one row per
 // measurement reply, written with the point as the decimal sign whatever the
-// locale, each row flushed as it is written. A record that cannot be written
+// locale, each row flushed as it is written, whole or not at all. A record that cannot be written
 // stops at its first failure and says so once; the exchange never waits
 // for it (the rows are written by the record writer's own thread).
 #pragma once
@@ -34,16 +34,28 @@ class RecordFile {
  public:
   virtual ~RecordFile() = default;
   virtual bool Open(const char* path) = 0;  // creates or truncates
-  // Writes the bytes and flushes them to the system; false on any failure.
+  // Writes the bytes and flushes them to the system; false on any failure,
+  // after which any part of them may be in the file.
   virtual bool Append(const char* bytes, std::size_t length) = 0;
+  // Cuts the open file back to its first `size` bytes; false when it cannot.
+  virtual bool CutBack(std::uint64_t size) = 0;
   virtual void Close() = 0;
 };
+
+// Appends one whole line: on a failed write the file is cut back to
+// `*wholeBytes`, the end of the last whole line, so that it never ends in
+// part of a line. On success *wholeBytes grows by the line. False on a
+// failure (the file is then to be closed: it may still hold a part when
+// even the cut failed).
+bool AppendWholeLine(RecordFile& file, const char* line, std::size_t length,
+                     std::uint64_t* wholeBytes);
 
 class StdRecordFile final : public RecordFile {
  public:
   ~StdRecordFile() override { Close(); }
   bool Open(const char* path) override;
   bool Append(const char* bytes, std::size_t length) override;
+  bool CutBack(std::uint64_t size) override;
   void Close() override;
 
  private:
@@ -67,6 +79,7 @@ class SessionRecord {
   void Fail();
 
   RecordFile& file_;
+  std::uint64_t wholeBytes_ = 0;  // the end of the last whole line written
   bool open_ = false;
   bool failureToReport_ = false;
   char line_[kRecordLineCapacity] = {};

@@ -39,5 +39,6 @@ const char* TrendRecorder::Tick(bool sessionOpen) {
     writer_.Post(item);
     sessionSeenOpen_ = 0;
   }
+  if (writer_.TakeFolderRefused()) return texts::kRecordFolderTooLong;
   return writer_.TakeFailure() ? texts::kRecordFailed : nullptr;
 }

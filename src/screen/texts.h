@@ -78,6 +78,10 @@ constexpr char kNegotiateFailed[] = "lineNegotiateAPIVersion error: ";
 constexpr char kDevCapsFailed[] = "lineGetDevCaps error: ";
 constexpr char kLineOpenFailed[] = "lineOpen error: ";
 
+// The line log ("/log FILE").
+constexpr char kLineLogPathTooLong[] = "Журнал линии не ведётся: путь к файлу слишком длинный.";
+constexpr char kLineLogStopped[] = "Журнал линии остановлен: файл не удаётся сменить.";
+
 // The help window.
 constexpr char kHelpWindowTitle[] = "Справка: Терминал ВРЛ (мк 2)";
 
@@ -107,6 +111,8 @@ constexpr char kRecordCutFormat[] =
 constexpr char kRecordDamagedFormat[] =
     "Запись повреждена в строке %u: показаны строки до неё (%u).";
 constexpr char kRecordFailed[] = "Запись сеанса прервана: файл не записывается.";
+constexpr char kRecordFolderTooLong[] =
+    "Запись сеанса не ведётся: путь к папке записей слишком длинный.";
 // The header of a session record, one field per column, Russian / English.
 constexpr int kRecordColumnCount = 12;
 constexpr const char* kRecordHeader[kRecordColumnCount] = {

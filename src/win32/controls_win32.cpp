@@ -231,12 +231,33 @@ void Win32Controls::ShowMessageBox(const char* title, const char* text, MessageB
   const UINT icon = kind == MessageBoxKind::Error ? MB_ICONHAND : MB_ICONINFORMATION;
   auto operation = [&] {
     HWND mainWindow = mainWindow_.load();
-    if (mainWindow != nullptr) {
-      MessageBoxW(mainWindow, WideFromCp1251(text).c_str(), WideFromCp1251(title).c_str(),
-                  MB_OK | icon);
-    }
+    if (mainWindow == nullptr || closing_) return;
+    ++boxesUp_;
+    MessageBoxW(mainWindow, WideFromCp1251(text).c_str(), WideFromCp1251(title).c_str(),
+                MB_OK | icon);
+    --boxesUp_;
   };
   RunOnInterfaceThread(operation);
+}
+
+namespace {
+// A dialog (a message box) of this thread owned by the main window: pressed OK.
+BOOL CALLBACK EndOwnedBox(HWND window, LPARAM owner) {
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
+      std::strcmp(className, "#32770") == 0) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  return TRUE;
+}
+}  // namespace
+
+bool Win32Controls::EndMessageBoxes() {
+  if (boxesUp_ == 0) return false;
+  EnumThreadWindows(GetCurrentThreadId(), &EndOwnedBox,
+                    reinterpret_cast<LPARAM>(mainWindow_.load()));
+  return true;
 }
 
 void Win32Controls::CloseMainWindow() {

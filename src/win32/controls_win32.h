@@ -30,6 +30,14 @@ class Win32Controls final : public Controls {
   // The index of the control with this handle, or -1.
   int ControlIndex(HWND handle) const;
 
+  // Closing the main window: a message box still up is ended as if its OK
+  // were pressed; true when one was, and the close is to be asked again once
+  // the box is gone (the box's call then returns to the thread that asked
+  // for it). Interface thread.
+  bool EndMessageBoxes();
+  // From the start of the destruction on, no new message box is shown.
+  void BeginClosing() { closing_ = true; }
+
   // MainWindowProc: carries out a call handed over by another thread.
   // False when `message` is not such a call (or is a foreign copy of it).
   bool RunInterfaceThreadCall(UINT message, LPARAM lParam);
@@ -73,6 +81,9 @@ class Win32Controls final : public Controls {
   HWND statusBar_ = nullptr;
   HWND handles_[kControlCount] = {};
   DWORD interfaceThreadId_ = 0;
+  // Interface thread only: the message boxes up, and whether the window closes.
+  int boxesUp_ = 0;
+  bool closing_ = false;
 
   // One handed-over call at a time; the interface thread runs only the call
   // that is registered here, so a stray message with this number does nothing.

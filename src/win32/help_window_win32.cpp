@@ -109,6 +109,12 @@ void HelpWindow::Close() {
   font_ = nullptr;
 }
 
+void HelpWindow::LeaveToProcessEnd() {
+  if (window_ != nullptr && IsWindow(window_)) SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+  window_ = nullptr;
+  font_ = nullptr;
+}
+
 bool HelpWindow::LoadDocument() {
   help::ParseError error;
   error.message = "no help resource";

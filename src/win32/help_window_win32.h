@@ -22,6 +22,9 @@ class HelpWindow {
   void Open(HWND owner);
   // Destroys the window if it is open (the end of the program).
   void Close();
+  // At the program's end: the window, inert, and its font are left to the
+  // end of the process, which takes them at once (see TrendWindow).
+  void LeaveToProcessEnd();
 
  private:
   struct Jump {

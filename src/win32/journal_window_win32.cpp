@@ -96,6 +96,16 @@ void JournalWindow::ShowInFront(HINSTANCE instance) {
   SetFocus(list_);
 }
 
+void JournalWindow::LeaveToProcessEnd() {
+  if (window_ != nullptr && IsWindow(window_)) {
+    KillTimer(window_, kRefreshTimerId);
+    // Its messages, if any still came, go to the default procedure.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  }
+  window_ = nullptr;
+  list_ = nullptr;
+}
+
 void JournalWindow::Destroy() {
   if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
   window_ = nullptr;

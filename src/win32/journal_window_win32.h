@@ -21,6 +21,9 @@ class JournalWindow {
 
   void ShowInFront(HINSTANCE instance);
   void Destroy();
+  // At the program's close: the window stays for the process end to take
+  // (destroying a visible window costs seconds under Wine), inert from now.
+  void LeaveToProcessEnd();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "screen/control_indices.h"
 #include "screen/control_table.h"
@@ -10,6 +11,7 @@
 #include "screen/texts.h"
 #include "win32/wide_text.h"
 #include "app/command_line.h"
+#include "link/path_limit.h"
 #include "win32/record_folder_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
@@ -49,9 +51,17 @@ bool IsUnhandledColourRequest(UINT message) {
   return message >= WM_CTLCOLORLISTBOX && message <= WM_CTLCOLORSCROLLBAR;
 }
 
-// The file named by "/log FILE", or an empty text.
+// The platform's longest path, without its terminating zero.
+constexpr std::size_t kPlatformPathLimit = MAX_PATH - 1;
+
+// The file named by "/log FILE", or an empty text. The room is more than any
+// path that fits: a longer one is cut to it, still too long, and refused.
+// The log's file and its older one, "FILE.1", must both fit.
 struct LineLogPath {
-  char text[LineLog::kPathCapacity];
+  char text[4 * MAX_PATH];
+  bool Named() const { return text[0] != '\0'; }
+  bool Fits() const { return PathFits(PathUnits(text, std::strlen(text)), 2, kPlatformPathLimit); }
+  const char* FittingOrEmpty() const { return Fits() ? text : ""; }
 };
 LineLogPath LineLogPathOf(const char* commandLineRest) {
   LineLogPath path;
@@ -83,13 +93,15 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       terminal_(TerminalSeams{shownControls_, settings_, telephony_, sharedObjects_.Signals(),
                               queue_, link_, tone_}),
       pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_},
-      lineLog_(LineLogPathOf(commandLineRest).text, logClock_) {
+      lineLog_(LineLogPathOf(commandLineRest).FittingOrEmpty(), logClock_) {
   terminal_.SetRecorder(recorder_);
   terminal_.SetJournal(journal_);
   // The command line comes as UTF-8, as paths travel through the program.
   char view[4 * MAX_PATH] = {};
   if (FindViewSwitch(commandLineRest, view, sizeof view)) viewPath_ = view;
-  if (LineLogPathOf(commandLineRest).text[0] != '\0') {
+  const LineLogPath logPath = LineLogPathOf(commandLineRest);
+  logRefused_ = logPath.Named() && !logPath.Fits();
+  if (logPath.Named() && logPath.Fits()) {
     terminal_.SetLineLog(&lineLog_);
     hayes_.SetLog(&lineLog_);  // the modem's dialogue in the same log
   }
@@ -141,6 +153,9 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_CLOSE:
+      CloseAtOnce();
+      return 0;
     case WM_DESTROY:
       RunDestructionSteps();
       return 0;
@@ -233,6 +248,7 @@ bool MainWindow::RunCreationSteps(HWND window) {
   CreateChildControls();
   CreateStatusBar();
   dpiLayout_.Apply(window_, controls_);
+  if (logRefused_) controls_.SetStatusText(texts::kLineLogPathTooLong);
   sharedObjects_.Create();
   terminal_.ResetPanelsAtStart();
   brushes_.Create();
@@ -265,7 +281,7 @@ void MainWindow::StartRecords() {
   if (JournalFileName(wallClock_.Now(), name, sizeof name) > 0) {
     journal_.Preload(ReadJournalFile(folder + "\\" + name));
   }
-  recordWriter_.Start(folder);
+  recordWriter_.Start(folder, kPlatformPathLimit);
   trendWindow_.SetRecordFolder(folder);
 }
 
@@ -280,6 +296,7 @@ void MainWindow::AddTrendsMenuItem() {
 }
 
 void MainWindow::ShowTrends() {
+  if (window_ == nullptr) return;  // closed: an F2 still queued opens nothing
   trendWindow_.ShowInFront(instance_);
 }
 
@@ -363,18 +380,40 @@ void MainWindow::SetTextLimits() {
   }
 }
 
+// The operator closes the window (or the system asks it to close). A message
+// box up holds the poll thread's call: it is ended first, as if OK were
+// pressed, and the close asked again behind it. Then the destruction steps
+// run at once and the window, inert, is left to the end of the process,
+// which follows: under Wine with no window manager DestroyWindow of a visible
+// top-level window waits 2 s for a window state that never comes.
+void MainWindow::CloseAtOnce() {
+  if (controls_.EndMessageBoxes()) {
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+    return;
+  }
+  HWND window = window_;
+  RunDestructionSteps();
+  // Whatever still reaches the window goes to the default procedure: the
+  // object behind it is released after the message loop.
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  window_ = nullptr;
+}
+
 void MainWindow::RunDestructionSteps() {
   // Whatever releases the link from here on, the journal says why.
   journal_.LinkClosing(LinkCloseReason::ProgramEnd);
+  // No message box from here on: a reply landing while the poll thread
+  // stops would hold the close until the operator pressed OK.
+  controls_.BeginClosing();
   // The poll thread ends first, while everything it uses, and everything its
   // control updates repaint, still exists.
   pollThreadStopped_ = pollThread_.Stop(pauses_, link_);
   tone_.Stop();
   brushes_.Release();
-  trendWindow_.Destroy();
-  journalWindow_.Destroy();
+  trendWindow_.LeaveToProcessEnd();
+  journalWindow_.LeaveToProcessEnd();
   RemovePhoneButtonHook();
-  help_.Close();
+  help_.LeaveToProcessEnd();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);
   timerStarted_ = false;
   terminal_.CloseLinkAtEnd();

@@ -81,7 +81,10 @@ class MainWindow {
   bool InstallPhoneButtonHook();
   bool StartTelephony();
   void SetTextLimits();
-  // WM_DESTROY: the destruction steps in their order.
+  // WM_CLOSE: any message box up ended, the destruction steps, the window
+  // left to the process end.
+  void CloseAtOnce();
+  // WM_DESTROY (and WM_CLOSE): the destruction steps in their order.
   void RunDestructionSteps();
   void RemovePhoneButtonHook();
   // The trends and the session record.
@@ -144,4 +147,5 @@ class MainWindow {
   bool telephonyInitialised_ = false;
   bool pollThreadStopped_ = true;
   bool creationFailed_ = false;
+  bool logRefused_ = false;  // "/log" named a path too long for the platform
 };

@@ -9,17 +9,21 @@
 #include "win32/wide_text.h"
 
 namespace {
-// A path of MAX_PATH UTF-16 units takes at most three bytes a unit in UTF-8.
-constexpr std::size_t kFolderValueCapacity = MAX_PATH * 3;
+// More than any folder that fits a path (MAX_PATH UTF-16 units take at most
+// three bytes a unit in UTF-8): a longer value is read cut to this, still too
+// long, and so refused by the record writer rather than replaced.
+constexpr std::size_t kFolderReadCapacity = 4 * MAX_PATH * 3;
 }  // namespace
 
 std::string RecordFolderSetting(SettingsStore& settings) {
-  std::uint8_t value[kFolderValueCapacity + 1] = {};
+  std::uint8_t value[kFolderReadCapacity + 1] = {};
   std::size_t length = 0;
   bool given = false;
   if (settings.OpenKey()) {
-    given = settings.ReadValue(kRecordFolderValue, value, kFolderValueCapacity, &length) &&
-            length > 0;
+    // A value longer than the room is delivered in part, and false: it is
+    // still the operator's folder.
+    settings.ReadValue(kRecordFolderValue, value, kFolderReadCapacity, &length);
+    given = length > 0;
     settings.CloseKey();
   }
   if (given) {

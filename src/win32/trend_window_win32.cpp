@@ -87,6 +87,15 @@ void TrendWindow::Destroy() {
   window_ = nullptr;
 }
 
+void TrendWindow::LeaveToProcessEnd() {
+  if (window_ != nullptr && IsWindow(window_)) {
+    KillTimer(window_, kRefreshTimerId);
+    // Its messages, if any still came, go to the default procedure.
+    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+  }
+  window_ = nullptr;
+}
+
 void TrendWindow::CreateButtons(HINSTANCE instance) {
   for (int i = 0; i < 3; ++i) {
     spanButtons_[i] = CreateWindowExW(0, L"BUTTON", WideFromCp1251(kSpanTexts[i]).c_str(),

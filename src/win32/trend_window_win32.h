@@ -30,6 +30,11 @@ class TrendWindow {
   // Opens the window, or brings it to the front when it is open.
   void ShowInFront(HINSTANCE instance);
   void Destroy();
+  // At the program's end: the window, inert, is left to the end of the
+  // process, which takes it at once. (Under Wine with no window manager,
+  // DestroyWindow of a visible top-level window waits 2 s for a window
+  // state that never comes.)
+  void LeaveToProcessEnd();
   HWND Handle() const { return window_; }
 
   // Draws the whole window into `dc` of the client size (the paint, and the

@@ -165,6 +165,20 @@ class FastOperatorTest(TerminalCase):
         self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT)
 
 
+class TooLongLineLogPathTest(TerminalCase):
+    """A line log path longer than Windows allows is refused, never cut."""
+
+    orb_args = ("/log", "Z:{dir}/" + "l" * 260 + ".log")
+
+    def test_a_line_log_path_too_long_is_refused_with_a_status_text(self):
+        self.assertEqual(self.drive.status(), texts.LINE_LOG_PATH_TOO_LONG)
+        self.open_link_to_com1()
+        self.set_address("01")
+        self.wait_for_requests(6)
+        written = [name for name in os.listdir(self.dir) if name.startswith("lll")]
+        self.assertEqual(written, [], "no log under a cut name")
+
+
 class LineLogTest(TerminalCase):
     """The diagnostic line log named on the command line: the link's events
     and every attempt with its frame, its reply and its outcome."""

@@ -205,6 +205,21 @@ class DefaultRecordFolderTest(TerminalCase, SessionSteps):
                         glob.glob(pattern))
 
 
+class TooLongRecordFolderTest(TrendCase):
+    def prepare_settings(self):
+        # With the record's name the path is longer than Windows allows.
+        self.records = os.path.join(self.dir, "d" * 250)
+        self.prefix.reg_add(SETTINGS_KEY, RECORD_FOLDER_VALUE, "REG_SZ", windows_path(self.records))
+
+    def test_a_record_folder_too_long_is_refused_never_cut(self):
+        self.open_session()
+        self.assert_waits("status %s" % texts.RECORD_FOLDER_TOO_LONG)
+        time.sleep(POLL_PERIOD_S)
+        made = [name for name in os.listdir(self.dir) if name.startswith("ddd")]
+        self.assertEqual(made, [], "no folder made under a cut name")
+        self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT)
+
+
 class UnwritableRecordTest(TrendCase):
     def prepare_settings(self):
         # The folder's place is taken by a file: no record can be written.

@@ -1,15 +1,22 @@
 // What the terminal tells its recorder: the session's start, each decoded
 // measurement and power-status reply, and every tick with the session state;
-// a failed record's note reaches the status bar.
+// a failed record's note reaches the status bar, and so does a line log that
+// stopped.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fakes/terminal_rig.h"
 #include "link/frame_codec.h"
 #include "link/measurement_replies.h"
+#include "link/line_log.h"
 #include "records/measurement_recorder.h"
+#include "screen/texts.h"
 
 namespace {
 
@@ -61,6 +68,41 @@ TEST(RecorderHooks, TheTerminalReportsSessionsRepliesAndTicks) {
       "tick closed"};
   EXPECT_EQ(recorder.log, expected);
   EXPECT_EQ(rig.controls.StatusText(), "record failed");
+}
+
+TEST(RecorderHooks, AStoppedLineLogSaysSoOnceAndTheNextSessionTriesAgain) {
+  char pattern[] = "/tmp/orb-terminal-log-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = pattern, path = dir + "/line.log", older = path + ".1";
+  ASSERT_EQ(::mkdir(older.c_str(), 0700), 0);
+  std::ofstream(older + "/keep") << "x";  // the older file cannot be replaced
+  SystemLogClock clock;
+  LineLog log(path.c_str(), clock, 1);  // every line reaches the bound
+  TerminalRig rig;
+  rig.StartUp();
+  rig.terminal.SetLineLog(&log);
+  ASSERT_TRUE(rig.link.Open("COM1"));
+  rig.signals.connect.Set();
+  auto openSession = [&] {
+    rig.terminal.HandleReplyOnLink(RequestKind::RemoteConnect, nullptr, 0, rig.link.Generation());
+  };
+
+  openSession();  // "session opened", then the rotation fails
+  rig.terminal.OnTimerTick();
+  EXPECT_EQ(rig.controls.StatusText(), texts::kLineLogStopped);
+  rig.controls.SetStatusText("");
+  rig.terminal.OnTimerTick();
+  EXPECT_EQ(rig.controls.StatusText(), "") << "said once";
+  openSession();
+  rig.terminal.OnTimerTick();
+  EXPECT_EQ(rig.controls.StatusText(), texts::kLineLogStopped) << "tried again, failed again";
+
+  rig.link.Release();
+  std::remove((older + "/keep").c_str());
+  ::rmdir(older.c_str());
+  std::remove(path.c_str());
+  std::remove(older.c_str());
+  ::rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -84,6 +84,62 @@ TEST_F(LineLogTest, RotatesAtItsSizeKeepingOneOlderFile) {
   EXPECT_GE(older.st_size, kRotate);
 }
 
+long FileSize(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : -1;
+}
+
+TEST_F(LineLogTest, AFailedRotationStopsTheLogUntilTheNextSessionAndSaysSoOnce) {
+  constexpr long kRotate = 400;
+  const std::uint8_t reply[255] = {};
+  const AttemptRecord attempt{RequestKind::ReadMeasurements, AttemptOutcome::Answered,
+                              reply,  8, reply, 255};
+  // A folder that is not empty where the older file goes: it can be
+  // neither removed nor replaced.
+  const std::string older = path + ".1";
+  const std::string blocker = older + "/keep";
+  ASSERT_EQ(::mkdir(older.c_str(), 0700), 0);
+  std::ofstream(blocker) << "x";
+  LineLog log(path.c_str(), clock, kRotate);
+  for (int i = 0; i < 50; ++i) log.Attempt(attempt);
+  const long longestLine = static_cast<long>(LineLog::kLineCapacity) + 32;
+  const long stoppedAt = FileSize(path);
+  EXPECT_GE(stoppedAt, kRotate);
+  EXPECT_LT(stoppedAt, kRotate + longestLine);
+  EXPECT_FALSE(log.Healthy());
+  EXPECT_TRUE(log.TakeStoppedNotice());
+  EXPECT_FALSE(log.TakeStoppedNotice()) << "said once";
+
+  // The next session tries again, rotating first: the file does not grow.
+  log.Resume();
+  log.Event("session opened");
+  EXPECT_EQ(FileSize(path), stoppedAt);
+  EXPECT_TRUE(log.TakeStoppedNotice());
+
+  // Once the way is clear the log rotates and goes on.
+  std::remove(blocker.c_str());
+  ::rmdir(older.c_str());
+  log.Resume();
+  log.Event("session opened");
+  EXPECT_EQ(FileSize(older), stoppedAt);
+  const std::string fresh = Contents(path);
+  EXPECT_EQ(fresh.size(), std::string("2026-12-18 09:05:07.042 session opened\n").size()) << fresh;
+  EXPECT_EQ(fresh.substr(23), " session opened\n");
+  EXPECT_FALSE(log.TakeStoppedNotice());
+}
+
+TEST_F(LineLogTest, APathTooLongIsRefusedNeverCut) {
+  const std::string longPath = dir + "/" + std::string(LineLog::kPathCapacity, 'a');
+  const std::string cut = longPath.substr(0, LineLog::kPathCapacity - 1);
+  LineLog log(longPath.c_str(), clock);
+  EXPECT_TRUE(log.Refused());
+  log.Event("lost");
+  EXPECT_EQ(FileSize(cut), -1);
+  EXPECT_EQ(FileSize(longPath), -1);
+  LineLog fits(path.c_str(), clock);
+  EXPECT_FALSE(fits.Refused());
+}
+
 TEST_F(LineLogTest, AFileThatCannotBeWrittenKeepsQuietAndIsWrittenOnceItCan) {
   const std::string later = dir + "/later";
   const std::string laterPath = later + "/orb.log";

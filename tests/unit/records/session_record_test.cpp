@@ -3,7 +3,13 @@
 // and the pruning of the record folder.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <iterator>
 
 #include <clocale>
 #include <cmath>
@@ -15,10 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "link/path_limit.h"
 #include "records/record_folder.h"
 #include "records/record_writer.h"
 #include "records/session_record.h"
 #include "records/trend_recorder.h"
+#include "screen/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -102,17 +110,27 @@ TEST(RecordText, QuotesFieldsThatHoldCommasQuotesOrLineBreaks) {
   EXPECT_EQ(line.substr(line.size() - end.size()), end);
 }
 
-// A file whose Append fails from the given call on.
+// A file whose Append fails from the given call on, after writing the
+// first `partBytes` bytes of that call's line (a disk that fills mid-row).
 class FailingFile final : public RecordFile {
  public:
-  explicit FailingFile(int failFrom) : failFrom_(failFrom) {}
+  explicit FailingFile(int failFrom, std::size_t partBytes = 0)
+      : failFrom_(failFrom), partBytes_(partBytes) {}
   bool Open(const char*) override {
     ++opens;
     return true;
   }
   bool Append(const char* bytes, std::size_t length) override {
-    if (++appends >= failFrom_) return false;
+    if (++appends >= failFrom_) {
+      written.append(bytes, std::min(length, partBytes_));
+      return false;
+    }
     written.append(bytes, length);
+    return true;
+  }
+  bool CutBack(std::uint64_t size) override {
+    if (size > written.size()) return false;
+    written.resize(size);
     return true;
   }
   void Close() override { ++closes; }
@@ -121,22 +139,41 @@ class FailingFile final : public RecordFile {
 
  private:
   int failFrom_;
+  std::size_t partBytes_;
 };
 
-TEST(SessionRecordFile, StopsAtTheFirstWriteErrorAndReportsItOnce) {
-  FailingFile file(4);  // header, two rows, then the disk is full
-  SessionRecord record(file);
-  ASSERT_TRUE(record.Begin("x.csv"));
-  for (int i = 0; i < 6; ++i) record.Write(RecordRow{kTime, Values(), 0});
-  EXPECT_EQ(file.appends, 4) << "no attempt after the failure";
-  EXPECT_FALSE(record.Open());
-  EXPECT_TRUE(record.TakeFailure());
-  EXPECT_FALSE(record.TakeFailure());
-  std::istringstream lines(file.written);
+int WholeLines(const std::string& text) {
+  std::istringstream lines(text);
   std::string line;
   int count = 0;
-  while (std::getline(lines, line)) ++count;
-  EXPECT_EQ(count, 3) << "the header and the rows before the failure, whole";
+  while (std::getline(lines, line)) {
+    EXPECT_EQ(line.back(), '\r') << "a line cut short: " << line;
+    ++count;
+  }
+  return count;
+}
+
+TEST(SessionRecordFile, StopsAtTheFirstWriteErrorWithWholeRowsOnlyAndReportsItOnce) {
+  // The header, two rows, then the disk fills: nothing of the failed line,
+  // or part of it, from its first byte to all but its line end.
+  const std::size_t parts[] = {0, 1, 40, 79};
+  for (const std::size_t part : parts) {
+    FailingFile file(4, part);
+    SessionRecord record(file);
+    ASSERT_TRUE(record.Begin("x.csv"));
+    for (int i = 0; i < 6; ++i) record.Write(RecordRow{kTime, Values(), 0});
+    EXPECT_EQ(file.appends, 4) << "no attempt after the failure";
+    EXPECT_FALSE(record.Open());
+    EXPECT_TRUE(record.TakeFailure());
+    EXPECT_FALSE(record.TakeFailure());
+    EXPECT_EQ(WholeLines(file.written), 3) << "the header and the rows before the failure";
+    EXPECT_EQ(file.written.substr(file.written.size() - 4), ",3\r\n") << part;
+  }
+  // A header that fails part-way leaves an empty file.
+  FailingFile header(1, 10);
+  SessionRecord headless(header);
+  EXPECT_FALSE(headless.Begin("x.csv"));
+  EXPECT_TRUE(header.written.empty());
   // The real file on a full device fails the same way.
   StdRecordFile full;
   SessionRecord onFull(full);
@@ -145,6 +182,52 @@ TEST(SessionRecordFile, StopsAtTheFirstWriteErrorAndReportsItOnce) {
     EXPECT_FALSE(onFull.Begin("/dev/full"));
     EXPECT_TRUE(onFull.TakeFailure());
   }
+}
+
+// Restores the file size limit and the signal a test changed.
+struct FileSizeLimitGuard {
+  explicit FileSizeLimitGuard(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    previous = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    applied = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~FileSizeLimitGuard() {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+  }
+  rlimit saved{};
+  void (*previous)(int) = SIG_DFL;
+  bool applied = false;
+};
+
+TEST(SessionRecordFile, ARealFileThatFillsMidRowIsCutBackToItsLastWholeRow) {
+  char pattern[] = "/tmp/orb-record-full-XXXXXX";
+  const int descriptor = ::mkstemp(pattern);
+  ASSERT_GE(descriptor, 0);
+  ::close(descriptor);
+  const std::string path = pattern;
+  char line[kRecordLineCapacity];
+  const std::size_t header = FormatRecordHeader(line, sizeof line);
+  const std::size_t row = FormatRecordRow(RecordRow{kTime, Values(), 0}, line, sizeof line);
+  int failures = 0;
+  {
+    // Room for the header, two rows and half of the third.
+    FileSizeLimitGuard limit(header + 2 * row + row / 2);
+    ASSERT_TRUE(limit.applied);
+    StdRecordFile file;
+    SessionRecord record(file);
+    ASSERT_TRUE(record.Begin(path.c_str()));
+    for (int i = 0; i < 5; ++i) record.Write(RecordRow{kTime, Values(), 0});
+    failures = record.TakeFailure() ? 1 : 0;
+  }
+  EXPECT_EQ(failures, 1);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.size(), header + 2 * row);
+  EXPECT_EQ(WholeLines(text), 3);
+  std::remove(path.c_str());
 }
 
 class FixedClock final : public WallClock {
@@ -249,6 +332,40 @@ TEST_F(RecordFolderTest, AFolderThatCannotBeMadeIsReportedOnceAndTheSamplesGoOn)
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(store.Version(), 3u);
   writer.Stop();
+}
+
+TEST_F(RecordFolderTest, AFolderTooLongForThePlatformIsRefusedNeverCut) {
+  StdRecordFile file;
+  RecordWriter writer(file);
+  const std::string folder = folder_.string();
+  // Room for the folder and a separator but not the whole record name.
+  ASSERT_TRUE(writer.Start(folder, folder.size() + kRecordFileNameLength));
+  FixedClock clock;
+  TrendStore store(64);
+  TrendRecorder recorder(clock, store, writer);
+  for (int session = 0; session < 2; ++session) {
+    recorder.SessionOpened();
+    recorder.Measured(Values());
+    writer.Drain();
+    EXPECT_STREQ(recorder.Tick(true), texts::kRecordFolderTooLong) << "each session says so";
+    EXPECT_EQ(recorder.Tick(true), nullptr);
+    recorder.Tick(false);
+  }
+  writer.Stop();
+  EXPECT_FALSE(fs::exists(folder_)) << "nothing made, nothing written elsewhere";
+  EXPECT_EQ(store.Version(), 2u) << "the trends go on";
+
+  struct Case {
+    std::size_t length, added, limit;
+    bool fits;
+  };
+  const Case cases[] = {
+      {259, 0, 259, true}, {257, 2, 259, true}, {258, 2, 259, false},
+      {260, 0, 259, false}, {0, 0, 259, false}, {1, static_cast<std::size_t>(-1), 259, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathFits(c.length, c.added, c.limit), c.fits) << c.length << "+" << c.added;
+  }
 }
 
 TEST(RecordFolder, NamesRecordsAndPrunesTheOldestBeyondTheLimit) {
