@@ -31,6 +31,8 @@ bool JournalKindOfName(const char* name, JournalKind* kind);
 
 constexpr std::size_t kJournalTextCapacity = 256;
 constexpr std::size_t kJournalRecordNameCapacity = 32;
+// The length of a day's file name, orb-journal-YYYYMMDD.csv.
+constexpr std::size_t kJournalFileNameLength = 24;
 
 struct JournalEvent {
   WallTime time;

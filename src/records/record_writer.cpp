@@ -104,7 +104,12 @@ void RecordWriter::Handle(const RecordItem& item) {
       if (record_.Open()) {
         std::memcpy(event.recordName, recordName_, sizeof event.recordName);
       }
-      journal_.Write(event);
+      // A folder too long for the day's file keeps no journal file, as it
+      // keeps no record: never one under a cut name.
+      if (PathFits(PathUnits(folder_.data(), folder_.size()), 1 + kJournalFileNameLength,
+                   pathLimit_)) {
+        journal_.Write(event);
+      }
       break;
     }
   }

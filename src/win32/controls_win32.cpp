@@ -243,11 +243,11 @@ void Win32Controls::ShowMessageBox(const char* title, const char* text, MessageB
 namespace {
 // A dialog (a message box) of this thread owned by the main window: pressed OK.
 BOOL CALLBACK EndOwnedBox(HWND window, LPARAM owner) {
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
   if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
-      std::strcmp(className, "#32770") == 0) {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      lstrcmpW(className, L"#32770") == 0) {
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   }
   return TRUE;
 }

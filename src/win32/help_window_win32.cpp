@@ -110,7 +110,7 @@ void HelpWindow::Close() {
 }
 
 void HelpWindow::LeaveToProcessEnd() {
-  if (window_ != nullptr && IsWindow(window_)) SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+  if (window_ != nullptr && IsWindow(window_)) SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   window_ = nullptr;
   font_ = nullptr;
 }

@@ -388,14 +388,14 @@ void MainWindow::SetTextLimits() {
 // top-level window waits 2 s for a window state that never comes.
 void MainWindow::CloseAtOnce() {
   if (controls_.EndMessageBoxes()) {
-    PostMessageA(window_, WM_CLOSE, 0, 0);
+    PostMessageW(window_, WM_CLOSE, 0, 0);
     return;
   }
   HWND window = window_;
   RunDestructionSteps();
   // Whatever still reaches the window goes to the default procedure: the
   // object behind it is released after the message loop.
-  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   window_ = nullptr;
 }
 

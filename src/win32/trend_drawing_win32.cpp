@@ -385,5 +385,5 @@ void TrendWindow::DrawReadout(HDC dc, const TrendView& view, std::int32_t offset
     TextAt(dc, x + Px(6), y + Px(4) + i * lineHeight, lines[i], TA_LEFT | TA_TOP);
     readout += (i > 0 ? "\n" : "") + std::string(lines[i]);
   }
-  if (readoutText_ != nullptr) SetWindowTextA(readoutText_, readout.c_str());
+  if (readoutText_ != nullptr) SetWindowTextW(readoutText_, WideFromCp1251(readout.c_str()).c_str());
 }

@@ -91,7 +91,7 @@ void TrendWindow::LeaveToProcessEnd() {
   if (window_ != nullptr && IsWindow(window_)) {
     KillTimer(window_, kRefreshTimerId);
     // Its messages, if any still came, go to the default procedure.
-    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   }
   window_ = nullptr;
 }
@@ -189,7 +189,7 @@ void TrendWindow::Zoom(bool in) {
   zoomSpanMs_ = std::clamp(span, kShortestSpanMs, longest);
   for (int i = 0; i < 3; ++i) {
     if (spanButtons_[i] != nullptr) {
-      SendMessageA(spanButtons_[i], BM_SETSTATE, kSpanMs[i] == zoomSpanMs_, 0);
+      SendMessageW(spanButtons_[i], BM_SETSTATE, kSpanMs[i] == zoomSpanMs_, 0);
     }
   }
   UpdateScrollBar();
@@ -222,6 +222,13 @@ bool TrendWindow::ShowRecord(HINSTANCE instance, const std::string& path) {
   paintedVersion_ = ~std::uint64_t{0};
   ShowInFront(instance);
   SetSpanIndex(spanIndex_);
+  if (length < kSpanMs[0]) {
+    // A short record fills the plots rather than a sliver at their end.
+    zoomSpanMs_ = std::max(kShortestSpanMs, length + length / 10 + kScrollUnitMs);
+    for (HWND button : spanButtons_) {
+      if (button != nullptr) SendMessageW(button, BM_SETSTATE, FALSE, 0);
+    }
+  }
   EnableWindow(liveButton_, TRUE);
   UpdateTitle();
   UpdateScrollBar();

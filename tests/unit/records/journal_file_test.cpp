@@ -136,6 +136,7 @@ TEST(JournalFile, NamesOfJournalsAreTheirOwn) {
   char name[40];
   ASSERT_GT(JournalFileName(kBeforeMidnight, name, sizeof name), 0u);
   EXPECT_STREQ(name, "orb-journal-20261218.csv");
+  EXPECT_EQ(std::strlen(name), kJournalFileNameLength);  // what the folder's length check adds
   EXPECT_TRUE(IsJournalFileName(name));
   for (const char* other : {"orb-20261218-235958.csv", "orb-journal-2026121.csv", "orb-journal-2026121x.csv",
                             "orb-journal-20261218.txt"}) {
