@@ -14,6 +14,7 @@
 
 #include "fuzz_check.h"
 #include "link/frame_codec.h"
+#include "panels/address_text.h"
 #include "link/text_scan.h"
 
 namespace {

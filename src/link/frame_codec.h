@@ -1,4 +1,4 @@
-// Modbus RTU frame pieces: checksum, slave address, value encodings and the
+// Modbus RTU frame pieces: checksum, value encodings and the
 // conversion of entry-field texts into the values a request carries.
 #pragma once
 #include <cstddef>
@@ -14,13 +14,6 @@ std::uint16_t FrameCrc(const std::uint8_t* bytes, std::size_t count);
 // True when the last two bytes of a frame of `length` bytes carry the checksum
 // of the bytes before them. Frames shorter than 2 bytes are never valid.
 bool ReplyChecksumValid(const std::uint8_t* frame, std::size_t length);
-
-// The controller address text read like strtol(text, nullptr, 16), low 8 bits:
-// blanks, an optional sign (a minus negates), an optional 0x, hex digits.
-// Longer digit strings wrap instead of saturating, so the last two digits
-// always decide. Reads at most `capacity` characters, stopping at the first
-// zero byte.
-std::uint8_t SlaveAddressByte(const char* text, std::size_t capacity = 8);
 
 // Single precision in the register-swapped order: bits 15..8, 7..0, 31..24, 23..16.
 void EncodeFloat(float value, std::uint8_t out[4]);

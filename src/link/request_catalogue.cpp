@@ -1,5 +1,5 @@
 // The 16 request kinds as one table of Modbus requests, and the building of a
-// kind's frame from the address text and the stored field texts.
+// kind's frame from the address byte and the stored field texts.
 #include "link/request_catalogue.h"
 
 #include <cassert>
@@ -224,11 +224,8 @@ void BuildRequest(RequestKind kind, std::uint8_t firstArgument, std::uint8_t sec
   }
   const CatalogueRow& row = kCatalogue[code - 1];
 
-  char addressText[kAddressTextCapacity] = {};
-  sources.CopyAddressText(addressText);
-
   FrameWriter writer(slot.frame);
-  writer.Byte(SlaveAddressByte(addressText, kAddressTextCapacity));
+  writer.Byte(sources.AddressByte());
   writer.Byte(row.function);
   writer.Word16(WordValue(row.address, firstArgument, secondArgument));
   writer.Word16(WordValue(row.second, firstArgument, secondArgument));

@@ -1,5 +1,5 @@
 // The request catalogue: each kind's fixed Modbus request, built into its
-// exact frame from the address text and the stored field texts.
+// exact frame from the address byte and the stored field texts.
 #pragma once
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 // changes or a field loses the focus.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "screen/controls.h"
 #include "link/request_sources.h"
@@ -39,13 +40,13 @@ class StoredTexts {
   char notANumber_[kNumericFieldCount][kStoredTextCapacity] = {};
 };
 
-// What the request frames are built from: the address text and the stored
+// What the request frames are built from: the address byte and the stored
 // field texts.
 class FieldTextSources final : public RequestSources {
  public:
   FieldTextSources(const AddressText& address, const StoredTexts& stored)
       : address_(address), stored_(stored) {}
-  void CopyAddressText(char out[kAddressTextCapacity]) const override { address_.Copy(out); }
+  std::uint8_t AddressByte() const override { return address_.Byte(); }
   const char* StoredText(int control) const override { return stored_.Get(control); }
 
  private:

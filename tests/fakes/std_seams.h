@@ -9,6 +9,7 @@
 
 #include "link/queue_lock.h"
 #include "link/request_sources.h"
+#include "panels/address_text.h"
 #include "link/signal_flag.h"
 #include "link/work_signal.h"
 
@@ -49,10 +50,9 @@ struct TestSignals {
 // Address text and stored field texts set directly by a test.
 class TestSources final : public RequestSources {
  public:
-  void CopyAddressText(char out[kAddressTextCapacity]) const override {
+  std::uint8_t AddressByte() const override {
     std::lock_guard<std::mutex> guard(mutex_);
-    std::strncpy(out, address_.c_str(), kAddressTextCapacity - 1);
-    out[kAddressTextCapacity - 1] = '\0';
+    return SlaveAddressByte(address_.c_str(), kAddressTextCapacity);
   }
   const char* StoredText(int control) const override {
     auto it = texts_.find(control);

@@ -271,9 +271,9 @@ TEST_F(LifecycleTest, TheRemoteConnectAnswerOpensTheSession) {
   // Each request records whether SessionStartRead was already set when it was built.
   struct RecordingSources final : RequestSources {
     explicit RecordingSources(const ConnectionShared& s) : shared(s) {}
-    void CopyAddressText(char out[kAddressTextCapacity]) const override {
+    std::uint8_t AddressByte() const override {
       flagWhenBuilt.push_back(shared.sessionStartRead.load());
-      out[0] = '\0';
+      return 0;
     }
     const char* StoredText(int) const override { return ""; }
     const ConnectionShared& shared;
