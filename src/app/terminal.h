@@ -40,7 +40,10 @@ struct TerminalSeams {
   Tone& tone;
 };
 
-class Terminal final : public PollEvents, public LineEventSink, public LinkObserver {
+class Terminal final : public PollEvents,
+                       public LineEventSink,
+                       public LinkObserver,
+                       public QueueObserver {
  public:
   explicit Terminal(const TerminalSeams& seams);
   Terminal(const Terminal&) = delete;
@@ -115,6 +118,9 @@ class Terminal final : public PollEvents, public LineEventSink, public LinkObser
   // LinkObserver: to the line log and the journal.
   void LinkOpened(const char* name, std::uint32_t generation) override;
   void LinkReleased(std::uint32_t generation) override;
+  // QueueObserver: to the journal, with the stored texts behind the values.
+  void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
+                     const RequestValues& values) override;
 
  private:
   // The operator's commands of the main view and the parameters panel.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "link/text_scan.h"
+#include "panels/text_scan.h"
 
 std::uint8_t SlaveAddressByte(const char* text, std::size_t capacity) {
   if (text == nullptr) return 0;

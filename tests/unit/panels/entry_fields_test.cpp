@@ -134,7 +134,7 @@ TEST(StoredTexts, OneBoundedTextPerNumericField) {
   AddressText address;
   address.Set("1F");
   FieldTextSources sources(address, stored);
-  EXPECT_EQ(sources.AddressByte(), 0x1F);
+  EXPECT_EQ(sources.ValuesOf(RequestKind::ReadRefs).address, 0x1F);
   EXPECT_STREQ(sources.StoredText(141), "1141");
 }
 
