@@ -17,6 +17,7 @@
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 #include "panels/address_text.h"
 #include "panels/command_context.h"
 #include "panels/entry_fields.h"

@@ -5,6 +5,7 @@
 #include "link/request_queue.h"
 #include "panels/entry_fields.h"
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 #include "panels/panel_shared.h"
 #include "screen/controls.h"
 

@@ -13,6 +13,7 @@
 #include "panels/entry_fields.h"
 #include "panels/write_values.h"
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 #include "link/work_signal.h"
 
 class StdQueueLock final : public QueueLock {
