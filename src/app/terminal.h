@@ -112,8 +112,8 @@ class Terminal final : public PollEvents,
   MeasurementRecorder& Recorder() { return recorder_; }
 
   // The event journal; nothing is journaled until the program gives one
-  // (before the poll thread starts). The queue, the link handle and the
-  // read-backs tell it directly.
+  // (before the poll thread starts). The read-backs tell it directly; the
+  // queue and the link handle through the terminal.
   void SetJournal(EventJournal& journal);
 
   // LinkObserver: to the line log and the journal.
