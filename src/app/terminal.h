@@ -94,7 +94,7 @@ class Terminal final : public PollEvents,
   // State for the colour rules, the request frames and the later panels.
   AddressLabelState AddressLabel() const { return shared_.addressLabel.load(); }
   ConnectionShared& Shared() { return shared_; }
-  const RequestSources& Sources() const { return sources_; }
+  const CommandSources& Sources() const { return sources_; }
   AddressText& Address() { return address_; }
   ConnectionContext& Connection() { return connection_; }
   PanelShared& PanelState() { return panelShared_; }
