@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "link/frame_codec.h"
 #include "panels/address_text.h"
 
 namespace {

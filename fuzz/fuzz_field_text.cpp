@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "link/frame_codec.h"
-#include "link/text_scan.h"
+#include "panels/field_text.h"
+#include "panels/address_text.h"
+#include "panels/text_scan.h"
 
 namespace {
 

@@ -208,9 +208,14 @@ void Terminal::SetLineLog(LineLog* log) {
 void Terminal::SetJournal(EventJournal& journal) {
   journal_ = &journal;
   recorder_.SetJournal(journal);
-  seams_.queue.observer = &journal;
+  seams_.queue.observer = this;
   fields_.readBackObserver = &journal;
   seams_.link.SetObserver(this);
+}
+
+void Terminal::RequestQueued(RequestKind kind, std::uint8_t firstArgument,
+                             std::uint8_t secondArgument, const RequestValues& /*values*/) {
+  journal_->RequestQueued(kind, firstArgument, secondArgument, sources_);
 }
 
 void Terminal::LinkOpened(const char* name, std::uint32_t generation) {

@@ -17,6 +17,7 @@
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 #include "panels/address_text.h"
 #include "panels/command_context.h"
 #include "panels/entry_fields.h"
@@ -40,7 +41,10 @@ struct TerminalSeams {
   Tone& tone;
 };
 
-class Terminal final : public PollEvents, public LineEventSink, public LinkObserver {
+class Terminal final : public PollEvents,
+                       public LineEventSink,
+                       public LinkObserver,
+                       public QueueObserver {
  public:
   explicit Terminal(const TerminalSeams& seams);
   Terminal(const Terminal&) = delete;
@@ -90,7 +94,7 @@ class Terminal final : public PollEvents, public LineEventSink, public LinkObser
   // State for the colour rules, the request frames and the later panels.
   AddressLabelState AddressLabel() const { return shared_.addressLabel.load(); }
   ConnectionShared& Shared() { return shared_; }
-  const RequestSources& Sources() const { return sources_; }
+  const CommandSources& Sources() const { return sources_; }
   AddressText& Address() { return address_; }
   ConnectionContext& Connection() { return connection_; }
   PanelShared& PanelState() { return panelShared_; }
@@ -108,13 +112,16 @@ class Terminal final : public PollEvents, public LineEventSink, public LinkObser
   MeasurementRecorder& Recorder() { return recorder_; }
 
   // The event journal; nothing is journaled until the program gives one
-  // (before the poll thread starts). The queue, the link handle and the
-  // read-backs tell it directly.
+  // (before the poll thread starts). The read-backs tell it directly; the
+  // queue and the link handle through the terminal.
   void SetJournal(EventJournal& journal);
 
   // LinkObserver: to the line log and the journal.
   void LinkOpened(const char* name, std::uint32_t generation) override;
   void LinkReleased(std::uint32_t generation) override;
+  // QueueObserver: to the journal, with the stored texts behind the values.
+  void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
+                     const RequestValues& values) override;
 
  private:
   // The operator's commands of the main view and the parameters panel.

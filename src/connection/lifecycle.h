@@ -12,6 +12,7 @@
 #include "link/request_queue.h"
 #include "link/request_sources.h"
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 #include "panels/address_text.h"
 
 // The colour state of the address label (control 0).

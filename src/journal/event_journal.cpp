@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "link/poll_thread.h"
-#include "link/request_catalogue.h"
+#include "panels/write_values.h"
 #include "screen/texts.h"
 
 namespace {
@@ -31,10 +31,10 @@ const char* GroupOfSetpoints(RequestKind kind) {
 }
 
 // "35=05.00, 36=03.00" after `heading`, the fields by their numbers.
-void FieldList(RequestKind kind, const RequestSources& sources, char* text, std::size_t capacity,
+void FieldList(RequestKind kind, const CommandSources& sources, char* text, std::size_t capacity,
                std::size_t* length) {
-  std::uint8_t fields[kMaxRequestFields];
-  const int count = FieldsOfRequest(kind, fields, kMaxRequestFields);
+  int fields[kMaxRequestValues];
+  const int count = FieldsOfWrite(kind, fields, kMaxRequestValues);
   for (int i = 1; i < count; ++i) {  // by number
     for (int j = i; j > 0 && fields[j - 1] > fields[j]; --j) std::swap(fields[j - 1], fields[j]);
   }
@@ -87,7 +87,7 @@ bool IsCommandKind(RequestKind kind) {
 }
 
 void FormatCommandText(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                       const RequestSources& sources, char* text, std::size_t capacity) {
+                       const CommandSources& sources, char* text, std::size_t capacity) {
   if (capacity == 0) return;
   text[0] = '\0';
   std::size_t length = 0;
@@ -175,7 +175,7 @@ void Journal::UnconfirmAllLocked() {
 }
 
 void Journal::RequestQueued(RequestKind kind, std::uint8_t firstArgument,
-                            std::uint8_t secondArgument, const RequestSources& sources) {
+                            std::uint8_t secondArgument, const CommandSources& sources) {
   if (!IsCommandKind(kind)) return;
   Pending command;
   command.kind = kind;

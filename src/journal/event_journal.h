@@ -1,7 +1,7 @@
 // The event journal: what happened on the link and in the session, and what
 // the operator commanded, one event a line with its time, a kind and a text.
-// The terminal tells it through EventJournal (the queue, the link handle and
-// the read-backs tell it directly); the program's Journal keeps the events
+// The terminal tells it through EventJournal (the read-backs tell it
+// directly; the queue and the link handle through the terminal); the program's Journal keeps the events
 // for the journal window and hands each to the record writer for the daily
 // file.
 #pragma once
@@ -20,8 +20,13 @@
 // Why the link is about to be released (the next release says it).
 enum class LinkCloseReason : std::uint8_t { Operator, ProgramEnd, LineDropped };
 
-class EventJournal : public QueueObserver, public LinkObserver, public ReadBackObserver {
+class EventJournal : public LinkObserver, public ReadBackObserver {
  public:
+  // A request queued, with the sources of its values: a command's text names
+  // its fields' stored texts as the operator sees them. Interface thread for
+  // every command.
+  virtual void RequestQueued(RequestKind kind, std::uint8_t firstArgument,
+                             std::uint8_t secondArgument, const CommandSources& sources) = 0;
   // Poll thread.
   virtual void AttemptEnded(RequestKind kind, AttemptOutcome outcome) = 0;
   virtual void ReplyHandedOn(RequestKind kind) = 0;
@@ -37,7 +42,7 @@ class EventJournal : public QueueObserver, public LinkObserver, public ReadBackO
 // Journals nothing: the terminal's journal until the program gives one.
 class NoEventJournal final : public EventJournal {
  public:
-  void RequestQueued(RequestKind, std::uint8_t, std::uint8_t, const RequestSources&) override {}
+  void RequestQueued(RequestKind, std::uint8_t, std::uint8_t, const CommandSources&) override {}
   void LinkOpened(const char*, std::uint32_t) override {}
   void LinkReleased(std::uint32_t) override {}
   void ReadBackRefused(int, const char*, bool) override {}
@@ -55,7 +60,7 @@ bool IsCommandKind(RequestKind kind);
 // The text of a command as it is queued: "Уставки PA: 35=05.00, 36=03.00",
 // "Режим: QA (код 4)", "Клапан 3: открыть", ...
 void FormatCommandText(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                       const RequestSources& sources, char* text, std::size_t capacity);
+                       const CommandSources& sources, char* text, std::size_t capacity);
 
 // Where the journal's events go besides its own list (the record writer).
 class JournalOutput {
@@ -79,7 +84,7 @@ class Journal final : public EventJournal {
   std::uint64_t CopySince(std::uint64_t seen, std::vector<JournalEvent>* out) const;
 
   void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                     const RequestSources& sources) override;
+                     const CommandSources& sources) override;
   void LinkOpened(const char* name, std::uint32_t generation) override;
   void LinkReleased(std::uint32_t generation) override;
   void ReadBackRefused(int field, const char* text, bool number) override;

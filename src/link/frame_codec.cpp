@@ -1,29 +1,7 @@
-// The slave address byte and the wire encodings of registers and floats.
+// The wire encodings of registers and floats.
 #include "link/frame_codec.h"
 
 #include <cstring>
-
-#include "link/text_scan.h"
-
-std::uint8_t SlaveAddressByte(const char* text, std::size_t capacity) {
-  if (text == nullptr) return 0;
-  TextScan scan{text, capacity};
-  scan.SkipBlanks();
-  const bool negative = scan.TakeSign();
-  // strtol with base 16 also takes a "0x" prefix, when a hex digit follows it.
-  if (scan.Peek() == '0' && (scan.Peek(1) == 'x' || scan.Peek(1) == 'X') &&
-      HexDigitValue(scan.Peek(2)) >= 0) {
-    scan.Advance(2);
-  }
-  // Only the low eight bits are kept, so unsigned wrap-around is harmless.
-  std::uint32_t value = 0;
-  for (int digit = HexDigitValue(scan.Peek()); digit >= 0; digit = HexDigitValue(scan.Peek())) {
-    value = value * 16u + static_cast<std::uint32_t>(digit);
-    scan.Advance(1);
-  }
-  if (negative) value = 0u - value;
-  return static_cast<std::uint8_t>(value & 0xFFu);
-}
 
 void EncodeFloat(float value, std::uint8_t out[4]) {
   std::uint32_t pattern = 0;

@@ -26,7 +26,7 @@ AttemptResult Ended(AttemptOutcome outcome) {
 }
 
 // Kinds that may be sent while no remote session is open.
-bool PassesSessionGate(RequestKind kind, const SharedSignals& signals) {
+bool PassesSessionGate(RequestKind kind, const LinkSignals& signals) {
   return signals.remConn.IsSet() || kind == RequestKind::RemoteConnect ||
          kind == RequestKind::WritePaRefs;
 }
@@ -210,7 +210,7 @@ const char* AttemptOutcomeName(AttemptOutcome outcome) {
   return "unknown";
 }
 
-bool ReplyOriginIsCurrent(const ReplyOrigin& origin, const SharedSignals& signals,
+bool ReplyOriginIsCurrent(const ReplyOrigin& origin, const LinkSignals& signals,
                           const LinkHandle& link, const RequestQueue& queue) {
   if (origin.session == kNoSession) return true;
   return signals.connect.IsSet() && link.Serves(origin.linkGeneration) &&
@@ -237,7 +237,7 @@ void RunPollThread(PollThreadContext& context) {
   }
 }
 
-void PeekTimerTick(PeriodicPollState& state, const SharedSignals& signals, RequestQueue& queue,
+void PeekTimerTick(PeriodicPollState& state, const LinkSignals& signals, RequestQueue& queue,
                    const RequestSources& sources) {
   if (!signals.remConn.IsSet()) return;
   if (state.pollTickCount > 40) {

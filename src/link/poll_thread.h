@@ -19,7 +19,7 @@
 
 struct PollThreadContext {
   RequestQueue& queue;
-  SharedSignals& signals;
+  LinkSignals signals;
   LinkHandle& link;
   Pauses& pauses;
   PollEvents& events;
@@ -36,7 +36,7 @@ bool PollOnce(PollThreadContext& context);
 // A reply of `origin` may still act: its link is the one open and its
 // session the current one. Asked on the interface thread, in the step that
 // presents the reply, where the operator opens and closes links and sessions.
-bool ReplyOriginIsCurrent(const ReplyOrigin& origin, const SharedSignals& signals,
+bool ReplyOriginIsCurrent(const ReplyOrigin& origin, const LinkSignals& signals,
                           const LinkHandle& link, const RequestQueue& queue);
 
 // Pauses of each attempt, in milliseconds.
@@ -53,5 +53,5 @@ void RunPollThread(PollThreadContext& context);
 struct PeriodicPollState {
   std::uint8_t pollTickCount = 0;
 };
-void PeekTimerTick(PeriodicPollState& state, const SharedSignals& signals, RequestQueue& queue,
+void PeekTimerTick(PeriodicPollState& state, const LinkSignals& signals, RequestQueue& queue,
                    const RequestSources& sources);

@@ -1,5 +1,5 @@
 // The 16 request kinds as one table of Modbus requests, and the building of a
-// kind's frame from the address text and the stored field texts.
+// kind's frame from the values it carries.
 #include "link/request_catalogue.h"
 
 #include <cassert>
@@ -9,16 +9,10 @@
 #include "link/frame_codec.h"
 #include "link/modbus_function.h"
 #include "link/register_map.h"
-#include "link/request_fields.h"
 
 namespace {
 
 using namespace modbus;
-namespace f = request_field;
-
-// A stored field text is zero-terminated and a few characters long; this only
-// bounds the reading of one that is not.
-constexpr std::size_t kFieldTextScanLimit = 128;
 
 // A 16-bit word of the request header: fixed, or made from an argument.
 enum class WordSource : std::uint8_t {
@@ -42,29 +36,22 @@ constexpr Word SecondArgumentHigh() {
   return {WordSource::SecondArgumentHigh, 0};
 }
 
-// A value of a multiple write: the stored text of entry field `control`.
-enum class FieldType : std::uint8_t { None, Float, Int };
-
-struct FieldValue {
-  FieldType type;
-  std::uint8_t control;
-};
-
-constexpr FieldValue Float(std::uint8_t control) {
-  return {FieldType::Float, control};
+// A value of a multiple write, by its type on the wire.
+constexpr ValueType Float() {
+  return ValueType::Float;
 }
-constexpr FieldValue Int(std::uint8_t control) {
-  return {FieldType::Int, control};
+constexpr ValueType Int() {
+  return ValueType::Int16;
 }
 
-constexpr int kMaxFieldValues = 13;
+constexpr int kMaxFieldValues = kMaxRequestValues;
 
 struct CatalogueRow {
   RequestKind kind;
   std::uint8_t function;
   Word address;  // start address, coil address or register address
   Word second;   // quantity for reads and multiple writes, else the value written
-  FieldValue fields[kMaxFieldValues];  // multiple writes only, in wire order
+  ValueType fields[kMaxFieldValues];  // multiple writes only, in wire order
 };
 
 using K = RequestKind;
@@ -73,12 +60,12 @@ constexpr CatalogueRow kCatalogue[kRequestKindCount] = {
     {K::RemoteConnect, kReadInputRegisters, Fixed(reg::kSessionProbe),
      Fixed(reg::kSessionProbeRegisters), {}},
     {K::WritePaRefs, kWriteMultipleRegisters, Fixed(reg::kPaSetpoints),
-     Fixed(reg::kPaSetpointRegisters), {Float(f::kPaUpper), Float(f::kPaLower)}},
+     Fixed(reg::kPaSetpointRegisters), {Float(), Float()}},
     {K::WriteQaRefs, kWriteMultipleRegisters, Fixed(reg::kQaSetpoints),
-     Fixed(reg::kQaSetpointRegisters), {Float(f::kQaUpper), Float(f::kQaLower), Float(f::kQaFlow)}},
+     Fixed(reg::kQaSetpointRegisters), {Float(), Float(), Float()}},
     {K::WriteQmRefs, kWriteMultipleRegisters, Fixed(reg::kQmSetpoints),
      Fixed(reg::kQmSetpointRegisters),
-     {Float(f::kQmUpper), Float(f::kQmLower1), Float(f::kQmLower2), Float(f::kQmFlow)}},
+     {Float(), Float(), Float(), Float()}},
     {K::WriteRegime, kWriteSingleRegister, Fixed(reg::kControlMode), FirstArgumentLow(), {}},
     {K::SvrlStepUp, kWriteSingleCoil, Fixed(reg::kSvrlStepCoil), Fixed(reg::kCoilOn), {}},
     {K::SvrlStepDown, kWriteSingleCoil, Fixed(reg::kSvrlStepCoil), Fixed(reg::kCoilOff), {}},
@@ -96,10 +83,10 @@ constexpr CatalogueRow kCatalogue[kRequestKindCount] = {
      kWriteMultipleRegisters,
      Fixed(reg::kParameters),
      Fixed(reg::kParameterRegisters),
-     {Float(f::kP2Max), Float(f::kP2Min), Float(f::kDeltaP), Float(f::kValveArea),
-      Float(f::kForcedMode), Int(f::kPressurePeriod), Int(f::kFlowPeriod), Int(f::kFailureDelay),
-      Int(f::kDeltaG), Int(f::kP1Range), Int(f::kP2Range), Int(f::kValve7Weight),
-      Int(f::kValve8Weight)}},
+     {Float(), Float(), Float(), Float(),
+      Float(), Int(), Int(), Int(),
+      Int(), Int(), Int(), Int(),
+      Int()}},
     {K::WriteFilterSwitch, kWriteSingleRegister, Fixed(reg::kFilterSwitch), FirstArgumentLow(), {}},
     {K::ReadFilterSettings, kReadHoldingRegisters, Fixed(reg::kFilterSettings),
      Fixed(reg::kFilterSettingRegisters), {}},
@@ -107,14 +94,14 @@ constexpr CatalogueRow kCatalogue[kRequestKindCount] = {
      kWriteMultipleRegisters,
      Fixed(reg::kFilterSettings),
      Fixed(reg::kFilterSettingRegisters),
-     {Int(f::kFilterSequence), Int(f::kFilterTime), Int(f::kPtimeDivisor), Float(f::kFilterFactor)}},
+     {Int(), Int(), Int(), Float()}},
 };
 
 constexpr std::uint32_t RegistersOfFields(const CatalogueRow& row) {
   std::uint32_t registers = 0;
-  for (const FieldValue& field : row.fields) {
-    if (field.type == FieldType::Float) registers += 2;
-    if (field.type == FieldType::Int) registers += 1;
+  for (const ValueType field : row.fields) {
+    if (field == ValueType::Float) registers += 2;
+    if (field == ValueType::Int16) registers += 1;
   }
   return registers;
 }
@@ -196,16 +183,18 @@ std::uint16_t WordValue(const Word& word, std::uint8_t firstArgument, std::uint8
   return word.fixed;
 }
 
-void AppendFieldValue(const FieldValue& field, const RequestSources& sources, FrameWriter& writer) {
-  const char* stored = sources.StoredText(field.control);
-  const char* text = stored != nullptr ? stored : "";
-  if (field.type == FieldType::Float) {
+// The value at `index` as the row's type; a missing value is sent as zero.
+void AppendValue(ValueType type, const RequestValues& values, int index, FrameWriter& writer) {
+  const bool given = index < values.count && values.values[index].type != ValueType::None;
+  const RequestValue value = given ? values.values[index] : RequestValue{};
+  assert(!given || value.type == type);
+  if (type == ValueType::Float) {
     std::uint8_t wire[4];
-    EncodeFloat(FieldTextToFloat(text, kFieldTextScanLimit), wire);
+    EncodeFloat(value.type == ValueType::Float ? value.real : 0.0f, wire);
     writer.Bytes(wire, sizeof wire);
-  } else if (field.type == FieldType::Int) {
+  } else if (type == ValueType::Int16) {
     std::uint8_t wire[2];
-    EncodeInt16(FieldTextToInt(text, kFieldTextScanLimit), wire);
+    EncodeInt16(value.type == ValueType::Int16 ? value.word : 0, wire);
     writer.Bytes(wire, sizeof wire);
   }
 }
@@ -213,7 +202,7 @@ void AppendFieldValue(const FieldValue& field, const RequestSources& sources, Fr
 }  // namespace
 
 void BuildRequest(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                  const RequestSources& sources, RequestSlot& slot) {
+                  const RequestValues& values, RequestSlot& slot) {
   const int code = static_cast<int>(kind);
   assert(IsValidRequestKind(code));
   slot.kind = kind;
@@ -224,17 +213,14 @@ void BuildRequest(RequestKind kind, std::uint8_t firstArgument, std::uint8_t sec
   }
   const CatalogueRow& row = kCatalogue[code - 1];
 
-  char addressText[kAddressTextCapacity] = {};
-  sources.CopyAddressText(addressText);
-
   FrameWriter writer(slot.frame);
-  writer.Byte(SlaveAddressByte(addressText, kAddressTextCapacity));
+  writer.Byte(values.address);
   writer.Byte(row.function);
   writer.Word16(WordValue(row.address, firstArgument, secondArgument));
   writer.Word16(WordValue(row.second, firstArgument, secondArgument));
   if (row.function == kWriteMultipleRegisters) {
     writer.Byte(static_cast<std::uint8_t>(2 * row.second.fixed));
-    for (const FieldValue& field : row.fields) AppendFieldValue(field, sources, writer);
+    for (int i = 0; i < kMaxFieldValues; ++i) AppendValue(row.fields[i], values, i, writer);
   }
   writer.Checksum();
   assert(writer.Length() == FrameLengthOf(row));
@@ -248,12 +234,12 @@ std::uint32_t ExpectedReplyLength(RequestKind kind) {
   return IsValidRequestKind(code) ? ReplyLengthOf(kCatalogue[code - 1]) : 0;
 }
 
-int FieldsOfRequest(RequestKind kind, std::uint8_t* controls, int capacity) {
+int ValueTypesOfRequest(RequestKind kind, ValueType* types, int capacity) {
   const int code = static_cast<int>(kind);
   if (!IsValidRequestKind(code)) return 0;
   int count = 0;
-  for (const FieldValue& field : kCatalogue[code - 1].fields) {
-    if (field.type != FieldType::None && count < capacity) controls[count++] = field.control;
+  for (const ValueType field : kCatalogue[code - 1].fields) {
+    if (field != ValueType::None && count < capacity) types[count++] = field;
   }
   return count;
 }

@@ -1,5 +1,5 @@
 // The request catalogue: each kind's fixed Modbus request, built into its
-// exact frame from the address text and the stored field texts.
+// exact frame from the address byte and the values it carries.
 #pragma once
 #include <cstdint>
 
@@ -9,12 +9,11 @@
 
 // Fills frame, frame length, reply length and kind of `slot` for `kind`.
 void BuildRequest(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                  const RequestSources& sources, RequestSlot& slot);
+                  const RequestValues& values, RequestSlot& slot);
 
 // The exact length of the reply expected for a kind.
 std::uint32_t ExpectedReplyLength(RequestKind kind);
 
-// The entry fields whose stored texts a multiple write of `kind` carries, in
-// wire order, at most `capacity` of them; 0 for any other kind.
-constexpr int kMaxRequestFields = 13;
-int FieldsOfRequest(RequestKind kind, std::uint8_t* controls, int capacity);
+// The types of the values a multiple write of `kind` carries, in wire order,
+// at most `capacity` of them; 0 for any other kind.
+int ValueTypesOfRequest(RequestKind kind, ValueType* types, int capacity);

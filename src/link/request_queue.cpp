@@ -50,19 +50,20 @@ void EnqueueChange(RequestQueue& queue, const RequestSources& sources, RequestKi
                    std::uint8_t firstArgument, std::uint8_t secondArgument, std::uint32_t change) {
   assert(IsValidRequestKind(static_cast<int>(kind)));
   if (!IsValidRequestKind(static_cast<int>(kind))) return;
+  const RequestValues values = sources.ValuesOf(kind);
   {
     const QueueLockGuard guard(queue.lock);
     const RingId ring = RingOfKind(kind);
     RingIndices& indices = IndicesOf(queue, ring);
     if (RingFull(indices)) return;  // dropped without a sign, as a full queue does
     RequestSlot& slot = queue.slots[SlotOf(ring, indices.write)];
-    BuildRequest(kind, firstArgument, secondArgument, sources, slot);
+    BuildRequest(kind, firstArgument, secondArgument, values, slot);
     slot.session = queue.session.Current();
     slot.change = change;
     indices.write = NextPosition(indices.write);  // only now visible to the poll thread
   }
   if (queue.observer != nullptr) {
-    queue.observer->RequestQueued(kind, firstArgument, secondArgument, sources);
+    queue.observer->RequestQueued(kind, firstArgument, secondArgument, values);
   }
   if (queue.work != nullptr) queue.work->Notify();
 }

@@ -32,13 +32,13 @@ struct RingIndices {
   std::int32_t read = 0;
 };
 
-// Told of each request queued, with what it was built from (the event
+// Told of each request queued, with the values it was built from (the event
 // journal's commands). Called on the queueing thread, after the lock.
 class QueueObserver {
  public:
   virtual ~QueueObserver() = default;
   virtual void RequestQueued(RequestKind kind, std::uint8_t firstArgument,
-                             std::uint8_t secondArgument, const RequestSources& sources) = 0;
+                             std::uint8_t secondArgument, const RequestValues& values) = 0;
 };
 
 struct RequestQueue {
@@ -66,7 +66,7 @@ struct TakenRequest {
   std::uint32_t flushCountWhenTaken;
 };
 
-// Builds the request of `kind` from `sources` and queues it; a full ring drops
+// Builds the request of `kind` from the values `sources` gives now and queues it; a full ring drops
 // it silently. Kinds outside 1..16 are a programming error (asserted).
 void EnqueueRequest(RequestQueue& queue, const RequestSources& sources, RequestKind kind,
                     std::uint8_t firstArgument, std::uint8_t secondArgument);

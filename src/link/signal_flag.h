@@ -9,15 +9,8 @@ class SignalFlag {
   virtual bool IsSet() const = 0;
 };
 
-// The nine shared signals, in the order in which the program creates them.
-struct SharedSignals {
-  SignalFlag& connect;     // ConnectEvent: a link is open
-  SignalFlag& remConn;     // RemConnEvent: the remote session is open
-  SignalFlag& paRefCh;     // PArefChEvent
-  SignalFlag& qaRefCh;     // QArefChEvent
-  SignalFlag& qmRefCh;     // QMrefChEvent
-  SignalFlag& regimeCh;    // RegimeChEvent
-  SignalFlag& valveCh;     // ValveChEvent
-  SignalFlag& errF;        // ErrFEvent
-  SignalFlag& batF;        // BatFEvent
+// The two signals of the link's state.
+struct LinkSignals {
+  SignalFlag& connect;  // ConnectEvent: a link is open
+  SignalFlag& remConn;  // RemConnEvent: the remote session is open
 };

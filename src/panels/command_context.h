@@ -1,10 +1,11 @@
 // What the operator's commands work on: the controls, the shared signals and
-// bytes, and the request queue with the sources its frames are built from.
+// bytes, and the request queue with the sources its values are taken from.
 // Every command runs on the interface thread.
 #pragma once
 #include "link/request_queue.h"
-#include "link/request_sources.h"
+#include "panels/entry_fields.h"
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 #include "panels/panel_shared.h"
 #include "screen/controls.h"
 
@@ -12,6 +13,6 @@ struct CommandContext {
   Controls& controls;
   SharedSignals& signals;
   RequestQueue& queue;
-  const RequestSources& sources;
+  const CommandSources& sources;
   PanelShared& panel;
 };

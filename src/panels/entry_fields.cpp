@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "panels/write_values.h"
 #include "screen/control_indices.h"
 #include "screen/control_table.h"
 
@@ -36,6 +37,7 @@ void StoredTexts::Set(int control, const char* text) {
   const int slot = SlotOf(control);
   if (slot < 0 || text == nullptr) return;
   CopyBounded(texts_[slot], text);
+  values_[slot] = FieldValueOfText(control, texts_[slot], kStoredTextCapacity);
   if (text[0] != '\0') notANumber_[slot][0] = '\0';
 }
 
@@ -43,6 +45,7 @@ void StoredTexts::SetNotANumber(int control, const char* text) {
   const int slot = SlotOf(control);
   if (slot < 0 || text == nullptr) return;
   texts_[slot][0] = '\0';
+  values_[slot] = RequestValue{};
   CopyBounded(notANumber_[slot], text);
 }
 
@@ -50,6 +53,20 @@ const char* StoredTexts::RevertText(int control) const {
   const int slot = SlotOf(control);
   if (slot < 0) return "";
   return texts_[slot][0] != '\0' ? texts_[slot] : notANumber_[slot];
+}
+
+RequestValue StoredTexts::Value(int control) const {
+  const int slot = SlotOf(control);
+  return slot < 0 ? RequestValue{} : values_[slot];
+}
+
+RequestValues FieldTextSources::ValuesOf(RequestKind kind) const {
+  RequestValues values;
+  values.address = address_.Byte();
+  int fields[kMaxRequestValues];
+  values.count = FieldsOfWrite(kind, fields, kMaxRequestValues);
+  for (int i = 0; i < values.count; ++i) values.values[i] = stored_.Value(fields[i]);
+  return values;
 }
 
 namespace {

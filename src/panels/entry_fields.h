@@ -1,10 +1,12 @@
-// The entry fields: the StoredText of each numeric field, the sources of the
-// request frames, and the check and restore that run when a field's text
-// changes or a field loses the focus.
+// The entry fields: the StoredText of each numeric field with the value it
+// stands for, the sources of the request frames, and the check and restore
+// that run when a field's text changes or a field loses the focus.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "screen/controls.h"
+#include "link/request_kind.h"
 #include "link/request_sources.h"
 #include "link/signal_flag.h"
 #include "panels/address_text.h"
@@ -14,8 +16,9 @@ constexpr int kNumericFieldCount = 26;
 
 // StoredText per numeric field: the last text that passed its mask, or the
 // last decimal read-back; empty at start, and emptied by a read-back that is
-// no number ("nan", "inf", "-inf"), which no send may carry. Interface thread
-// only.
+// no number ("nan", "inf", "-inf"), which no send may carry. Beside each
+// text, its value as a write carries it, read once when the text is stored;
+// a field with no text has no value. Interface thread only.
 class StoredTexts {
  public:
   StoredTexts();
@@ -31,21 +34,32 @@ class StoredTexts {
   // What the field shows when its text is refused: the StoredText, or the
   // read-back that is no number when nothing is stored. Never null.
   const char* RevertText(int control) const;
+  // The value of the StoredText; none when nothing is stored.
+  RequestValue Value(int control) const;
 
  private:
   int SlotOf(int control) const;
   signed char slotOfControl_[kControlCount];
   char texts_[kNumericFieldCount][kStoredTextCapacity] = {};
   char notANumber_[kNumericFieldCount][kStoredTextCapacity] = {};
+  RequestValue values_[kNumericFieldCount] = {};
 };
 
-// What the request frames are built from: the address text and the stored
-// field texts.
-class FieldTextSources final : public RequestSources {
+// What an operator's command is built from: the values of its request, and
+// the stored texts that its send check compares with the fields.
+class CommandSources : public RequestSources {
+ public:
+  // Never null; empty when nothing has been stored.
+  virtual const char* StoredText(int control) const = 0;
+};
+
+// What the request frames are built from: the address byte and the values of
+// the stored field texts.
+class FieldTextSources final : public CommandSources {
  public:
   FieldTextSources(const AddressText& address, const StoredTexts& stored)
       : address_(address), stored_(stored) {}
-  void CopyAddressText(char out[kAddressTextCapacity]) const override { address_.Copy(out); }
+  RequestValues ValuesOf(RequestKind kind) const override;
   const char* StoredText(int control) const override { return stored_.Get(control); }
 
  private:

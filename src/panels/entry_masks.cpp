@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "link/request_sources.h"
+#include "panels/address_text.h"
 #include "panels/address_text.h"
 #include "screen/control_table.h"
 #include "screen/entry_field_table.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 #include "screen/controls.h"
 
 // Mode codes 0..5; codes above change nothing in the display.

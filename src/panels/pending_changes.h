@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 
 // Drops every pending change. Run when the link is torn down or the session
 // ends: a write whose confirmation never came would otherwise hold its

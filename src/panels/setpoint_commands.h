@@ -8,6 +8,7 @@
 
 #include "link/request_kind.h"
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 #include "panels/command_context.h"
 #include "panels/panel_shared.h"
 

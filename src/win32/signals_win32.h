@@ -10,6 +10,7 @@
 #include "win32/shell_names.h"
 #include "link/queue_lock.h"
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 #include "link/work_signal.h"
 
 // A named manual-reset event used as a boolean, tested without waiting.

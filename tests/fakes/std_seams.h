@@ -9,7 +9,11 @@
 
 #include "link/queue_lock.h"
 #include "link/request_sources.h"
+#include "panels/address_text.h"
+#include "panels/entry_fields.h"
+#include "panels/write_values.h"
 #include "link/signal_flag.h"
+#include "panels/shared_signals.h"
 #include "link/work_signal.h"
 
 class StdQueueLock final : public QueueLock {
@@ -46,18 +50,25 @@ struct TestSignals {
   SharedSignals shared{connect, remConn, paRefCh, qaRefCh, qmRefCh, regimeCh, valveCh, errF, batF};
 };
 
-// Address text and stored field texts set directly by a test.
-class TestSources final : public RequestSources {
+// Address text and stored field texts set directly by a test; the values
+// of a request are read from them as the panels read them.
+class TestSources final : public CommandSources {
  public:
-  void CopyAddressText(char out[kAddressTextCapacity]) const override {
-    std::lock_guard<std::mutex> guard(mutex_);
-    std::strncpy(out, address_.c_str(), kAddressTextCapacity - 1);
-    out[kAddressTextCapacity - 1] = '\0';
+  RequestValues ValuesOf(RequestKind kind) const override {
+    RequestValues values;
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      values.address = SlaveAddressByte(address_.c_str(), kAddressTextCapacity);
+    }
+    int fields[kMaxRequestValues];
+    values.count = FieldsOfWrite(kind, fields, kMaxRequestValues);
+    for (int i = 0; i < values.count; ++i) {
+      const std::string& text = Text(fields[i]);
+      values.values[i] = FieldValueOfText(fields[i], text.c_str(), text.size() + 1);
+    }
+    return values;
   }
-  const char* StoredText(int control) const override {
-    auto it = texts_.find(control);
-    return it == texts_.end() ? "" : it->second.c_str();
-  }
+  const char* StoredText(int control) const override { return Text(control).c_str(); }
   void SetAddress(const std::string& text) {
     std::lock_guard<std::mutex> guard(mutex_);
     address_ = text;
@@ -65,6 +76,12 @@ class TestSources final : public RequestSources {
   void SetText(int control, const std::string& text) { texts_[control] = text; }
 
  private:
+  const std::string& Text(int control) const {
+    static const std::string kNone;
+    auto it = texts_.find(control);
+    return it == texts_.end() ? kNone : it->second;
+  }
+
   mutable std::mutex mutex_;
   std::string address_ = "01";
   std::map<int, std::string> texts_;

@@ -44,7 +44,7 @@ class PollLinkTest : public ::testing::Test {
 
   Bytes FrameOf(RequestKind kind) {
     RequestSlot slot{};
-    BuildRequest(kind, 0, 0, rig.sources, slot);
+    BuildRequest(kind, 0, 0, rig.sources.ValuesOf(kind), slot);
     return Bytes(slot.frame, slot.frame + slot.frameLength);
   }
 

@@ -79,6 +79,9 @@ bool MatrixRig::Start(const std::string& regsimPath, std::string* error) {
 bool MatrixRig::OpenSession() {
   // The device panel with the pty as the chosen port, then "Ok".
   terminal.OnButtonClicked(ctl::kConnectButton);
+  // A serial port's entry, so that the pty's path stands as the port's name.
+  controls.SelectListEntry(ctl::kDeviceList, 0);
+  terminal.OnDeviceListChanged();
   controls.SetText(ctl::kNumberField, peer.TerminalSide().c_str());
   controls.EnableRange(ctl::kNumberField, ctl::kNumberField, false);
   terminal.OnButtonClicked(ctl::kOkButton);

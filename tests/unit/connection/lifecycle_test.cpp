@@ -271,11 +271,10 @@ TEST_F(LifecycleTest, TheRemoteConnectAnswerOpensTheSession) {
   // Each request records whether SessionStartRead was already set when it was built.
   struct RecordingSources final : RequestSources {
     explicit RecordingSources(const ConnectionShared& s) : shared(s) {}
-    void CopyAddressText(char out[kAddressTextCapacity]) const override {
+    RequestValues ValuesOf(RequestKind) const override {
       flagWhenBuilt.push_back(shared.sessionStartRead.load());
-      out[0] = '\0';
+      return RequestValues();
     }
-    const char* StoredText(int) const override { return ""; }
     const ConnectionShared& shared;
     mutable std::vector<bool> flagWhenBuilt;
   } sources(rig.terminal.Shared());

@@ -28,7 +28,7 @@ using Bytes = std::vector<std::uint8_t>;
 std::uint8_t FunctionOf(RequestKind kind) {
   TestSources sources;
   RequestSlot slot{};
-  BuildRequest(kind, 0, 0, sources, slot);
+  BuildRequest(kind, 0, 0, sources.ValuesOf(kind), slot);
   return slot.frame[1];
 }
 
@@ -93,7 +93,7 @@ class PollThreadTest : public ::testing::Test {
   // The frame a request of `kind` sends, built like the queue builds it.
   Bytes FrameOf(RequestKind kind) {
     RequestSlot slot{};
-    BuildRequest(kind, 0, 0, sources, slot);
+    BuildRequest(kind, 0, 0, sources.ValuesOf(kind), slot);
     return Bytes(slot.frame, slot.frame + slot.frameLength);
   }
 

@@ -134,7 +134,7 @@ TEST(RequestCatalogue, BuildsTheExactFrameOfEveryKind) {
     RequestSlot slot;
     std::memset(&slot, 0xAA, sizeof slot);
 
-    BuildRequest(c.kind, c.firstArgument, c.secondArgument, sources, slot);
+    BuildRequest(c.kind, c.firstArgument, c.secondArgument, sources.ValuesOf(c.kind), slot);
 
     EXPECT_EQ(Hex(slot.frame, slot.frameLength), c.frame);
     EXPECT_EQ(slot.frameLength, (std::strlen(c.frame) + 1) / 3);

@@ -134,9 +134,7 @@ TEST(StoredTexts, OneBoundedTextPerNumericField) {
   AddressText address;
   address.Set("1F");
   FieldTextSources sources(address, stored);
-  char text[kAddressTextCapacity];
-  sources.CopyAddressText(text);
-  EXPECT_STREQ(text, "1F");
+  EXPECT_EQ(sources.ValuesOf(RequestKind::ReadRefs).address, 0x1F);
   EXPECT_STREQ(sources.StoredText(141), "1141");
 }
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "link/frame_codec.h"
+#include "panels/field_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <system_error>
 
-#include "link/frame_codec.h"
-#include "link/text_scan.h"
+#include "panels/field_text.h"
+#include "panels/text_scan.h"
 
 namespace {
 
