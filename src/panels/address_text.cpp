@@ -33,7 +33,8 @@ void AddressText::Set(const char* text) {
   }
   // The text is zero-terminated within its 7 characters here, so the parse
   // never reads the byte it fills.
-  bytes[kAddressTextCapacity - 1] = SlaveAddressByte(bytes, kAddressTextCapacity - 1);
+  bytes[kAddressTextCapacity - 1] =
+      static_cast<char>(SlaveAddressByte(bytes, kAddressTextCapacity - 1));
   std::uint64_t word = 0;
   static_assert(sizeof word == kAddressTextCapacity, "the text fills one atomic word");
   std::memcpy(&word, bytes, sizeof word);

@@ -9,6 +9,7 @@
 #include "screen/texts.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
+#include "win32/window_front_win32.h"
 
 namespace {
 
@@ -57,13 +58,7 @@ bool TrendWindow::RegisterClassOnce(HINSTANCE instance) {
 }
 
 void TrendWindow::ShowInFront(HINSTANCE instance) {
-  if (window_ != nullptr && IsWindow(window_)) {
-    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    BringWindowToTop(window_);
-    return;
-  }
+  if (BringExistingWindowToFront(window_)) return;
   if (!RegisterClassOnce(instance)) return;
   if (font_ == nullptr) font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   window_ = CreateWindowExW(0, WideFromCp1251(shell_names::kTrendWindowClass).c_str(),

@@ -96,10 +96,11 @@ TEST(LateReplyMatrix, EveryReplyKindLateAfterASessionEndOrATeardownLeavesTheWind
       for (int control = 0; control < kControlCount; ++control) {
         // A RemoteConnect whose link went away is shown as not answered.
         if (control == ctl::kAddressLabel && kind == RequestKind::RemoteConnect) continue;
-        EXPECT_EQ(after.texts[control], left.texts[control]) << "text of " << control;
-        EXPECT_EQ(after.enabled[control], left.enabled[control]) << "enabled " << control;
-        EXPECT_EQ(after.visible[control], left.visible[control]) << "visible " << control;
-        EXPECT_EQ(after.pushed[control], left.pushed[control]) << "pushed " << control;
+        const auto c = static_cast<std::size_t>(control);
+        EXPECT_EQ(after.texts[c], left.texts[c]) << "text of " << control;
+        EXPECT_EQ(after.enabled[c], left.enabled[c]) << "enabled " << control;
+        EXPECT_EQ(after.visible[c], left.visible[c]) << "visible " << control;
+        EXPECT_EQ(after.pushed[c], left.pushed[c]) << "pushed " << control;
       }
       EXPECT_EQ(after.pending, left.pending);
       EXPECT_EQ(after.boxes, left.boxes) << "no box";

@@ -87,17 +87,7 @@ bool MatrixRig::OpenSession() {
   terminal.OnButtonClicked(ctl::kOkButton);
   if (!signals.connect.IsSet()) return false;
   terminal.Address().Set("01");
-  events.Clear();
-  terminal.OnButtonClicked(ctl::kRemoteButton);
-  const bool opened = events.WaitUntil(
-      [](const std::vector<MatrixEvent>& seen) {
-        for (const MatrixEvent& e : seen) {
-          if (e.type == MatrixEvent::Reply && e.kind == RequestKind::ReadFilterSettings) return true;
-        }
-        return false;
-      },
-      std::chrono::seconds(30));
-  return opened && signals.remConn.IsSet();
+  return PressRemoteAndWaitForTheSession();
 }
 
 void MatrixRig::EndSession() {
@@ -105,6 +95,10 @@ void MatrixRig::EndSession() {
 }
 
 bool MatrixRig::ReopenSession() {
+  return PressRemoteAndWaitForTheSession();
+}
+
+bool MatrixRig::PressRemoteAndWaitForTheSession() {
   events.Clear();
   terminal.OnButtonClicked(ctl::kRemoteButton);
   const bool opened = events.WaitUntil(

@@ -99,6 +99,10 @@ class MatrixRig {
   ThreadPauses pauses;
 
  private:
+  // "Внешнее управление" pressed: true once the session's start has read the
+  // filter settings and the session is open.
+  bool PressRemoteAndWaitForTheSession();
+
   PollThreadContext context_{queue, signals.shared, link, pauses, events};
   std::thread thread_;
 };
