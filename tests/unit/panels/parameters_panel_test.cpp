@@ -1,3 +1,4 @@
+// Mainly panels/parameters_panel; also the mode, setpoint and valve commands, pending_changes.
 // The operator's commands of the main view and the parameters panel: what
 // each one switches on the controls and the shared state, and the exact
 // requests it queues (frames written out by hand, to address 01).

@@ -1,3 +1,4 @@
+// Mainly app/terminal's reply dispatch; the unsendable-field cases share its rig.
 // Replies that arrive late: after the session they were asked in has ended,
 // after the link they came over was torn down, or after a new session has
 // started. Such a reply is decoded but presents nothing, enables nothing,

@@ -1,3 +1,4 @@
+// Mainly records/trend_columns; also the sample rings of records/trend_store they are built from.
 // The sample rings and their reduction to pixel columns: wrap, gaps, NaN,
 // extremes, one column per pixel, markers.
 #include <gtest/gtest.h>

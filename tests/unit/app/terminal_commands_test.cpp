@@ -1,3 +1,4 @@
+// Mainly app/terminal's switchboard; the commands themselves are in panels/.
 // The operator's commands reached through the terminal's switchboard, and
 // what the end of a link or a session leaves of them.
 #include <gtest/gtest.h>
