@@ -75,7 +75,10 @@ class Journal final : public EventJournal {
   static constexpr std::size_t kKeptEvents = 10000;
   static constexpr int kPendingCapacity = 32;
 
-  Journal(WallClock& clock, JournalOutput* output) : clock_(clock), output_(output) {}
+  // The ring is allocated once, here: a long run never reallocates it.
+  Journal(WallClock& clock, JournalOutput* output) : clock_(clock), output_(output) {
+    events_.reserve(kKeptEvents);
+  }
 
   // Before anything else: the events of today's file, as they were.
   void Preload(const std::vector<JournalEvent>& events);
