@@ -124,7 +124,6 @@ void Terminal::OnFieldKillFocus(int control) {
 void Terminal::OnTimerTick() {
   PeekTimerTick(periodicPoll_, seams_.signals, seams_.queue, sources_);
   seams_.telephony.Poll();
-  journal_->Tick(seams_.signals.remConn.IsSet());
   if (const char* note = recorder_.Tick(seams_.signals.remConn.IsSet())) {
     seams_.controls.SetStatusText(note);
   }

@@ -1,5 +1,6 @@
 // The recorder the reply handlers see: each call goes to the trends and the
-// session record, and to the event journal (mode, failure and mains changes).
+// session record, and to the event journal (mode, failure and mains changes,
+// the session's end).
 #pragma once
 #include "journal/event_journal.h"
 #include "records/measurement_recorder.h"
@@ -20,7 +21,11 @@ class JournalingRecorder final : public MeasurementRecorder {
     recorder_->PowerStatusRead(input);
     journal_->PowerStatusRead(input);
   }
-  const char* Tick(bool sessionOpen) override { return recorder_->Tick(sessionOpen); }
+  // The end of a session, noticed where the record notices it.
+  const char* Tick(bool sessionOpen) override {
+    journal_->Tick(sessionOpen);
+    return recorder_->Tick(sessionOpen);
+  }
 
  private:
   MeasurementRecorder* recorder_;

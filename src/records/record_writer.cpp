@@ -13,7 +13,9 @@ bool RecordWriter::Start(const std::string& folder, std::size_t pathLimit) {
   if (thread_.joinable()) return false;
   folder_ = folder;
   journal_.SetFolder(folder);
-  pathLimit_ = pathLimit;
+  const std::size_t folderUnits = PathUnits(folder.data(), folder.size());
+  recordsFit_ = PathFits(folderUnits, 1 + kRecordFileNameLength, pathLimit);
+  journalFits_ = PathFits(folderUnits, 1 + kJournalFileNameLength, pathLimit);
   stop_ = false;
   thread_ = std::thread([this] { Run(); });
   return true;
@@ -82,8 +84,7 @@ void RecordWriter::Handle(const RecordItem& item) {
       record_.End();
       session_ = item.session;
       std::string path;
-      // The folder, a separator and the record's name.
-      if (!PathFits(PathUnits(folder_.data(), folder_.size()), 1 + kRecordFileNameLength, pathLimit_)) {
+      if (!recordsFit_) {
         folderRefused_.store(true);
       } else if (PrepareRecordFolder(folder_, item.row.time, &path)) {
         record_.Begin(path.c_str());
@@ -106,10 +107,7 @@ void RecordWriter::Handle(const RecordItem& item) {
       }
       // A folder too long for the day's file keeps no journal file, as it
       // keeps no record: never one under a cut name.
-      if (PathFits(PathUnits(folder_.data(), folder_.size()), 1 + kJournalFileNameLength,
-                   pathLimit_)) {
-        journal_.Write(event);
-      }
+      if (journalFits_) journal_.Write(event);
       break;
     }
   }

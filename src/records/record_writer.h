@@ -59,7 +59,10 @@ class RecordWriter {
 
   SessionRecord record_;
   std::string folder_;
-  std::size_t pathLimit_ = kNoPathLimit;
+  // Whether the folder, a separator and a file's name fit the platform's
+  // paths; worked out once when the writer starts.
+  bool recordsFit_ = true;
+  bool journalFits_ = true;
   std::vector<RecordItem> queue_;
   std::size_t head_ = 0;
   std::size_t count_ = 0;
