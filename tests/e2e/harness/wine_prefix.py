@@ -10,6 +10,7 @@ import os
 import re
 import subprocess
 import tempfile
+import time
 
 PORTS_KEY = r"HKLM\Software\Wine\Ports"
 # Wine 8 takes the system's resolution from the hardware profile's fonts key
@@ -80,13 +81,17 @@ class WinePrefix:
         ).wait(timeout=60)
 
     def stop_server(self):
-        subprocess.run(
-            self.command("wineserver", "-k"),
-            env=self.env,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            timeout=60,
-        )
+        """Kills the server and waits until it has gone: a `wine` command
+        started while the old server is still saving its registry may find
+        it half closed and fail."""
+        for flag in ("-k", "-w"):
+            subprocess.run(
+                self.command("wineserver", flag),
+                env=self.env,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+                timeout=60,
+            )
 
     def map_ports(self, ports):
         """Maps each COM port name to a device path (present or not); restarts
@@ -125,8 +130,16 @@ class WinePrefix:
                 values[match.group(1)] = (match.group(2), match.group(3) or "")
         return values
 
-    def reg_add(self, key, name, kind, data):
-        self.run("wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f")
+    def reg_add(self, key, name, kind, data, attempts=3):
+        """`reg add` with /f is idempotent, so a try that met a server in the
+        middle of a restart is tried again a moment later."""
+        argv = ("wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f")
+        for attempt in range(1, attempts + 1):
+            result = self.run(*argv, check=attempt == attempts)
+            if result.returncode == 0:
+                return
+            print("%s failed (%d), tried again" % (" ".join(argv), result.returncode))
+            time.sleep(2)
 
     def reg_delete_key(self, key):
         self.run("wine", "reg", "delete", key, "/f", check=False)
