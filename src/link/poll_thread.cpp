@@ -2,6 +2,7 @@
 #include "link/poll_thread.h"
 
 #include "link/frame_codec.h"
+#include "link/hand_on_reply.h"
 
 namespace {
 
@@ -145,8 +146,8 @@ AttemptResult RunAttempt(PollThreadContext& context, const ServedRequest& served
   context.events.AttemptEnded(
       {request.kind, result.outcome, request.frame, request.frameLength, reply, got});
   if (result.outcome == AttemptOutcome::Answered) {
-    context.events.HandleReplyFrom(request.kind, reply, request.replyLength,
-                                   {served.linkGeneration, request.session, request.change});
+    HandOnReply(context.events, request.kind, reply, request.replyLength,
+                {served.linkGeneration, request.session, request.change});
   }
   return result;
 }

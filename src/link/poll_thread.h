@@ -1,6 +1,6 @@
 // The poll thread: the only code that talks to the controller. It takes one
 // request at a time, sends it over the link, reads the reply of the expected
-// length, checks it and hands a valid reply on; five attempts per request.
+// length, checks it and hands a valid reply on decoded; five attempts per request.
 //
 // The thread holds the queue lock only while it takes a request and applies
 // the remote-session gate, and pins the link only for one purge, write or

@@ -2,11 +2,11 @@
 
 #include <time.h>
 
-void WaitablePollEvents::HandleReply(RequestKind kind, const std::uint8_t* reply,
-                                     std::uint32_t length) {
+void WaitablePollEvents::ReplyHandedOn(RequestKind kind, const std::vector<std::uint8_t>& bytes,
+                                       const ReplyOrigin& /*origin*/) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    replies.push_back({kind, std::vector<std::uint8_t>(reply, reply + length)});
+    replies.push_back({kind, bytes});
     replyTimes.push_back(std::chrono::steady_clock::now());
   }
   changed_.notify_all();
@@ -20,7 +20,7 @@ void WaitablePollEvents::RemoteConnectFailed() {
   changed_.notify_all();
 }
 
-void WaitablePollEvents::LinkFailed() {
+void WaitablePollEvents::LinkFailedOn(std::uint32_t /*linkGeneration*/) {
   signals_.connect.Reset();
   signals_.remConn.Reset();
   FlushRequests(queue_);

@@ -16,19 +16,19 @@
 
 #include "link/link_handle.h"
 #include "fakes/recording_poll_events.h"
+#include "fakes/reply_kind_events.h"
 #include "fakes/std_seams.h"
 #include "link/poll_thread.h"
 #include "posix/serial_port_posix.h"
 #include "link/thread_pauses.h"
 
-class WaitablePollEvents final : public PollEvents {
+class WaitablePollEvents final : public ReplyKindEvents {
  public:
   WaitablePollEvents(SharedSignals& signals, RequestQueue& queue)
       : signals_(signals), queue_(queue) {}
 
-  void HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) override;
   void RemoteConnectFailed() override;
-  void LinkFailed() override;
+  void LinkFailedOn(std::uint32_t linkGeneration) override;
 
   // Waits until `done` holds (tested under the lock) or `timeout` passes.
   bool WaitUntil(const std::function<bool(const WaitablePollEvents&)>& done,
@@ -41,7 +41,8 @@ class WaitablePollEvents final : public PollEvents {
   int linkFailures = 0;
 
  private:
-  void Changed();
+  void ReplyHandedOn(RequestKind kind, const std::vector<std::uint8_t>& bytes,
+                     const ReplyOrigin& origin) override;
 
   SharedSignals& signals_;
   RequestQueue& queue_;

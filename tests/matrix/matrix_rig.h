@@ -18,6 +18,7 @@
 #include "fakes/memory_settings.h"
 #include "fakes/recording_tone.h"
 #include "fakes/regsim_peer.h"
+#include "fakes/reply_kind_events.h"
 #include "fakes/std_seams.h"
 #include "fakes/terminal_rig.h"
 #include "link/link_handle.h"
@@ -32,17 +33,15 @@ struct MatrixEvent {
   std::vector<std::uint8_t> bytes;
 };
 
-// PollEvents that record, then hand everything on to the terminal.
-class RecordingTerminalEvents final : public PollEvents {
+// PollEvents that record, then hand everything on to the terminal: each
+// decoded reply with the session and link of its request.
+class RecordingTerminalEvents final : public ReplyKindEvents {
  public:
-  explicit RecordingTerminalEvents(Terminal& terminal) : terminal_(terminal) {}
+  explicit RecordingTerminalEvents(Terminal& terminal)
+      : ReplyKindEvents(&terminal), terminal_(terminal) {}
 
-  void HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) override;
-  // What the poll thread calls: with the session and link of the request.
-  void HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
-                       const ReplyOrigin& origin) override;
   void RemoteConnectFailed() override;
-  void LinkFailed() override;
+  void LinkFailedOn(std::uint32_t linkGeneration) override;
   void AttemptEnded(const AttemptRecord& record) override;
 
   // Waits until `done` holds over the events so far, or `timeout` passes.
@@ -52,6 +51,8 @@ class RecordingTerminalEvents final : public PollEvents {
   void Clear();
 
  private:
+  void ReplyHandedOn(RequestKind kind, const std::vector<std::uint8_t>& bytes,
+                     const ReplyOrigin& origin) override;
   void Add(MatrixEvent event);
 
   Terminal& terminal_;

@@ -54,10 +54,10 @@ TEST(RecorderHooks, TheTerminalReportsSessionsRepliesAndTicks) {
   rig.terminal.OnTimerTick();
   ASSERT_TRUE(rig.link.Open("COM1"));  // a session needs its link
   rig.signals.connect.Set();
-  rig.terminal.HandleReply(RequestKind::RemoteConnect, nullptr, 0);
-  rig.terminal.HandleReply(RequestKind::ReadMeasurements, measurements, sizeof measurements);
-  rig.terminal.HandleReply(RequestKind::ReadMeasurements, measurements, 40);  // not decoded
-  rig.terminal.HandleReply(RequestKind::ReadPowerStatus, power, sizeof power);
+  rig.HandReply(RequestKind::RemoteConnect, nullptr, 0);
+  rig.HandReply(RequestKind::ReadMeasurements, measurements, sizeof measurements);
+  rig.HandReply(RequestKind::ReadMeasurements, measurements, 40);  // not decoded
+  rig.HandReply(RequestKind::ReadPowerStatus, power, sizeof power);
   rig.terminal.OnTimerTick();
   recorder.note = "record failed";
   rig.signals.remConn.Reset();
@@ -84,7 +84,8 @@ TEST(RecorderHooks, AStoppedLineLogSaysSoOnceAndTheNextSessionTriesAgain) {
   ASSERT_TRUE(rig.link.Open("COM1"));
   rig.signals.connect.Set();
   auto openSession = [&] {
-    rig.terminal.HandleReplyOnLink(RequestKind::RemoteConnect, nullptr, 0, rig.link.Generation());
+    HandOnReply(rig.terminal, RequestKind::RemoteConnect, nullptr, 0,
+                {rig.link.Generation(), rig.queue.session.Current(), kNoChange});
   };
 
   openSession();  // "session opened", then the rotation fails
