@@ -1,5 +1,5 @@
 // The rig of the fault matrix: a whole terminal (the real Terminal, its
-// reply handlers and presenters on the fake controls, the real request queue,
+// reply calls and presenters on the fake controls, the real request queue,
 // link handle, POSIX port and poll thread with real pauses) joined over a pty
 // pair to a regsim that plays the controller. Every attempt's outcome and
 // every reply handed on are recorded, and the test can wait for them.
