@@ -62,8 +62,8 @@ class VirtualClock final : public Clock {
   }
 
   std::atomic<std::uint32_t> nowMs;
-  WallTime wallAtZero{};           // the wall time at a steady count of 0
-  std::uint32_t readStepMs = 0;    // added after each reading of the wall time
+  WallTime wallAtZero{};             // the wall time at a steady count of 0
+  std::uint32_t readStepMs = 0;      // added after each reading of the wall time
   std::function<bool()> stopWhen;    // tested before each pause and wait
   std::function<void()> afterPause;  // runs after each pause has advanced the clock
   std::vector<RecordedPause> pauses;
