@@ -16,6 +16,7 @@
 #include "link/request_queue.h"
 #include "link/request_sources.h"
 #include "link/signal_flag.h"
+#include "link/stop_signal.h"
 
 struct PollThreadContext {
   RequestQueue& queue;
