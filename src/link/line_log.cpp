@@ -1,10 +1,9 @@
 // The diagnostic line log: formatting, the bounded file and its rotation.
 #include "link/line_log.h"
 
-#include <chrono>
 #include <cstring>
-#include <ctime>
 
+#include "link/civil_time.h"
 #include "link/utf8_file.h"
 
 namespace {
@@ -41,21 +40,7 @@ const char* RequestKindName(RequestKind kind) {
   return IsValidRequestKind(code) ? kKindNames[code] : kKindNames[0];
 }
 
-LogTime SystemLogClock::Now() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millisecond = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               now.time_since_epoch()) % 1000;
-  // Called under the log's lock only, and nothing else here reads the
-  // local time, so the shared result of localtime is safe to use.
-  std::tm local{};
-  if (const std::tm* converted = std::localtime(&seconds)) local = *converted;
-  return {local.tm_year + 1900, local.tm_mon + 1,  local.tm_mday,
-          local.tm_hour,        local.tm_min,      local.tm_sec,
-          static_cast<int>(millisecond.count())};
-}
-
-LineLog::LineLog(const char* path, LogClock& clock, long rotateBytes)
+LineLog::LineLog(const char* path, Clock& clock, long rotateBytes)
     : clock_(clock), rotateBytes_(rotateBytes) {
   path_[0] = '\0';
   const std::size_t length = path != nullptr ? std::strlen(path) : 0;
@@ -173,7 +158,7 @@ void LineLog::WriteLine(const char* text) {
     healthy_ = false;
     return;
   }
-  const LogTime t = clock_.Now();
+  const CivilTime t = LocalCivilTime(clock_.Now());
   const int written =
       std::fprintf(file_, "%04d-%02d-%02d %02d:%02d:%02d.%03d %s\n", t.year, t.month, t.day,
                    t.hour, t.minute, t.second, t.millisecond, text);

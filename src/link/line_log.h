@@ -11,25 +11,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include "link/clock.h"
 #include "link/link_handle.h"
 #include "link/poll_events.h"
-
-// Local time, to the millisecond.
-struct LogTime {
-  int year, month, day, hour, minute, second, millisecond;
-};
-
-class LogClock {
- public:
-  virtual ~LogClock() = default;
-  virtual LogTime Now() = 0;
-};
-
-// The system's wall clock in local time.
-class SystemLogClock final : public LogClock {
- public:
-  LogTime Now() override;
-};
 
 class LineLog final : public LinkObserver {
  public:
@@ -42,7 +26,7 @@ class LineLog final : public LinkObserver {
   // A log to `path`, opened for appending at the first line. A path that
   // does not fit kPathCapacity with ".1" is never cut: the log then writes
   // nothing (Refused). `rotateBytes` is for tests.
-  LineLog(const char* path, LogClock& clock, long rotateBytes = kRotateBytes);
+  LineLog(const char* path, Clock& clock, long rotateBytes = kRotateBytes);
   ~LineLog() override;
   LineLog(const LineLog&) = delete;
   LineLog& operator=(const LineLog&) = delete;
@@ -74,7 +58,7 @@ class LineLog final : public LinkObserver {
   void StopLocked();
 
   char path_[kPathCapacity];
-  LogClock& clock_;
+  Clock& clock_;
   long rotateBytes_;
   mutable std::mutex mutex_;
   std::FILE* file_ = nullptr;

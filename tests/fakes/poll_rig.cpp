@@ -52,16 +52,16 @@ void PollRig::StartPollThread() {
 }
 
 void PollRig::Stop() {
-  pauses.RequestStop();
+  stop.RequestStop();
   link.Release();  // aborts a step in progress
   if (thread_.joinable()) thread_.join();
 }
 
 std::chrono::nanoseconds PollRig::PollThreadCpuTime() {
-  clockid_t clock;
+  clockid_t cpuClock;
   timespec used{};
-  if (!thread_.joinable() || pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 ||
-      clock_gettime(clock, &used) != 0) {
+  if (!thread_.joinable() || pthread_getcpuclockid(thread_.native_handle(), &cpuClock) != 0 ||
+      clock_gettime(cpuClock, &used) != 0) {
     return std::chrono::nanoseconds(0);
   }
   return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);

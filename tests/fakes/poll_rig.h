@@ -19,8 +19,9 @@
 #include "fakes/reply_kind_events.h"
 #include "fakes/std_seams.h"
 #include "link/poll_thread.h"
+#include "posix/clock_posix.h"
 #include "posix/serial_port_posix.h"
-#include "link/thread_pauses.h"
+#include "link/thread_stop.h"
 
 class WaitablePollEvents final : public ReplyKindEvents {
  public:
@@ -53,8 +54,8 @@ class WaitablePollEvents final : public ReplyKindEvents {
 class PollRig {
  public:
   PollRig() : link(port), queue(lock), events(signals.shared, queue) {
-    queue.work = &pauses;
-    signals.connect.notify = &pauses;
+    queue.work = &stop;
+    signals.connect.notify = &stop;
   }
   ~PollRig() { Stop(); }
   PollRig(const PollRig&) = delete;
@@ -74,10 +75,11 @@ class PollRig {
   RequestQueue queue;
   TestSignals signals;
   TestSources sources;
-  ThreadPauses pauses;
+  PosixClock clock;
+  ThreadStop stop;
   WaitablePollEvents events;
 
  private:
-  PollThreadContext context_{queue, signals.shared, link, pauses, events};
+  PollThreadContext context_{queue, signals.shared, link, clock, stop, events};
   std::thread thread_;
 };

@@ -52,8 +52,8 @@ void RecordingTerminalEvents::Clear() {
 
 MatrixRig::MatrixRig() {
   // A queued request and a change of ConnectEvent wake the waiting poll thread.
-  queue.work = &pauses;
-  signals.connect.notify = &pauses;
+  queue.work = &stop;
+  signals.connect.notify = &stop;
   controls.SetFieldUpdateHandler([this](int control) { terminal.OnFieldUpdate(control); });
   terminal.ResetPanelsAtStart();
   terminal.LoadSettingsAtStart();
@@ -130,7 +130,7 @@ bool MatrixRig::WaitSimulatorIdle(std::chrono::milliseconds timeout) {
 }
 
 void MatrixRig::Stop() {
-  pauses.RequestStop();
+  stop.RequestStop();
   link.Release();
   if (thread_.joinable()) thread_.join();
 }

@@ -23,7 +23,8 @@
 #include "fakes/terminal_rig.h"
 #include "link/link_handle.h"
 #include "link/poll_thread.h"
-#include "link/thread_pauses.h"
+#include "link/thread_stop.h"
+#include "posix/clock_posix.h"
 #include "posix/serial_port_posix.h"
 
 struct MatrixEvent {
@@ -97,13 +98,14 @@ class MatrixRig {
   RecordingTone tone;
   Terminal terminal{TerminalSeams{controls, settings, telephony, signals.shared, queue, link, tone}};
   RecordingTerminalEvents events{terminal};
-  ThreadPauses pauses;
+  PosixClock clock;
+  ThreadStop stop;
 
  private:
   // "Внешнее управление" pressed: true once the session's start has read the
   // filter settings and the session is open.
   bool PressRemoteAndWaitForTheSession();
 
-  PollThreadContext context_{queue, signals.shared, link, pauses, events};
+  PollThreadContext context_{queue, signals.shared, link, clock, stop, events};
   std::thread thread_;
 };

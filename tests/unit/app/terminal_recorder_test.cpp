@@ -15,6 +15,7 @@
 #include "link/frame_codec.h"
 #include "link/measurement_replies.h"
 #include "link/line_log.h"
+#include "posix/clock_posix.h"
 #include "records/measurement_recorder.h"
 #include "screen/texts.h"
 
@@ -76,7 +77,7 @@ TEST(RecorderHooks, AStoppedLineLogSaysSoOnceAndTheNextSessionTriesAgain) {
   const std::string dir = pattern, path = dir + "/line.log", older = path + ".1";
   ASSERT_EQ(::mkdir(older.c_str(), 0700), 0);
   std::ofstream(older + "/keep") << "x";  // the older file cannot be replaced
-  SystemLogClock clock;
+  PosixClock clock;
   LineLog log(path.c_str(), clock, 1);  // every line reaches the bound
   TerminalRig rig;
   rig.StartUp();

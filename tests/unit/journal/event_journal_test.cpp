@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fakes/terminal_rig.h"
+#include "fakes/virtual_clock.h"
 #include "journal/event_journal.h"
 #include "link/frame_codec.h"
 #include "link/measurement_replies.h"
@@ -23,14 +24,9 @@ namespace {
 
 using K = RequestKind;
 
-class StepClock final : public WallClock {
- public:
-  WallTime Now() override {
-    now.unixMs += 1000;
-    return now;
-  }
-  WallTime now{1797606000000, 180};
-};
+// Each event a second after the one before.
+constexpr WallTime kFirstStamp{1797606001000, 180};
+constexpr std::uint32_t kStampStepMs = 1000;
 
 class CollectedOutput final : public JournalOutput {
  public:
@@ -76,7 +72,7 @@ struct JournalRig {
   }
 
   TerminalRig rig;
-  StepClock clock;
+  VirtualClock clock{kFirstStamp, kStampStepMs};
   CollectedOutput output;
   Journal journal{clock, &output};
 };
@@ -199,7 +195,7 @@ TEST(EventJournal, ReadBacksOutsideTheirFieldAreJournaledAndGoodOnesAreNot) {
 }
 
 TEST(EventJournal, TheWindowGetsOnlyNewEventsAndTheOldestGoFirst) {
-  StepClock clock;
+  VirtualClock clock{kFirstStamp, kStampStepMs};
   Journal journal(clock, nullptr);
   std::vector<JournalEvent> preload(3);
   for (JournalEvent& event : preload) SetJournalText(event, "earlier");

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/virtual_clock.h"
 #include "link/path_limit.h"
 #include "records/record_folder.h"
 #include "records/record_writer.h"
@@ -230,15 +231,8 @@ TEST(SessionRecordFile, ARealFileThatFillsMidRowIsCutBackToItsLastWholeRow) {
   std::remove(path.c_str());
 }
 
-class FixedClock final : public WallClock {
- public:
-  WallTime Now() override {
-    WallTime now = time;
-    time.unixMs += 2000;
-    return now;
-  }
-  WallTime time = kTime;
-};
+// Each reading two seconds after the one before, from kTime.
+constexpr std::uint32_t kReadingStepMs = 2000;
 
 std::vector<std::string> ReadLines(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -270,7 +264,7 @@ TEST_F(RecordFolderTest, WritesOneFilePerSessionWithOneRowPerReply) {
   StdRecordFile file;
   RecordWriter writer(file);
   ASSERT_TRUE(writer.Start(folder_.string()));
-  FixedClock clock;
+  VirtualClock clock{kTime, kReadingStepMs};
   TrendStore store(64);
   TrendRecorder recorder(clock, store, writer);
 
@@ -318,7 +312,7 @@ TEST_F(RecordFolderTest, AFolderThatCannotBeMadeIsReportedOnceAndTheSamplesGoOn)
   StdRecordFile file;
   RecordWriter writer(file);
   ASSERT_TRUE(writer.Start(folder_.string()));
-  FixedClock clock;
+  VirtualClock clock{kTime, kReadingStepMs};
   TrendStore store(64);
   TrendRecorder recorder(clock, store, writer);
   recorder.SessionOpened();
@@ -340,7 +334,7 @@ TEST_F(RecordFolderTest, AFolderTooLongForThePlatformIsRefusedNeverCut) {
   const std::string folder = folder_.string();
   // Room for the folder and a separator but not the whole record name.
   ASSERT_TRUE(writer.Start(folder, folder.size() + kRecordFileNameLength));
-  FixedClock clock;
+  VirtualClock clock{kTime, kReadingStepMs};
   TrendStore store(64);
   TrendRecorder recorder(clock, store, writer);
   for (int session = 0; session < 2; ++session) {
