@@ -52,7 +52,7 @@ TEST(RecorderHooks, TheTerminalReportsSessionsRepliesAndTicks) {
   const std::uint8_t power[kPowerStatusReplyLength] = {0x01, 0x02, 1, 0x01, 0, 0};
 
   rig.terminal.OnTimerTick();
-  ASSERT_TRUE(rig.link.Open("COM1"));  // a session needs its link
+  ASSERT_EQ(rig.link.Open("COM1"), DeviceOutcome::Ok);  // a session needs its link
   rig.signals.connect.Set();
   rig.terminal.HandleReply(RequestKind::RemoteConnect, nullptr, 0);
   rig.terminal.HandleReply(RequestKind::ReadMeasurements, measurements, sizeof measurements);
@@ -81,7 +81,7 @@ TEST(RecorderHooks, AStoppedLineLogSaysSoOnceAndTheNextSessionTriesAgain) {
   TerminalRig rig;
   rig.StartUp();
   rig.terminal.SetLineLog(&log);
-  ASSERT_TRUE(rig.link.Open("COM1"));
+  ASSERT_EQ(rig.link.Open("COM1"), DeviceOutcome::Ok);
   rig.signals.connect.Set();
   auto openSession = [&] {
     rig.terminal.HandleReplyOnLink(RequestKind::RemoteConnect, nullptr, 0, rig.link.Generation());

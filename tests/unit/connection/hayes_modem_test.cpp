@@ -348,7 +348,7 @@ TEST_F(HayesTest, AMissingModemOrAPortThatCannotOpenFailsTheRequest) {
 TEST_F(HayesTest, TheIdleLineIsWatchedButARepliesBytesAreLeftToTheLink) {
   modem.reportsDcd = false;
   SerialDevice* channel = Connect();
-  ASSERT_TRUE(channel->ApplyTimeouts(LinkTimeouts{}));
+  ASSERT_EQ(channel->ApplyTimeouts(LinkTimeouts{}), DeviceOutcome::Ok);
   const std::uint8_t frame[] = {0x00, 0x03, 0x2B, 0x2B, 0x2B};
   EXPECT_TRUE(channel->Write(frame, sizeof frame));
   modem.FarEndSends(std::string("\x00\x03\x02", 3));

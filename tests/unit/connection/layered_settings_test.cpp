@@ -24,15 +24,15 @@ struct LayeredRig {
   std::string Read(const char* name) {
     std::uint8_t bytes[64] = {};
     std::size_t length = 0;
-    if (!store.OpenKey()) return "-";
-    const bool read = store.ReadValue(name, bytes, sizeof bytes, &length);
+    if (store.OpenKey() != SettingsOutcome::Ok) return "-";
+    const bool read = store.ReadValue(name, bytes, sizeof bytes, &length) == SettingsOutcome::Ok;
     store.CloseKey();
     if (!read) return "-";
     return std::string(reinterpret_cast<const char*>(bytes), length > 0 ? length - 1 : 0);
   }
   bool Write(const char* name, const char* text) {
-    if (!store.OpenKey()) return false;
-    const bool written = store.WriteString(name, text);
+    if (store.OpenKey() != SettingsOutcome::Ok) return false;
+    const bool written = store.WriteString(name, text) == SettingsOutcome::Ok;
     store.CloseKey();
     return written;
   }

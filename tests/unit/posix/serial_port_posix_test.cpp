@@ -66,12 +66,12 @@ class PosixSerialPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(std::string(pty.SlaveName()).empty());
-    ASSERT_TRUE(port.Open(pty.SlaveName()));
-    ASSERT_TRUE(port.ApplyLineSettings());
+    ASSERT_EQ(port.Open(pty.SlaveName()), DeviceOutcome::Ok);
+    ASSERT_EQ(port.ApplyLineSettings(), DeviceOutcome::Ok);
   }
   // Short time-outs keep the tests fast; the rules are those of the link.
   void UseTimeouts(std::uint32_t interval, std::uint32_t multiplier, std::uint32_t constant) {
-    ASSERT_TRUE(port.ApplyTimeouts({interval, multiplier, constant, 500, 500}));
+    ASSERT_EQ(port.ApplyTimeouts({interval, multiplier, constant, 500, 500}), DeviceOutcome::Ok);
   }
 
   PtyPair pty;
@@ -80,11 +80,11 @@ class PosixSerialPortTest : public ::testing::Test {
 
 TEST_F(PosixSerialPortTest, OpensExistingDevicesOnlyAndOnlyOnceAtATime) {
   PosixSerialPort second;
-  EXPECT_FALSE(second.Open(pty.SlaveName())) << "a second open of the same device fails";
-  EXPECT_FALSE(second.Open("/dev/orb-no-such-port"));
+  EXPECT_NE(second.Open(pty.SlaveName()), DeviceOutcome::Ok) << "a second open of the same device fails";
+  EXPECT_NE(second.Open("/dev/orb-no-such-port"), DeviceOutcome::Ok);
   EXPECT_FALSE(second.IsOpen());
   port.Close();
-  EXPECT_TRUE(second.Open(pty.SlaveName())) << "free again after the close";
+  EXPECT_EQ(second.Open(pty.SlaveName()), DeviceOutcome::Ok) << "free again after the close";
 }
 
 TEST_F(PosixSerialPortTest, LineSettingsAreRaw9600EightNoneTwoAndKeepHardwareFlowControl) {
@@ -98,8 +98,8 @@ TEST_F(PosixSerialPortTest, LineSettingsAreRaw9600EightNoneTwoAndKeepHardwareFlo
     ASSERT_EQ(::tcsetattr(fd, TCSANOW, &before), 0);
     ::close(fd);
   }
-  ASSERT_TRUE(port.Open(pty.SlaveName()));
-  ASSERT_TRUE(port.ApplyLineSettings());
+  ASSERT_EQ(port.Open(pty.SlaveName()), DeviceOutcome::Ok);
+  ASSERT_EQ(port.ApplyLineSettings(), DeviceOutcome::Ok);
   int fd = ::open(pty.SlaveName(), O_RDONLY | O_NOCTTY | O_NONBLOCK);  // root passes TIOCEXCL
   if (fd < 0) GTEST_SKIP() << "cannot inspect the settings without a second descriptor";
   termios after{};
@@ -193,7 +193,7 @@ TEST_F(PosixSerialPortTest, AbortFromAnotherThreadEndsABlockedReadAndCloseClears
   aborter.join();
 
   port.Close();
-  ASSERT_TRUE(port.Open(pty.SlaveName()));
+  ASSERT_EQ(port.Open(pty.SlaveName()), DeviceOutcome::Ok);
   UseTimeouts(50, 10, 50);
   pty.Send({9});
   EXPECT_TRUE(port.Read(buffer, 1, &got)) << "an abort does not outlive the close";
