@@ -41,14 +41,18 @@ SettingsOutcome LayeredSettingsStore::ReadValue(const char* name, std::uint8_t* 
   SettingsOutcome outcome = SettingsOutcome::Failed;  // neither key open
   if (userOpen_) {
     // A value that does not fit still counts as the user's.
-    outcome = user_.ReadValue(name, buffer, capacity, length);
-    if (Holds(outcome)) return Logged("read", name, kUserKey, outcome);
-    // Missing is the usual case: the machine's key answers for the value.
-    if (outcome != SettingsOutcome::Missing || !machineOpen_) Logged("read", name, kUserKey, outcome);
+    outcome = LoggedRead(name, kUserKey, user_.ReadValue(name, buffer, capacity, length));
+    if (Holds(outcome)) return outcome;
   }
   if (!machineOpen_) return outcome;
   *length = 0;
-  return Logged("read", name, kMachineKey, machine_.ReadValue(name, buffer, capacity, length));
+  return LoggedRead(name, kMachineKey, machine_.ReadValue(name, buffer, capacity, length));
+}
+
+SettingsOutcome LayeredSettingsStore::LoggedRead(const char* name, const char* key,
+                                                 SettingsOutcome outcome) {
+  // A value not set is the usual case, which its default answers: not logged.
+  return outcome == SettingsOutcome::Missing ? outcome : Logged("read", name, key, outcome);
 }
 
 bool LayeredSettingsStore::UserHolds(const char* name) {

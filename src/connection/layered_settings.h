@@ -5,7 +5,8 @@
 // machine's key where that is allowed, and otherwise to the user's. When
 // neither takes it, the status bar says so once (kSettingsNotStored when the
 // user's key denies access, kSettingsWriteFailed for any other refusal). Every
-// refusal of either key goes to the line log, when there is one.
+// refusal of either key goes to the line log, when there is one, but for a
+// value that is not there (its default stands in for it).
 #pragma once
 #include "connection/settings_store.h"
 #include "link/line_log.h"
@@ -37,6 +38,8 @@ class LayeredSettingsStore final : public SettingsStore {
  private:
   bool UserHolds(const char* name);
   void ReportRefusal(SettingsOutcome outcome);
+  // Logged, but for a missing value.
+  SettingsOutcome LoggedRead(const char* name, const char* key, SettingsOutcome outcome);
   // Writes the line of a refusal of `key`'s `step` to the log, and gives `outcome` back.
   SettingsOutcome Logged(const char* step, const char* name, const char* key,
                          SettingsOutcome outcome);

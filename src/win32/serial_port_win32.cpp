@@ -100,6 +100,7 @@ DeviceOutcome OpenOutcomeOfError(unsigned long error) {
       return DeviceOutcome::Missing;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:  // Wine, for a tty another program holds exclusively
     case ERROR_BUSY:
       return DeviceOutcome::Busy;
     default:

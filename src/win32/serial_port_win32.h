@@ -12,7 +12,8 @@
 
 // What CreateFileW's error tells of a COM port: ERROR_FILE_NOT_FOUND,
 // ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME Missing; ERROR_ACCESS_DENIED
-// (another program has it open), ERROR_SHARING_VIOLATION, ERROR_BUSY Busy;
+// (another program has it open), ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
+// ERROR_BUSY Busy;
 // any other OpenFailed.
 DeviceOutcome OpenOutcomeOfError(unsigned long error);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fakes/hayes_profile_modem.h"
+#include "fakes/line_log_file.h"
 #include "fakes/memory_settings.h"
 
 namespace {
@@ -341,6 +342,16 @@ TEST_F(HayesTest, AMissingModemOrAPortThatCannotOpenFailsTheRequest) {
   Place();
   Run(50);
   EXPECT_EQ(events.Take(), (Strings{Reply(request, tapi::kErrResourceUnavail)}));
+}
+
+TEST_F(HayesTest, APortThatCannotOpenTellsTheLogWhy) {
+  LineLogFile log;
+  layer.SetLog(&log.Log());
+  modem.openFails = true;  // held by another program
+  Place();
+  Run(50);
+  EXPECT_EQ(events.Take(), (Strings{Reply(request, tapi::kErrResourceUnavail)}));
+  EXPECT_EQ(log.Lines(), (Strings{"open COM3: busy"}));
 }
 
 // The link's steps pass through; the far end's hang-up is seen while no

@@ -8,7 +8,9 @@
 
 #include "connection/device_list.h"
 #include "fakes/fake_controls.h"
+#include "fakes/line_log_file.h"
 #include "fakes/memory_settings.h"
+#include "fakes/outcome_printers.h"
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 
@@ -81,6 +83,77 @@ TEST(LayeredSettings, WhereAWriteGoes) {
     EXPECT_EQ(rig.machine.opens, rig.machine.closes);
     EXPECT_EQ(rig.user.opens, rig.user.closes);
   }
+}
+
+TEST(LayeredSettings, ARefusedWriteTellsTheOperatorOnceAndTheLogEachTime) {
+  constexpr SettingsOutcome kOk = SettingsOutcome::Ok;
+  constexpr SettingsOutcome kDenied = SettingsOutcome::AccessDenied;
+  constexpr SettingsOutcome kFailed = SettingsOutcome::Failed;
+  const struct {
+    const char* what;
+    SettingsOutcome machine, user;  // of the write in each key
+    SettingsOutcome written;
+    const char* status;  // "" for none
+    std::vector<std::string> log;
+  } cases[] = {
+      {"a standard user's write", kDenied, kOk, kOk, "",
+       {"settings write Phone0 (machine key): access denied"}},
+      {"both keys deny access", kDenied, kDenied, kDenied, texts::kSettingsNotStored,
+       {"settings write Phone0 (machine key): access denied",
+        "settings write Phone0 (user key): access denied"}},
+      {"the user's key fails otherwise", kDenied, kFailed, kFailed, texts::kSettingsWriteFailed,
+       {"settings write Phone0 (machine key): access denied",
+        "settings write Phone0 (user key): failed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredRig rig;
+    LineLogFile log;
+    rig.store.SetLog(&log.Log());
+    rig.machine.refuseWrites = c.machine != kOk;
+    rig.machine.refusal = c.machine;
+    rig.user.refuseWrites = c.user != kOk;
+    rig.user.refusal = c.user;
+    ASSERT_EQ(rig.store.OpenKey(), kOk);
+    EXPECT_EQ(rig.store.WriteString("Phone0", "555"), c.written);
+    EXPECT_EQ(rig.controls.StatusText(), c.status);
+    rig.controls.SetStatusText("");
+    EXPECT_EQ(rig.store.WriteString("Phone0", "555"), c.written);
+    EXPECT_EQ(rig.controls.StatusText(), "") << "said once";
+    rig.store.CloseKey();
+    std::vector<std::string> twice = c.log;
+    twice.insert(twice.end(), c.log.begin(), c.log.end());
+    EXPECT_EQ(log.Lines(), twice);
+  }
+}
+
+TEST(LayeredSettings, ReadsTellTheirOutcomeAndRefusedKeysAreLogged) {
+  LayeredRig rig;
+  LineLogFile log;
+  rig.store.SetLog(&log.Log());
+  rig.machine.PutString("Phone0", "1111");
+  rig.machine.PutString("Phone1", "2222");
+  rig.user.PutString("Phone1", std::string(100, '7'));  // hides the machine's, though too long
+  std::uint8_t bytes[8] = {};
+  std::size_t length = 0;
+  ASSERT_EQ(rig.store.OpenKey(), SettingsOutcome::Ok);
+  EXPECT_EQ(rig.store.ReadValue("Phone0", bytes, sizeof bytes, &length), SettingsOutcome::Ok);
+  EXPECT_EQ(length, 5u);
+  EXPECT_EQ(rig.store.ReadValue("Phone1", bytes, sizeof bytes, &length), SettingsOutcome::TooLong);
+  EXPECT_EQ(rig.store.ReadValue("Phone2", bytes, sizeof bytes, &length), SettingsOutcome::Missing);
+  rig.store.CloseKey();
+  // A value not set is left to its default without a line.
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"settings read Phone1 (user key): too long"}));
+
+  // A key that cannot be opened is logged too, and the status bar says so once.
+  rig.machine.failOpen = true;
+  rig.user.failOpen = true;
+  EXPECT_EQ(rig.store.OpenKey(), SettingsOutcome::AccessDenied);
+  EXPECT_EQ(rig.controls.StatusText(), texts::kSettingsNotStored);
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ((std::vector<std::string>{lines.end() - 2, lines.end()}),
+            (std::vector<std::string>{"settings open (machine key): access denied",
+                                      "settings open (user key): access denied"}));
 }
 
 TEST(LayeredSettings, TheUsersValuesLieOverTheMachinesValueByValue) {
