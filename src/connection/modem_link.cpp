@@ -255,8 +255,9 @@ void SetUpDataChannel(ConnectionContext& context) {
   }
   // A channel that never came reaches the line log like one the link
   // refused: "open modem data channel: missing".
-  const DeviceOutcome adopted = got ? context.link.Adopt(*channel)
-                                    : context.link.Report(kModemChannelName, DeviceOutcome::Missing);
+  const DeviceOutcome adopted =
+      got ? context.link.Adopt(*channel)
+          : context.link.Report(kModemChannelName, DeviceOutcome::Missing);
   const bool held = adopted == DeviceOutcome::Ok;
   if (got && !held) channel->Close();
   if (!held) {

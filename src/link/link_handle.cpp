@@ -29,7 +29,9 @@ DeviceOutcome LinkHandle::Adopt(SerialDevice& channel) {
   DeviceOutcome outcome = DeviceOutcome::StillHeld;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (!held_ && !closePending_) outcome = channel.IsOpen() ? DeviceOutcome::Ok : DeviceOutcome::Missing;
+    if (!held_ && !closePending_) {
+      outcome = channel.IsOpen() ? DeviceOutcome::Ok : DeviceOutcome::Missing;
+    }
     if (outcome == DeviceOutcome::Ok) {
       device_ = &channel;
       KeepName(kModemChannelName);

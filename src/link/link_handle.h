@@ -129,7 +129,7 @@ class LinkHandle {
   bool held_ = false;
   std::uint32_t generation_ = kNoGeneration;
   int users_ = 0;
-  std::thread::id userThread_;  // the thread of the step in progress
-  bool closePending_ = false;   // released while in use: the last Use closes
+  std::thread::id userThread_;     // the thread of the step in progress
+  bool closePending_ = false;      // released while in use: the last Use closes
   char name_[kNameCapacity] = {};  // of the latest open or adoption
 };

@@ -172,7 +172,8 @@ void CheckKind(Kind kind, int serial) {
 // mode of a COM port, so a file held without sharing stands in for one.
 void CheckRefusals() {
   char missing[64];
-  std::snprintf(missing, sizeof missing, "\\\\.\\pipe\\orb-serialcheck-none-%lu", GetCurrentProcessId());
+  std::snprintf(missing, sizeof missing, "\\\\.\\pipe\\orb-serialcheck-none-%lu",
+                GetCurrentProcessId());
   Win32SerialPort port;
   DeviceOutcome outcome = port.Open(missing);
   std::printf("        refusals: a missing device gives %s\n", DeviceOutcomeName(outcome));
@@ -180,8 +181,8 @@ void CheckRefusals() {
 
   char folder[MAX_PATH] = {};
   char held[MAX_PATH] = {};
-  const bool made = GetTempPathA(sizeof folder, folder) != 0 &&
-                    GetTempFileNameA(folder, "orb", 0, held) != 0;
+  const bool made =
+      GetTempPathA(sizeof folder, folder) != 0 && GetTempFileNameA(folder, "orb", 0, held) != 0;
   HANDLE holder = made ? CreateFileA(held, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr)
                        : INVALID_HANDLE_VALUE;

@@ -25,9 +25,11 @@ TEST(DeviceRefusals, AFailedDirectLinkSaysSoAndTheLogSaysWhichStepAndWhy) {
       {Step::Open, DeviceOutcome::Missing, {"open COM2: missing"}},
       {Step::Open, DeviceOutcome::Busy, {"open COM2: busy"}},
       {Step::Open, DeviceOutcome::OpenFailed, {"open COM2: open failed"}},
-      {Step::LineSettings, DeviceOutcome::SettingsRefused,
+      {Step::LineSettings,
+       DeviceOutcome::SettingsRefused,
        {"link opened COM2 (generation 1)", "open COM2: line settings refused"}},
-      {Step::Timeouts, DeviceOutcome::TimeoutsRefused,
+      {Step::Timeouts,
+       DeviceOutcome::TimeoutsRefused,
        {"link opened COM2 (generation 1)", "open COM2: time-outs refused"}},
   };
   for (const auto& c : cases) {
@@ -71,7 +73,9 @@ TEST(DeviceRefusals, AModemChannelThatCannotBeHadOrSetUpIsLogged) {
     Lines log;
   } cases[] = {
       {"lineGetID keeps failing", kDataChannelTries, true, {"open modem data channel: missing"}},
-      {"time-outs refused", 0, false,
+      {"time-outs refused",
+       0,
+       false,
        {"link opened modem data channel (generation 1)",
         "open modem data channel: time-outs refused", "link released (generation 1)"}},
   };

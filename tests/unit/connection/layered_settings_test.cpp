@@ -86,43 +86,38 @@ TEST(LayeredSettings, WhereAWriteGoes) {
 }
 
 TEST(LayeredSettings, ARefusedWriteTellsTheOperatorOnceAndTheLogEachTime) {
-  constexpr SettingsOutcome kOk = SettingsOutcome::Ok;
-  constexpr SettingsOutcome kDenied = SettingsOutcome::AccessDenied;
-  constexpr SettingsOutcome kFailed = SettingsOutcome::Failed;
+  const std::string machineLine = "settings write Phone0 (machine key): access denied";
   const struct {
     const char* what;
-    SettingsOutcome machine, user;  // of the write in each key
-    SettingsOutcome written;
-    const char* status;  // "" for none
-    std::vector<std::string> log;
+    SettingsOutcome user;  // of the write in the user's key; the machine's denies access
+    const char* status;    // "" for none
+    const char* userLine;  // "" for none
   } cases[] = {
-      {"a standard user's write", kDenied, kOk, kOk, "",
-       {"settings write Phone0 (machine key): access denied"}},
-      {"both keys deny access", kDenied, kDenied, kDenied, texts::kSettingsNotStored,
-       {"settings write Phone0 (machine key): access denied",
-        "settings write Phone0 (user key): access denied"}},
-      {"the user's key fails otherwise", kDenied, kFailed, kFailed, texts::kSettingsWriteFailed,
-       {"settings write Phone0 (machine key): access denied",
-        "settings write Phone0 (user key): failed"}},
+      {"a standard user's write", SettingsOutcome::Ok, "", ""},
+      {"both keys deny access", SettingsOutcome::AccessDenied, texts::kSettingsNotStored,
+       "settings write Phone0 (user key): access denied"},
+      {"the user's key fails otherwise", SettingsOutcome::Failed, texts::kSettingsWriteFailed,
+       "settings write Phone0 (user key): failed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LayeredRig rig;
     LineLogFile log;
     rig.store.SetLog(&log.Log());
-    rig.machine.refuseWrites = c.machine != kOk;
-    rig.machine.refusal = c.machine;
-    rig.user.refuseWrites = c.user != kOk;
+    rig.machine.refuseWrites = true;
+    rig.user.refuseWrites = c.user != SettingsOutcome::Ok;
     rig.user.refusal = c.user;
-    ASSERT_EQ(rig.store.OpenKey(), kOk);
-    EXPECT_EQ(rig.store.WriteString("Phone0", "555"), c.written);
+    ASSERT_EQ(rig.store.OpenKey(), SettingsOutcome::Ok);
+    EXPECT_EQ(rig.store.WriteString("Phone0", "555"), c.user);
     EXPECT_EQ(rig.controls.StatusText(), c.status);
     rig.controls.SetStatusText("");
-    EXPECT_EQ(rig.store.WriteString("Phone0", "555"), c.written);
+    EXPECT_EQ(rig.store.WriteString("Phone0", "555"), c.user);
     EXPECT_EQ(rig.controls.StatusText(), "") << "said once";
     rig.store.CloseKey();
-    std::vector<std::string> twice = c.log;
-    twice.insert(twice.end(), c.log.begin(), c.log.end());
+    std::vector<std::string> once = {machineLine};
+    if (c.userLine[0] != '\0') once.push_back(c.userLine);
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(log.Lines(), twice);
   }
 }

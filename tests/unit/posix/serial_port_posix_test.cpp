@@ -11,11 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <functional>
-
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,7 +88,8 @@ class PosixSerialPortTest : public ::testing::Test {
 
 TEST_F(PosixSerialPortTest, OpensExistingDevicesOnlyAndOnlyOnceAtATime) {
   PosixSerialPort second;
-  EXPECT_NE(second.Open(pty.SlaveName()), DeviceOutcome::Ok) << "a second open of the same device fails";
+  EXPECT_NE(second.Open(pty.SlaveName()), DeviceOutcome::Ok)
+      << "a second open of the same device fails";
   EXPECT_NE(second.Open("/dev/orb-no-such-port"), DeviceOutcome::Ok);
   EXPECT_FALSE(second.IsOpen());
   port.Close();
