@@ -24,9 +24,16 @@ namespace {
 class FuzzedModem final : public SerialDevice {
  public:
   explicit FuzzedModem(FuzzedDataProvider& input) : input_(input) {}
-  bool Open(const char*) override { return open_ = input_.ConsumeIntegralInRange<int>(0, 15) != 0; }
-  bool ApplyLineSettings() override { return open_; }
-  bool ApplyTimeouts(const LinkTimeouts&) override { return open_; }
+  DeviceOutcome Open(const char*) override {
+    open_ = input_.ConsumeIntegralInRange<int>(0, 15) != 0;
+    return open_ ? DeviceOutcome::Ok : DeviceOutcome::Busy;
+  }
+  DeviceOutcome ApplyLineSettings() override {
+    return open_ ? DeviceOutcome::Ok : DeviceOutcome::SettingsRefused;
+  }
+  DeviceOutcome ApplyTimeouts(const LinkTimeouts&) override {
+    return open_ ? DeviceOutcome::Ok : DeviceOutcome::TimeoutsRefused;
+  }
   void FlushAndPurge() override {}
   bool Write(const std::uint8_t* bytes, std::uint32_t count) override {
     written.emplace_back(reinterpret_cast<const char*>(bytes), count);

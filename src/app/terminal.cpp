@@ -205,6 +205,10 @@ void Terminal::LinkReleased(std::uint32_t generation) {
   journal_->LinkReleased(generation);
 }
 
+void Terminal::LinkRefused(const char* name, DeviceOutcome outcome) {
+  if (lineLog_ != nullptr) lineLog_->LinkRefused(name, outcome);
+}
+
 void Terminal::LogEvent(const char* text) {
   if (lineLog_ != nullptr) lineLog_->Event(text);
 }

@@ -125,6 +125,8 @@ class Terminal final : public PollEvents,
   // LinkObserver: to the line log and the journal.
   void LinkOpened(const char* name, std::uint32_t generation) override;
   void LinkReleased(std::uint32_t generation) override;
+  // To the line log only.
+  void LinkRefused(const char* name, DeviceOutcome outcome) override;
   // QueueObserver: to the journal, with the stored texts behind the values.
   void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
                      const RequestValues& values) override;

@@ -46,7 +46,8 @@ void ReadPhoneNumber(SettingsStore& settings, int k, char (&out)[kPhoneBufferCap
 void ReadAddress(SettingsStore& settings, AddressText& address) {
   std::uint8_t bytes[3] = {};
   std::size_t delivered = 0;
-  const bool read = settings.ReadValue(kAddressValue, bytes, sizeof bytes, &delivered);
+  const bool read =
+      settings.ReadValue(kAddressValue, bytes, sizeof bytes, &delivered) == SettingsOutcome::Ok;
   const bool twoCharacters = read && delivered == 3 && bytes[2] == 0;
   const bool oneDigit = read && delivered == 2 && IsAddressDigit(static_cast<char>(bytes[0])) && bytes[1] == 0;
   if (twoCharacters || oneDigit) {
@@ -59,7 +60,7 @@ void ReadAddress(SettingsStore& settings, AddressText& address) {
 }  // namespace
 
 void LoadSettings(Controls& controls, SettingsStore& settings, AddressText& address) {
-  if (!settings.OpenKey()) return;
+  if (settings.OpenKey() != SettingsOutcome::Ok) return;
   for (int k = 0; k < ctl::kPhoneButtonCount; ++k) {
     char number[kPhoneBufferCapacity];
     ReadPhoneNumber(settings, k, number);
@@ -126,7 +127,7 @@ void PhoneButtonRightDoubleClick(Controls& controls, SettingsStore& settings, in
 }
 
 void SavePhone(Controls& controls, SettingsStore& settings, int k) {
-  if (k < 0 || k >= ctl::kPhoneButtonCount || !settings.OpenKey()) return;
+  if (k < 0 || k >= ctl::kPhoneButtonCount || settings.OpenKey() != SettingsOutcome::Ok) return;
   char number[kPhoneBufferCapacity];
   controls.GetText(ctl::kFirstPhoneButton + k, number, sizeof number);
   settings.WriteString(PhoneValueName(k).text, number);
@@ -134,7 +135,7 @@ void SavePhone(Controls& controls, SettingsStore& settings, int k) {
 }
 
 void SaveAddress(SettingsStore& settings, const AddressText& address) {
-  if (!settings.OpenKey()) return;
+  if (settings.OpenKey() != SettingsOutcome::Ok) return;
   char text[kAddressTextCapacity];
   address.Copy(text);
   settings.WriteString(kAddressValue, text);

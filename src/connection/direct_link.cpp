@@ -7,9 +7,12 @@ void OpenDirectLink(ConnectionContext& context) {
   Controls& controls = context.controls;
   char portName[kPortNameCapacity];
   controls.GetText(ctl::kNumberField, portName, sizeof portName);
-  const bool opened = context.link.Open(portName) && context.link.Device().ApplyLineSettings() &&
-                      SetLinkTimeouts(context.link);
-  if (opened) {
+  // Each refusal reaches the line log through the link handle's observer;
+  // the status bar says only that the connection failed.
+  DeviceOutcome outcome = context.link.Open(portName);
+  if (outcome == DeviceOutcome::Ok) outcome = context.link.ApplyLineSettings();
+  if (outcome == DeviceOutcome::Ok) outcome = SetLinkTimeouts(context.link);
+  if (outcome == DeviceOutcome::Ok) {
     controls.Show(ctl::kParametersButton, true);
     controls.SetStatusText(texts::kDirectLinkOpened);
     ConnectedSetup(context);
@@ -19,6 +22,6 @@ void OpenDirectLink(ConnectionContext& context) {
   }
 }
 
-bool SetLinkTimeouts(LinkHandle& link) {
-  return link.Device().ApplyTimeouts(LinkTimeouts{});
+DeviceOutcome SetLinkTimeouts(LinkHandle& link) {
+  return link.ApplyTimeouts(LinkTimeouts{});
 }

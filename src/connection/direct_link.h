@@ -10,5 +10,6 @@ constexpr std::size_t kPortNameCapacity = 80;
 // "Ok" with a serial port selected. A port opened before a failing step stays
 // held until the next release.
 void OpenDirectLink(ConnectionContext& context);
-// The link's time-outs on the held device; false when the system refuses them.
-bool SetLinkTimeouts(LinkHandle& link);
+// The link's time-outs on the held device: Ok, or TimeoutsRefused (told to
+// the link's observer).
+DeviceOutcome SetLinkTimeouts(LinkHandle& link);

@@ -42,15 +42,15 @@ void HayesDataChannel::Hand() {
   open_.store(true);
 }
 
-bool HayesDataChannel::ApplyTimeouts(const LinkTimeouts& timeouts) {
+DeviceOutcome HayesDataChannel::ApplyTimeouts(const LinkTimeouts& timeouts) {
   std::lock_guard<std::mutex> guard(step_);
-  if (!open_.load()) return false;
+  if (!open_.load()) return DeviceOutcome::TimeoutsRefused;
   timeouts_ = timeouts;
   return port_.ApplyTimeouts(timeouts);
 }
 
 void HayesDataChannel::DrainLocked() {
-  if (!port_.ApplyTimeouts(kCommandTimeouts)) return;
+  if (port_.ApplyTimeouts(kCommandTimeouts) != DeviceOutcome::Ok) return;
   std::uint8_t waiting[64];
   std::uint32_t got = 0;
   for (int chunk = 0; chunk < 8 && port_.Read(waiting, sizeof waiting, &got) && got > 0; ++chunk) {
@@ -698,14 +698,26 @@ bool HayesTelephony::OpenPort() {
   if (phase_ != Phase::Closed) port_.Close();
   phase_ = Phase::Closed;
   portModem_ = -1;
-  if (lineModem_ < 0 || !port_.Open(ports_[lineModem_])) return false;
-  if (!port_.ApplyLineSettings() || !port_.ApplyTimeouts(kCommandTimeouts)) {
+  if (lineModem_ < 0) return false;
+  const char* name = ports_[lineModem_];
+  DeviceOutcome outcome = port_.Open(name);
+  if (outcome != DeviceOutcome::Ok) return NoteRefusal(name, outcome);
+  outcome = port_.ApplyLineSettings();
+  if (outcome == DeviceOutcome::Ok) outcome = port_.ApplyTimeouts(kCommandTimeouts);
+  if (outcome != DeviceOutcome::Ok) {
     port_.Close();
-    return false;
+    return NoteRefusal(name, outcome);
   }
   portModem_ = lineModem_;
   phase_ = Phase::Idle;
   return true;
+}
+
+bool HayesTelephony::NoteRefusal(const char* portName, DeviceOutcome outcome) {
+  char line[kPortNameCapacity + 48];
+  FormatDeviceRefusal(line, sizeof line, portName, outcome);
+  Note(line);
+  return false;
 }
 
 void HayesTelephony::ClosePortIfUnused() {
@@ -744,13 +756,15 @@ void HayesTelephony::Enter(Phase phase, std::uint32_t now, std::uint32_t timeout
 }
 
 void LoadHayesModems(SettingsStore& settings, HayesTelephony& telephony) {
-  if (!settings.OpenKey()) return;
+  if (settings.OpenKey() != SettingsOutcome::Ok) return;
   for (int k = 0; k < kMaxModems; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, kModemValueFormat, k);
     std::uint8_t bytes[HayesTelephony::kPortNameCapacity] = {};
     std::size_t delivered = 0;
-    if (!settings.ReadValue(name, bytes, sizeof bytes - 1, &delivered)) continue;
+    if (settings.ReadValue(name, bytes, sizeof bytes - 1, &delivered) != SettingsOutcome::Ok) {
+      continue;
+    }
     if (delivered >= sizeof bytes) delivered = sizeof bytes - 1;
     bytes[delivered] = 0;
     telephony.AddModem(reinterpret_cast<const char*>(bytes));
@@ -758,7 +772,8 @@ void LoadHayesModems(SettingsStore& settings, HayesTelephony& telephony) {
   std::uint8_t init[kModemInitCapacity] = {};
   std::size_t delivered = 0;
   // A longer value than a command line is left out, not cut.
-  if (settings.ReadValue(kModemInitValue, init, sizeof init - 1, &delivered) &&
+  if (settings.ReadValue(kModemInitValue, init, sizeof init - 1, &delivered) ==
+          SettingsOutcome::Ok &&
       delivered < sizeof init) {
     init[delivered] = 0;
     telephony.SetModemInit(reinterpret_cast<const char*>(init));

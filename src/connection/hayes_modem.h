@@ -76,10 +76,13 @@ class HayesDataChannel final : public SerialDevice {
   // When the link last wrote to the modem.
   std::uint32_t LastWriteMs() const { return lastWrite_.load(); }
 
-  bool Open(const char*) override { return false; }
+  // Handed over by the modem layer, never opened by name.
+  DeviceOutcome Open(const char*) override { return DeviceOutcome::Missing; }
   // The line settings belong to the modem's port; a data channel keeps them.
-  bool ApplyLineSettings() override { return open_.load(); }
-  bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
+  DeviceOutcome ApplyLineSettings() override {
+    return open_.load() ? DeviceOutcome::Ok : DeviceOutcome::SettingsRefused;
+  }
+  DeviceOutcome ApplyTimeouts(const LinkTimeouts& timeouts) override;
   // Reads what is waiting first, so that a "NO CARRIER" is seen, not purged.
   void FlushAndPurge() override;
   bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
@@ -193,6 +196,8 @@ class HayesTelephony final : public Telephony {
   void EndCallSetUp(std::uint32_t disconnectMode);
   void Note(const char* text);
   bool OpenPort();
+  // The line log's "open COM3: busy"; false, for OpenPort to give.
+  bool NoteRefusal(const char* portName, DeviceOutcome outcome);
   void ClosePortIfUnused();
   bool Send(const char* text);
   void Post(std::uint32_t device, std::uint32_t message, std::uint32_t p1, std::uint32_t p2 = 0);

@@ -1,13 +1,29 @@
 #include "connection/layered_settings.h"
 
+#include <cstdio>
+
 #include "screen/texts.h"
 
-bool LayeredSettingsStore::OpenKey() {
+namespace {
+
+constexpr char kMachineKey[] = "machine key";
+constexpr char kUserKey[] = "user key";
+
+// The outcomes of a read that show the key holds the value.
+bool Holds(SettingsOutcome outcome) {
+  return outcome == SettingsOutcome::Ok || outcome == SettingsOutcome::TooLong;
+}
+
+}  // namespace
+
+SettingsOutcome LayeredSettingsStore::OpenKey() {
   CloseKey();
-  machineOpen_ = machine_.OpenKey();
-  userOpen_ = user_.OpenKey();
-  if (!machineOpen_ && !userOpen_) ReportRefusal();
-  return machineOpen_ || userOpen_;
+  machineOpen_ = Logged("open", "", kMachineKey, machine_.OpenKey()) == SettingsOutcome::Ok;
+  const SettingsOutcome user = Logged("open", "", kUserKey, user_.OpenKey());
+  userOpen_ = user == SettingsOutcome::Ok;
+  if (machineOpen_ || userOpen_) return SettingsOutcome::Ok;
+  ReportRefusal(user);
+  return user;
 }
 
 void LayeredSettingsStore::CloseKey() {
@@ -17,19 +33,26 @@ void LayeredSettingsStore::CloseKey() {
   userOpen_ = false;
 }
 
-bool LayeredSettingsStore::ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
-                                     std::size_t* length) {
+SettingsOutcome LayeredSettingsStore::ReadValue(const char* name, std::uint8_t* buffer,
+                                                std::size_t capacity, std::size_t* length) {
   std::size_t ignored = 0;
   if (length == nullptr) length = &ignored;
   *length = 0;
+  SettingsOutcome outcome = SettingsOutcome::Failed;  // neither key open
   if (userOpen_) {
-    // A value that does not fit still counts as the user's when the store
-    // delivered a part of it.
-    const bool whole = user_.ReadValue(name, buffer, capacity, length);
-    if (whole || *length > 0) return whole;
+    // A value that does not fit still counts as the user's.
+    outcome = LoggedRead(name, kUserKey, user_.ReadValue(name, buffer, capacity, length));
+    if (Holds(outcome)) return outcome;
   }
+  if (!machineOpen_) return outcome;
   *length = 0;
-  return machineOpen_ && machine_.ReadValue(name, buffer, capacity, length);
+  return LoggedRead(name, kMachineKey, machine_.ReadValue(name, buffer, capacity, length));
+}
+
+SettingsOutcome LayeredSettingsStore::LoggedRead(const char* name, const char* key,
+                                                 SettingsOutcome outcome) {
+  // A value not set is the usual case, which its default answers: not logged.
+  return outcome == SettingsOutcome::Missing ? outcome : Logged("read", name, key, outcome);
 }
 
 bool LayeredSettingsStore::UserHolds(const char* name) {
@@ -38,21 +61,39 @@ bool LayeredSettingsStore::UserHolds(const char* name) {
   // is not mirrored and keeps being read in place of the machine's.
   std::uint8_t probe[2048];
   std::size_t delivered = 0;
-  return user_.ReadValue(name, probe, sizeof probe, &delivered) || delivered > 0;
+  return Holds(user_.ReadValue(name, probe, sizeof probe, &delivered));
 }
 
-bool LayeredSettingsStore::WriteString(const char* name, const char* text) {
-  if (machineOpen_ && machine_.WriteString(name, text)) {
-    if (UserHolds(name)) user_.WriteString(name, text);
-    return true;
+SettingsOutcome LayeredSettingsStore::WriteString(const char* name, const char* text) {
+  SettingsOutcome outcome = SettingsOutcome::Failed;  // neither key open
+  if (machineOpen_) {
+    outcome = Logged("write", name, kMachineKey, machine_.WriteString(name, text));
+    if (outcome == SettingsOutcome::Ok) {
+      if (UserHolds(name)) Logged("write", name, kUserKey, user_.WriteString(name, text));
+      return outcome;
+    }
   }
-  if (userOpen_ && user_.WriteString(name, text)) return true;
-  ReportRefusal();
-  return false;
+  if (userOpen_) {
+    outcome = Logged("write", name, kUserKey, user_.WriteString(name, text));
+    if (outcome == SettingsOutcome::Ok) return outcome;
+  }
+  ReportRefusal(outcome);
+  return outcome;
 }
 
-void LayeredSettingsStore::ReportRefusal() {
+void LayeredSettingsStore::ReportRefusal(SettingsOutcome outcome) {
   if (refusalReported_) return;
   refusalReported_ = true;
-  controls_.SetStatusText(texts::kSettingsNotStored);
+  controls_.SetStatusText(outcome == SettingsOutcome::AccessDenied ? texts::kSettingsNotStored
+                                                                   : texts::kSettingsWriteFailed);
+}
+
+SettingsOutcome LayeredSettingsStore::Logged(const char* step, const char* name, const char* key,
+                                             SettingsOutcome outcome) {
+  if (outcome == SettingsOutcome::Ok || log_ == nullptr) return outcome;
+  char line[160];
+  std::snprintf(line, sizeof line, "settings %s%s%.64s (%s): %s", step, name[0] != '\0' ? " " : "",
+                name, key, SettingsOutcomeName(outcome));
+  log_->Event(line);
+  return outcome;
 }

@@ -3,9 +3,13 @@
 // read, and the user's own key over it. A value the user's key holds is read
 // from there, any other from the machine's key; a value is written to the
 // machine's key where that is allowed, and otherwise to the user's. When
-// neither takes it, the status bar says so once.
+// neither takes it, the status bar says so once (kSettingsNotStored when the
+// user's key denies access, kSettingsWriteFailed for any other refusal). Every
+// refusal of either key goes to the line log, when there is one, but for a
+// value that is not there (its default stands in for it).
 #pragma once
 #include "connection/settings_store.h"
+#include "link/line_log.h"
 #include "screen/controls.h"
 
 class LayeredSettingsStore final : public SettingsStore {
@@ -13,25 +17,37 @@ class LayeredSettingsStore final : public SettingsStore {
   LayeredSettingsStore(SettingsStore& machine, SettingsStore& user, Controls& controls)
       : machine_(machine), user_(user), controls_(controls) {}
 
-  // Opens both keys; true when either opened (a key that cannot be opened
-  // takes no part until the next OpenKey).
-  bool OpenKey() override;
+  // Opens both keys; Ok when either opened (a key that cannot be opened
+  // takes no part until the next OpenKey), else the user's key's refusal.
+  SettingsOutcome OpenKey() override;
   void CloseKey() override;
-  // The user's value when the user's key has one, otherwise the machine's.
-  bool ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
-                 std::size_t* length) override;
+  // The user's value when the user's key has one (whole or too long),
+  // otherwise the machine's, with its outcome.
+  SettingsOutcome ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
+                            std::size_t* length) override;
   // The machine's key first, then the user's. A machine's write is also
   // made in the user's key when that holds the value, so that the value
-  // written is the one read back.
-  bool WriteString(const char* name, const char* text) override;
+  // written is the one read back. A refusal of both gives the user's key's
+  // outcome (the machine's when the user's key is not open).
+  SettingsOutcome WriteString(const char* name, const char* text) override;
+
+  // The line log for the keys' refusals ("settings write Phone0 (machine
+  // key): access denied"); null for none. Set before the first OpenKey.
+  void SetLog(LineLog* log) { log_ = log; }
 
  private:
   bool UserHolds(const char* name);
-  void ReportRefusal();
+  void ReportRefusal(SettingsOutcome outcome);
+  // Logged, but for a missing value.
+  SettingsOutcome LoggedRead(const char* name, const char* key, SettingsOutcome outcome);
+  // Writes the line of a refusal of `key`'s `step` to the log, and gives `outcome` back.
+  SettingsOutcome Logged(const char* step, const char* name, const char* key,
+                         SettingsOutcome outcome);
 
   SettingsStore& machine_;
   SettingsStore& user_;
   Controls& controls_;
+  LineLog* log_ = nullptr;
   bool machineOpen_ = false;
   bool userOpen_ = false;
   bool refusalReported_ = false;

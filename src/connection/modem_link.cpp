@@ -253,7 +253,12 @@ void SetUpDataChannel(ConnectionContext& context) {
     channel = nullptr;
     got = !Failed(modem.api.GetDataChannel(modem.call, &channel)) && channel != nullptr;
   }
-  const bool held = got && context.link.Adopt(*channel);
+  // A channel that never came reaches the line log like one the link
+  // refused: "open modem data channel: missing".
+  const DeviceOutcome adopted =
+      got ? context.link.Adopt(*channel)
+          : context.link.Report(kModemChannelName, DeviceOutcome::Missing);
+  const bool held = adopted == DeviceOutcome::Ok;
   if (got && !held) channel->Close();
   if (!held) {
     // Given up: as a channel whose time-outs are refused, without its text.
@@ -269,7 +274,7 @@ void SetUpDataChannel(ConnectionContext& context) {
     std::snprintf(status, sizeof status, texts::kModemConnectedFormat, static_cast<int>(info.rate));
   }
   controls.SetStatusText(status);
-  if (SetLinkTimeouts(context.link)) {
+  if (SetLinkTimeouts(context.link) == DeviceOutcome::Ok) {
     // The parameters button stays hidden on a modem link.
     ConnectedSetup(context);
     return;

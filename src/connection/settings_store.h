@@ -10,18 +10,31 @@
 constexpr char kPhoneValueFormat[] = "Phone%d";
 constexpr char kAddressValue[] = "Address";
 
+// How a step on the settings key ended.
+enum class SettingsOutcome : std::uint8_t {
+  Ok,            // opened, read whole, or written
+  Missing,       // no such value; for an open, no key and none could be made
+  TooLong,       // the value is longer than the buffer: its first bytes were delivered
+  AccessDenied,  // this user may not open the key or write the value
+  Failed,        // the system refused for another reason
+};
+
+// A short name for the log: "ok", "missing", "too long", "access denied", "failed".
+const char* SettingsOutcomeName(SettingsOutcome outcome);
+
 class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
-  // Opens (creating when missing) the key; false when that fails.
-  virtual bool OpenKey() = 0;
+  // Opens (creating when missing) the key: Ok, or why not.
+  virtual SettingsOutcome OpenKey() = 0;
   virtual void CloseKey() = 0;
   // Reads value `name` into `buffer` of `capacity` bytes, whatever its type.
-  // True when the whole value fitted; *length is the byte count delivered.
-  // A longer value delivers its first `capacity` bytes and gives false.
-  // Never writes past capacity; the buffer is not zero-terminated for you.
-  virtual bool ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
-                         std::size_t* length) = 0;
+  // Ok when the whole value fitted; *length is the byte count delivered.
+  // A longer value gives TooLong and delivers its first bytes, as many as
+  // fit (a store may deliver none: *length says). Never writes past
+  // capacity; the buffer is not zero-terminated for you.
+  virtual SettingsOutcome ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
+                                    std::size_t* length) = 0;
   // Writes `text` and its zero byte as a string value.
-  virtual bool WriteString(const char* name, const char* text) = 0;
+  virtual SettingsOutcome WriteString(const char* name, const char* text) = 0;
 };

@@ -95,6 +95,13 @@ void LineLog::LinkReleased(std::uint32_t generation) {
   WriteLine(line);
 }
 
+void LineLog::LinkRefused(const char* name, DeviceOutcome outcome) {
+  char line[kPathCapacity + 48];
+  FormatDeviceRefusal(line, sizeof line, name, outcome);
+  std::lock_guard<std::mutex> guard(mutex_);
+  WriteLine(line);
+}
+
 bool LineLog::Healthy() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return healthy_;

@@ -39,6 +39,8 @@ class LineLog final : public LinkObserver {
   // LinkObserver: "link opened COM1 (generation 1)", "link released (generation 1)".
   void LinkOpened(const char* name, std::uint32_t generation) override;
   void LinkReleased(std::uint32_t generation) override;
+  // "open COM1: busy", "open COM1: time-outs refused" (FormatDeviceRefusal).
+  void LinkRefused(const char* name, DeviceOutcome outcome) override;
 
   // False once a line could not be written (for tests and the README's promise).
   bool Healthy() const;

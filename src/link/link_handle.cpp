@@ -3,33 +3,62 @@
 #include "link/link_handle.h"
 
 #include <chrono>
+#include <cstdio>
 
-bool LinkHandle::Open(const char* name) {
+DeviceOutcome LinkHandle::Open(const char* name) {
   std::uint32_t opened = kNoGeneration;
+  DeviceOutcome outcome = DeviceOutcome::StillHeld;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (held_ || closePending_) return false;
-    // Nobody else touches the device now: not held, no user, no close to come.
-    device_ = &home_;
-    held_ = device_->Open(name);
-    if (!held_) return false;
-    opened = ++generation_;
+    if (!held_ && !closePending_) {
+      // Nobody else touches the device now: not held, no user, no close to come.
+      device_ = &home_;
+      KeepName(name);
+      outcome = device_->Open(name);
+      held_ = outcome == DeviceOutcome::Ok;
+      if (held_) opened = ++generation_;
+    }
   }
+  if (outcome != DeviceOutcome::Ok) return Report(name, outcome);
   if (observer_ != nullptr) observer_->LinkOpened(name, opened);
-  return true;
+  return outcome;
 }
 
-bool LinkHandle::Adopt(SerialDevice& channel) {
+DeviceOutcome LinkHandle::Adopt(SerialDevice& channel) {
   std::uint32_t opened = kNoGeneration;
+  DeviceOutcome outcome = DeviceOutcome::StillHeld;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (held_ || closePending_ || !channel.IsOpen()) return false;
-    device_ = &channel;
-    held_ = true;
-    opened = ++generation_;
+    if (!held_ && !closePending_) {
+      outcome = channel.IsOpen() ? DeviceOutcome::Ok : DeviceOutcome::Missing;
+    }
+    if (outcome == DeviceOutcome::Ok) {
+      device_ = &channel;
+      KeepName(kModemChannelName);
+      held_ = true;
+      opened = ++generation_;
+    }
   }
+  if (outcome != DeviceOutcome::Ok) return Report(kModemChannelName, outcome);
   if (observer_ != nullptr) observer_->LinkOpened(kModemChannelName, opened);
-  return true;
+  return outcome;
+}
+
+DeviceOutcome LinkHandle::ApplyLineSettings() {
+  return Report(name_, device_->ApplyLineSettings());
+}
+
+DeviceOutcome LinkHandle::ApplyTimeouts(const LinkTimeouts& timeouts) {
+  return Report(name_, device_->ApplyTimeouts(timeouts));
+}
+
+DeviceOutcome LinkHandle::Report(const char* name, DeviceOutcome outcome) {
+  if (outcome != DeviceOutcome::Ok && observer_ != nullptr) observer_->LinkRefused(name, outcome);
+  return outcome;
+}
+
+void LinkHandle::KeepName(const char* name) {
+  std::snprintf(name_, sizeof name_, "%s", name != nullptr ? name : "");
 }
 
 void LinkHandle::CloseLocked() {

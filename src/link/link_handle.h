@@ -6,20 +6,27 @@
 // time; the device is closed exactly once.
 #pragma once
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 
 #include "link/serial_device.h"
 
-// Told of every successful open and every release of a held link (the
-// diagnostic line log). Called outside the handle's lock, from the thread
-// that opens or releases.
+// Told of every successful open, every refused step of an open, and every
+// release of a held link (the diagnostic line log). Called outside the
+// handle's lock, from the thread that opens or releases.
 class LinkObserver {
  public:
   virtual ~LinkObserver() = default;
   virtual void LinkOpened(const char* name, std::uint32_t generation) = 0;
   virtual void LinkReleased(std::uint32_t generation) = 0;
+  // The open of `name`, or the line settings or time-outs after it, was
+  // refused with `outcome` (never Ok).
+  virtual void LinkRefused(const char* name, DeviceOutcome outcome) {
+    static_cast<void>(name);
+    static_cast<void>(outcome);
+  }
 };
 
 // The name LinkObserver::LinkOpened gives an adopted modem channel.
@@ -37,15 +44,24 @@ class LinkHandle {
   explicit LinkHandle(SerialDevice& device) : home_(device), device_(&device) {}
 
   // Interface thread: opens `name`, holds it and starts a new generation.
-  // Never waits. False when the device cannot be opened, when a link is held
-  // already, or when a step aborted by a release has not handed the device
-  // back (its close is still to come).
-  bool Open(const char* name);
+  // Never waits. The device's refusal, or StillHeld when a link is held
+  // already or a step aborted by a release has not handed the device back
+  // (its close is still to come). Each refusal is told to the observer.
+  DeviceOutcome Open(const char* name);
   // Interface thread: holds `channel`, a device opened elsewhere (a modem
   // call's data channel), instead of the link's own device until it is
   // released; the release closes it. A new generation, like Open. The same
-  // refusals as Open, and a channel that is not open.
-  bool Adopt(SerialDevice& channel);
+  // refusals as Open, and Missing for a channel that is not open.
+  DeviceOutcome Adopt(SerialDevice& channel);
+  // Interface thread, after a successful Open or Adopt: the held device's
+  // line settings and time-outs. A refusal is told to the observer under the
+  // name of the open; the link stays held until its release.
+  DeviceOutcome ApplyLineSettings();
+  DeviceOutcome ApplyTimeouts(const LinkTimeouts& timeouts);
+  // Passes `outcome` on, and tells the observer when it is a refusal: for
+  // the handle's own steps, and for one outside it (a modem call's data
+  // channel that never came).
+  DeviceOutcome Report(const char* name, DeviceOutcome outcome);
   // Set once, before the first open; null for none.
   void SetObserver(LinkObserver* observer) { observer_ = observer; }
   // The device, for the settings that follow a successful Open or Adopt.
@@ -95,9 +111,14 @@ class LinkHandle {
   // True when it released a held link.
   bool ReleaseLocked(std::unique_lock<std::mutex>& lock);
   void TellReleased(std::uint32_t generation);
+  // With mutex_ held: keeps the name of the open for a later refusal.
+  void KeepName(const char* name);
 
   // With mutex_ held: closes the held device and goes back to the own one.
   void CloseLocked();
+
+  // Room for a port's name in the observer's refusals; a longer one is cut there.
+  static constexpr std::size_t kNameCapacity = 96;
 
   SerialDevice& home_;    // the link's own device, which Open opens
   SerialDevice* device_;  // the held one; changes only while not held and unused
@@ -108,6 +129,7 @@ class LinkHandle {
   bool held_ = false;
   std::uint32_t generation_ = kNoGeneration;
   int users_ = 0;
-  std::thread::id userThread_;  // the thread of the step in progress
-  bool closePending_ = false;   // released while in use: the last Use closes
+  std::thread::id userThread_;     // the thread of the step in progress
+  bool closePending_ = false;      // released while in use: the last Use closes
+  char name_[kNameCapacity] = {};  // of the latest open or adoption
 };

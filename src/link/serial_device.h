@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "link/device_outcome.h"
+
 // Link time-outs in milliseconds, in the order of the system's record.
 struct LinkTimeouts {
   std::uint32_t readInterval = 200;
@@ -15,13 +17,15 @@ struct LinkTimeouts {
 class SerialDevice {
  public:
   virtual ~SerialDevice() = default;
-  // Opens an existing device for exclusive use; false if missing or in use.
-  virtual bool Open(const char* name) = 0;
+  // Opens an existing device for exclusive use: Ok, Missing, Busy (held by
+  // another opener, or access denied) or OpenFailed.
+  virtual DeviceOutcome Open(const char* name) = 0;
   // Reads the current settings and changes only 9600 baud, 8 data bits,
-  // no parity, two stop bits. False if reading or writing them fails.
-  virtual bool ApplyLineSettings() = 0;
-  // SetLinkTimeouts: false when the system refuses them.
-  virtual bool ApplyTimeouts(const LinkTimeouts& timeouts) = 0;
+  // no parity, two stop bits: Ok, or SettingsRefused when reading or
+  // writing them fails (or the device is not open).
+  virtual DeviceOutcome ApplyLineSettings() = 0;
+  // SetLinkTimeouts: Ok, or TimeoutsRefused when the system refuses them.
+  virtual DeviceOutcome ApplyTimeouts(const LinkTimeouts& timeouts) = 0;
   // Flushes and discards everything pending or buffered in both directions.
   virtual void FlushAndPurge() = 0;
   // One synchronous write of the whole frame; false when not all of it was

@@ -53,25 +53,50 @@ PosixSerialPort::~PosixSerialPort() {
   CloseQuietly(wakeWrite_);
 }
 
-bool PosixSerialPort::Open(const char* name) {
-  if (fd_ >= 0 || name == nullptr || wakeRead_ < 0) return false;
+DeviceOutcome OpenOutcomeOfErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+      return DeviceOutcome::Missing;
+    case EBUSY:
+    case EACCES:
+    case EPERM:
+    case EWOULDBLOCK:  // flock: another opener holds the lock
+      return DeviceOutcome::Busy;
+    default:
+      return DeviceOutcome::OpenFailed;
+  }
+}
+
+DeviceOutcome PosixSerialPort::Open(const char* name) {
+  if (fd_ >= 0) return DeviceOutcome::Busy;
+  if (name == nullptr) return DeviceOutcome::Missing;
+  if (wakeRead_ < 0) return DeviceOutcome::OpenFailed;
   // No O_CREAT: an existing device only. Non-blocking, so that poll() and
-  // the time-outs, not the driver, decide how long a step waits.
+  // the time-outs, not the driver, decide how long a step waits. A tty in
+  // exclusive mode (TIOCEXCL) refuses others with EBUSY.
   int fd = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return OpenOutcomeOfErrno(errno);
   // flock keeps a second opener out even when it runs as root, which the
   // terminal's exclusive mode (TIOCEXCL) lets through.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
     ::close(fd);
-    return false;
+    return OpenOutcomeOfErrno(error);
   }
   ::ioctl(fd, TIOCEXCL);
   DrainWakePipe();
   fd_ = fd;
-  return true;
+  return DeviceOutcome::Ok;
 }
 
-bool PosixSerialPort::ApplyLineSettings() {
+DeviceOutcome PosixSerialPort::ApplyLineSettings() {
+  return SetRawLine() ? DeviceOutcome::Ok : DeviceOutcome::SettingsRefused;
+}
+
+bool PosixSerialPort::SetRawLine() {
   if (fd_ < 0) return false;
   termios settings{};
   if (::tcgetattr(fd_, &settings) != 0) return false;
@@ -90,10 +115,10 @@ bool PosixSerialPort::ApplyLineSettings() {
   return ::tcsetattr(fd_, TCSANOW, &settings) == 0;
 }
 
-bool PosixSerialPort::ApplyTimeouts(const LinkTimeouts& timeouts) {
-  if (fd_ < 0) return false;
+DeviceOutcome PosixSerialPort::ApplyTimeouts(const LinkTimeouts& timeouts) {
+  if (fd_ < 0) return DeviceOutcome::TimeoutsRefused;
   timeouts_ = timeouts;
-  return true;
+  return DeviceOutcome::Ok;
 }
 
 void PosixSerialPort::FlushAndPurge() {

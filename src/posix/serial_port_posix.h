@@ -5,6 +5,11 @@
 
 #include "link/serial_device.h"
 
+// What an errno of open() or flock() tells of the device: ENOENT, ENXIO,
+// ENODEV, ENOTDIR Missing; EBUSY (TIOCEXCL), EACCES, EPERM, EWOULDBLOCK
+// (flock) Busy; any other OpenFailed.
+DeviceOutcome OpenOutcomeOfErrno(int error);
+
 class PosixSerialPort final : public SerialDevice {
  public:
   PosixSerialPort();
@@ -13,12 +18,12 @@ class PosixSerialPort final : public SerialDevice {
   PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
   // Opens an existing tty for exclusive use: a second open of the same device,
-  // from this process or another, fails while the first is open.
-  bool Open(const char* name) override;
+  // from this process or another, is Busy while the first is open.
+  DeviceOutcome Open(const char* name) override;
   // Raw 9600 baud 8N2; hardware flow control and the modem-line setting keep
   // the values the driver reported.
-  bool ApplyLineSettings() override;
-  bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
+  DeviceOutcome ApplyLineSettings() override;
+  DeviceOutcome ApplyTimeouts(const LinkTimeouts& timeouts) override;
   void FlushAndPurge() override;
   bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
   bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
@@ -33,6 +38,8 @@ class PosixSerialPort final : public SerialDevice {
 
  private:
   enum class WaitResult { Ready, TimedOut, Aborted, Failed };
+  // The termios steps of ApplyLineSettings; false when one fails.
+  bool SetRawLine();
   WaitResult WaitFor(short events, std::int64_t deadlineMs);
   void DrainWakePipe();
 

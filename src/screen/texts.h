@@ -30,8 +30,10 @@ constexpr char kSerialPort2[] = "COM2";
 constexpr char kDefaultAddress[] = "00";
 constexpr char kNoName[] = "NoName";  // a modem whose line has no usable name
 constexpr char kApplicationName[] = "ORB";
-// Neither the machine's nor the user's settings key takes a value.
+// Neither the machine's nor the user's settings key takes a value: the
+// user's key denies access, or refuses for another reason.
 constexpr char kSettingsNotStored[] = "Настройки не сохраняются: нет доступа к реестру.";
+constexpr char kSettingsWriteFailed[] = "Настройки не сохраняются: ошибка записи в реестр.";
 
 // The live view: measurement and status replies.
 constexpr char kFlowError[] = "Error!";        // a flow below zero

@@ -103,7 +103,8 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
   logRefused_ = logPath.Named() && !logPath.Fits();
   if (logPath.Named() && logPath.Fits()) {
     terminal_.SetLineLog(&lineLog_);
-    hayes_.SetLog(&lineLog_);  // the modem's dialogue in the same log
+    hayes_.SetLog(&lineLog_);     // the modem's dialogue in the same log
+    settings_.SetLog(&lineLog_);  // and the settings keys' refusals
   }
   // The poll thread waits for work: a request queued or ConnectEvent changed.
   queue_.work = &pollStop_;

@@ -19,8 +19,8 @@ std::string RecordFolderSetting(SettingsStore& settings) {
   std::uint8_t value[kFolderReadCapacity + 1] = {};
   std::size_t length = 0;
   bool given = false;
-  if (settings.OpenKey()) {
-    // A value longer than the room is delivered in part, and false: it is
+  if (settings.OpenKey() == SettingsOutcome::Ok) {
+    // A value longer than the room is delivered in part (TooLong): it is
     // still the operator's folder.
     settings.ReadValue(kRecordFolderValue, value, kFolderReadCapacity, &length);
     given = length > 0;

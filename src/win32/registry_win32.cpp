@@ -32,40 +32,60 @@ std::string SeamBytes(const char* name, DWORD type, const std::vector<BYTE>& dat
   return HoldsPath(name) ? Utf8FromWide(units) : Cp1251FromWide(units);
 }
 
+// What a registry function's error tells of the key or value.
+SettingsOutcome OutcomeOf(LONG error) {
+  switch (error) {
+    case ERROR_SUCCESS:
+      return SettingsOutcome::Ok;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return SettingsOutcome::Missing;
+    case ERROR_ACCESS_DENIED:
+      return SettingsOutcome::AccessDenied;
+    default:
+      return SettingsOutcome::Failed;
+  }
+}
+
 // The whole value, whatever its type: its size first, then its data (asked
-// again when it grew in between).
-bool ReadWholeValue(HKEY key, const wchar_t* name, DWORD* type, std::vector<BYTE>* data) {
+// again when it grew in between). TooLong, with nothing read, above
+// kLongestValueRead.
+SettingsOutcome ReadWholeValue(HKEY key, const wchar_t* name, DWORD* type,
+                               std::vector<BYTE>* data) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     DWORD size = 0;
-    if (RegQueryValueExW(key, name, nullptr, type, nullptr, &size) != ERROR_SUCCESS) return false;
-    if (size > kLongestValueRead) return false;
+    const LONG sized = RegQueryValueExW(key, name, nullptr, type, nullptr, &size);
+    if (sized != ERROR_SUCCESS) return OutcomeOf(sized);
+    if (size > kLongestValueRead) return SettingsOutcome::TooLong;
     data->assign(size, 0);
     DWORD read = size;
     const LONG result =
         RegQueryValueExW(key, name, nullptr, type, data->empty() ? nullptr : data->data(), &read);
     if (result == ERROR_SUCCESS) {
       data->resize(read < size ? read : size);
-      return true;
+      return SettingsOutcome::Ok;
     }
-    if (result != ERROR_MORE_DATA) return false;
+    if (result != ERROR_MORE_DATA) return OutcomeOf(result);
   }
-  return false;
+  return SettingsOutcome::Failed;  // it kept growing
 }
 
 }  // namespace
 
-bool RegistrySettingsStore::OpenKey() {
+SettingsOutcome RegistrySettingsStore::OpenKey() {
   CloseKey();
   const std::wstring path = WideFromCp1251(shell_names::kSettingsKey);
   HKEY key = nullptr;
-  // A standard user may read the machine's key but not write it.
-  if (RegCreateKeyExW(hive_, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS &&
+  // A standard user may read the machine's key but not write it. When
+  // neither open works, the creation's refusal is the reason.
+  const LONG created = RegCreateKeyExW(hive_, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
+  if (created != ERROR_SUCCESS &&
       RegOpenKeyExW(hive_, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return false;
+    return OutcomeOf(created);
   }
   key_ = key;
-  return true;
+  return SettingsOutcome::Ok;
 }
 
 void RegistrySettingsStore::CloseKey() {
@@ -74,28 +94,31 @@ void RegistrySettingsStore::CloseKey() {
   if (key != nullptr) RegCloseKey(key);
 }
 
-bool RegistrySettingsStore::ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
-                                      std::size_t* length) {
+SettingsOutcome RegistrySettingsStore::ReadValue(const char* name, std::uint8_t* buffer,
+                                                 std::size_t capacity, std::size_t* length) {
   if (length != nullptr) *length = 0;
-  if (key_ == nullptr || buffer == nullptr || name == nullptr) return false;
+  if (key_ == nullptr || buffer == nullptr || name == nullptr) return SettingsOutcome::Failed;
   DWORD type = REG_NONE;
   std::vector<BYTE> data;
-  if (!ReadWholeValue(key_, WideFromCp1251(name).c_str(), &type, &data)) return false;
+  const SettingsOutcome read = ReadWholeValue(key_, WideFromCp1251(name).c_str(), &type, &data);
+  if (read != SettingsOutcome::Ok) return read;
   // The bytes are delivered as read, with no zero byte assumed at their end;
-  // a value longer than the buffer delivers its first bytes and gives false.
+  // a value longer than the buffer delivers its first bytes and gives TooLong.
   const std::string bytes = SeamBytes(name, type, data);
   const std::size_t delivered = bytes.size() < capacity ? bytes.size() : capacity;
   if (delivered > 0) std::memcpy(buffer, bytes.data(), delivered);
   if (length != nullptr) *length = delivered;
-  return bytes.size() <= capacity;
+  return bytes.size() <= capacity ? SettingsOutcome::Ok : SettingsOutcome::TooLong;
 }
 
-bool RegistrySettingsStore::WriteString(const char* name, const char* text) {
-  if (key_ == nullptr || name == nullptr || text == nullptr) return false;
+SettingsOutcome RegistrySettingsStore::WriteString(const char* name, const char* text) {
+  if (key_ == nullptr || name == nullptr || text == nullptr) return SettingsOutcome::Failed;
   const std::wstring wide = HoldsPath(name) ? WideFromUtf8(text) : WideFromCp1251(text);
   const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-  if (bytes > std::numeric_limits<DWORD>::max()) return false;
-  return RegSetValueExW(key_, WideFromCp1251(name).c_str(), 0, REG_SZ,
-                        reinterpret_cast<const BYTE*>(wide.c_str()),
-                        static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
+  if (bytes > std::numeric_limits<DWORD>::max()) return SettingsOutcome::TooLong;
+  // A key opened for reading only (the machine's, for a standard user)
+  // gives ERROR_ACCESS_DENIED here.
+  return OutcomeOf(RegSetValueExW(key_, WideFromCp1251(name).c_str(), 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(wide.c_str()),
+                                  static_cast<DWORD>(bytes)));
 }

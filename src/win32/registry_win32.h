@@ -4,7 +4,9 @@
 // allowed (created when missing), else for reading only. The W functions
 // carry the texts: a string value crosses the seam in code page 1251, like
 // the program's other texts (the phone book, the address, the modem values),
-// or in UTF-8 for a path ("RecordFolder"); other types as stored.
+// or in UTF-8 for a path ("RecordFolder"); other types as stored. The
+// system's errors become outcomes: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND
+// Missing; ERROR_ACCESS_DENIED AccessDenied; any other Failed.
 #pragma once
 #include <windows.h>
 
@@ -17,11 +19,11 @@ class RegistrySettingsStore final : public SettingsStore {
   RegistrySettingsStore(const RegistrySettingsStore&) = delete;
   RegistrySettingsStore& operator=(const RegistrySettingsStore&) = delete;
 
-  bool OpenKey() override;
+  SettingsOutcome OpenKey() override;
   void CloseKey() override;
-  bool ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
-                 std::size_t* length) override;
-  bool WriteString(const char* name, const char* text) override;
+  SettingsOutcome ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
+                            std::size_t* length) override;
+  SettingsOutcome WriteString(const char* name, const char* text) override;
 
  private:
   HKEY hive_;

@@ -1,6 +1,4 @@
 // The Win32 serial port: a COM port opened for exclusive use, with the line
-
-#include "win32/wide_text.h"
 // settings and time-outs of the link. Reads and writes are overlapped: each
 // waits for its own completion or for the cancel event, so that a release
 // from the interface thread ends a pending read at once. A synchronous read
@@ -20,6 +18,7 @@
 #include <initializer_list>
 
 #include "win32/serial_port_win32.h"
+#include "win32/wide_text.h"
 
 namespace {
 
@@ -93,19 +92,36 @@ bool Win32SerialPort::PrepareTransfers() {
   return true;
 }
 
-bool Win32SerialPort::Open(const char* name) {
-  if (handle_ != nullptr || name == nullptr) return false;
-  if (!PrepareTransfers()) return false;
+DeviceOutcome OpenOutcomeOfError(unsigned long error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return DeviceOutcome::Missing;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:  // Wine, for a tty another program holds exclusively
+    case ERROR_BUSY:
+      return DeviceOutcome::Busy;
+    default:
+      return DeviceOutcome::OpenFailed;
+  }
+}
+
+DeviceOutcome Win32SerialPort::Open(const char* name) {
+  if (handle_ != nullptr) return DeviceOutcome::Busy;
+  if (name == nullptr) return DeviceOutcome::Missing;
+  if (!PrepareTransfers()) return DeviceOutcome::OpenFailed;
   char path[kPortNameCapacity + 4];
   DevicePath(name, path, sizeof path);
   // Read and write access, no sharing, an existing device only; overlapped
   // so that a pending read can be ended from another thread.
   HANDLE handle = CreateFileW(WideFromCp1251(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == INVALID_HANDLE_VALUE) return OpenOutcomeOfError(GetLastError());
   synchronous_ = false;
   handle_ = handle;
-  return true;
+  return DeviceOutcome::Ok;
 }
 
 bool Win32SerialPort::Adopt(void* handle) {
@@ -116,7 +132,11 @@ bool Win32SerialPort::Adopt(void* handle) {
   return true;
 }
 
-bool Win32SerialPort::ApplyLineSettings() {
+DeviceOutcome Win32SerialPort::ApplyLineSettings() {
+  return SetLine() ? DeviceOutcome::Ok : DeviceOutcome::SettingsRefused;
+}
+
+bool Win32SerialPort::SetLine() {
   if (handle_ == nullptr) return false;
   DCB settings;
   std::memset(&settings, 0, sizeof settings);
@@ -131,8 +151,8 @@ bool Win32SerialPort::ApplyLineSettings() {
   return SetCommState(AsHandle(handle_), &settings) != FALSE;
 }
 
-bool Win32SerialPort::ApplyTimeouts(const LinkTimeouts& timeouts) {
-  if (handle_ == nullptr) return false;
+DeviceOutcome Win32SerialPort::ApplyTimeouts(const LinkTimeouts& timeouts) {
+  if (handle_ == nullptr) return DeviceOutcome::TimeoutsRefused;
   COMMTIMEOUTS record;
   record.ReadIntervalTimeout = timeouts.readInterval;
   record.ReadTotalTimeoutMultiplier = timeouts.readTotalMultiplier;
@@ -140,7 +160,8 @@ bool Win32SerialPort::ApplyTimeouts(const LinkTimeouts& timeouts) {
   record.WriteTotalTimeoutMultiplier = timeouts.writeTotalMultiplier;
   record.WriteTotalTimeoutConstant = timeouts.writeTotalConstant;
   timeouts_ = timeouts;
-  return SetCommTimeouts(AsHandle(handle_), &record) != FALSE;
+  return SetCommTimeouts(AsHandle(handle_), &record) != FALSE ? DeviceOutcome::Ok
+                                                              : DeviceOutcome::TimeoutsRefused;
 }
 
 void Win32SerialPort::FlushAndPurge() {

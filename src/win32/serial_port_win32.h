@@ -10,6 +10,13 @@
 
 #include "link/serial_device.h"
 
+// What CreateFileW's error tells of a COM port: ERROR_FILE_NOT_FOUND,
+// ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME Missing; ERROR_ACCESS_DENIED
+// (another program has it open), ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
+// ERROR_BUSY Busy;
+// any other OpenFailed.
+DeviceOutcome OpenOutcomeOfError(unsigned long error);
+
 class Win32SerialPort final : public SerialDevice {
  public:
   Win32SerialPort() = default;
@@ -19,15 +26,15 @@ class Win32SerialPort final : public SerialDevice {
 
   // "COM1" is opened as given; names of more than four characters without a
   // device prefix ("COM10") get "\\.\" in front, which the system needs there.
-  bool Open(const char* name) override;
+  DeviceOutcome Open(const char* name) override;
   // Takes over a port handle opened elsewhere (a modem call's data channel),
   // overlapped or not (the handle's mode tells); Close closes it. False when
   // a port is open already or the transfer events cannot be made.
   bool Adopt(void* handle);
   // True when the handle in use was opened without overlapping.
   bool IsSynchronous() const { return synchronous_; }
-  bool ApplyLineSettings() override;
-  bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
+  DeviceOutcome ApplyLineSettings() override;
+  DeviceOutcome ApplyTimeouts(const LinkTimeouts& timeouts) override;
   void FlushAndPurge() override;
   bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
   bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
@@ -41,6 +48,8 @@ class Win32SerialPort final : public SerialDevice {
   bool SetDtr(bool on) override;
 
  private:
+  // GetCommState, the four changes, SetCommState; false when one fails.
+  bool SetLine();
   // One overlapped read or write of `count` bytes; waits for its end or for
   // the cancel event. False when it failed or was aborted.
   bool Transfer(bool write, std::uint8_t* bytes, std::uint32_t count, std::uint32_t* done);

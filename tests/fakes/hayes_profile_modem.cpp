@@ -35,13 +35,13 @@ const Code* CodeOf(const std::string& verbose) {
 
 }  // namespace
 
-bool HayesProfileModem::Open(const char*) {
+DeviceOutcome HayesProfileModem::Open(const char*) {
   std::lock_guard<std::mutex> guard(mutex_);
-  if (open_ || openFails) return false;
+  if (open_ || openFails) return DeviceOutcome::Busy;
   open_ = true;
   ++opens;
   if (!call_) profile_ = stored;
-  return true;
+  return DeviceOutcome::Ok;
 }
 
 void HayesProfileModem::FlushAndPurge() {

@@ -27,9 +27,13 @@ class HayesProfileModem final : public SerialDevice {
  public:
   explicit HayesProfileModem(const std::atomic<std::uint32_t>& now) : now_(now) {}
 
-  bool Open(const char* name) override;
-  bool ApplyLineSettings() override { return open_; }
-  bool ApplyTimeouts(const LinkTimeouts&) override { return open_; }
+  DeviceOutcome Open(const char* name) override;
+  DeviceOutcome ApplyLineSettings() override {
+    return open_ ? DeviceOutcome::Ok : DeviceOutcome::SettingsRefused;
+  }
+  DeviceOutcome ApplyTimeouts(const LinkTimeouts&) override {
+    return open_ ? DeviceOutcome::Ok : DeviceOutcome::TimeoutsRefused;
+  }
   void FlushAndPurge() override;
   bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
   bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;

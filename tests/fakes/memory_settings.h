@@ -1,7 +1,7 @@
 // An in-memory settings store: values of any type and length, a key that can
-// fail to open or refuse writes, and counts of opens and closes. Like the registry it delivers
-// nothing of a value that does not fit the reader's buffer, unless
-// `deliverPrefixOfLongValues` is set.
+// fail to open or refuse writes (with the outcome it is told), and counts of
+// opens and closes. It delivers nothing of a value that does not fit the
+// reader's buffer (TooLong), unless `deliverPrefixOfLongValues` is set.
 #pragma once
 #include <algorithm>
 #include <cstring>
@@ -20,34 +20,37 @@ struct StoredValue {
 
 class MemorySettings final : public SettingsStore {
  public:
-  bool OpenKey() override {
-    if (failOpen) return false;
+  SettingsOutcome OpenKey() override {
+    if (failOpen) return refusal;
     keyExists = true;  // created when missing
     open = true;
     ++opens;
-    return true;
+    return SettingsOutcome::Ok;
   }
   void CloseKey() override {
     if (open) ++closes;
     open = false;
   }
-  bool ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
-                 std::size_t* length) override {
+  SettingsOutcome ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
+                            std::size_t* length) override {
     *length = 0;
+    if (!open) return SettingsOutcome::Failed;
     auto it = values.find(name);
-    if (!open || it == values.end()) return false;
+    if (it == values.end()) return SettingsOutcome::Missing;
     const std::vector<std::uint8_t>& bytes = it->second.bytes;
     const bool fits = bytes.size() <= capacity;
-    if (!fits && !deliverPrefixOfLongValues) return false;
-    *length = std::min(bytes.size(), capacity);
-    std::copy_n(bytes.begin(), *length, buffer);
-    return fits;
+    if (fits || deliverPrefixOfLongValues) {
+      *length = std::min(bytes.size(), capacity);
+      std::copy_n(bytes.begin(), *length, buffer);
+    }
+    return fits ? SettingsOutcome::Ok : SettingsOutcome::TooLong;
   }
-  bool WriteString(const char* name, const char* text) override {
-    if (!open || refuseWrites) return false;
+  SettingsOutcome WriteString(const char* name, const char* text) override {
+    if (!open) return SettingsOutcome::Failed;
+    if (refuseWrites) return refusal;
     const std::size_t size = std::strlen(text) + 1;
     values[name] = {StoredValueType::String, std::vector<std::uint8_t>(text, text + size)};
-    return true;
+    return SettingsOutcome::Ok;
   }
 
   // A string value with its zero byte.
@@ -67,6 +70,7 @@ class MemorySettings final : public SettingsStore {
   std::map<std::string, StoredValue> values;
   bool failOpen = false;
   bool refuseWrites = false;  // a key that may be read but not written
+  SettingsOutcome refusal = SettingsOutcome::AccessDenied;  // of a failing open or write
   bool deliverPrefixOfLongValues = false;
   bool keyExists = false;
   bool open = false;

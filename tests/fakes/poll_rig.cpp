@@ -38,8 +38,8 @@ bool WaitablePollEvents::WaitUntil(const std::function<bool(const WaitablePollEv
 }
 
 bool PollRig::OpenLink(const char* device) {
-  if (!link.Open(device) || !link.Device().ApplyLineSettings() ||
-      !link.Device().ApplyTimeouts(LinkTimeouts{})) {
+  if (link.Open(device) != DeviceOutcome::Ok || link.ApplyLineSettings() != DeviceOutcome::Ok ||
+      link.ApplyTimeouts(LinkTimeouts{}) != DeviceOutcome::Ok) {
     link.Release();
     return false;
   }

@@ -2,23 +2,24 @@
 
 #include <algorithm>
 
-bool ScriptedSerial::Open(const char* name) {
+DeviceOutcome ScriptedSerial::Open(const char* name) {
   Record(SerialOpType::Open);
-  if (!openSucceeds || open_) return false;
+  if (open_) return DeviceOutcome::Busy;
+  if (!openSucceeds) return DeviceOutcome::Missing;
   openedName = name;
   open_ = true;
-  return true;
+  return DeviceOutcome::Ok;
 }
 
-bool ScriptedSerial::ApplyLineSettings() {
+DeviceOutcome ScriptedSerial::ApplyLineSettings() {
   Record(SerialOpType::ApplyLineSettings);
-  return open_;
+  return open_ ? DeviceOutcome::Ok : DeviceOutcome::SettingsRefused;
 }
 
-bool ScriptedSerial::ApplyTimeouts(const LinkTimeouts& timeouts) {
+DeviceOutcome ScriptedSerial::ApplyTimeouts(const LinkTimeouts& timeouts) {
   Record(SerialOpType::ApplyTimeouts);
   timeouts_ = timeouts;
-  return open_;
+  return open_ ? DeviceOutcome::Ok : DeviceOutcome::TimeoutsRefused;
 }
 
 void ScriptedSerial::FlushAndPurge() {

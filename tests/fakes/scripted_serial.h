@@ -46,9 +46,9 @@ class ScriptedSerial final : public SerialDevice {
  public:
   explicit ScriptedSerial(VirtualClock& clock) : clock_(clock) {}
 
-  bool Open(const char* name) override;
-  bool ApplyLineSettings() override;
-  bool ApplyTimeouts(const LinkTimeouts& timeouts) override;
+  DeviceOutcome Open(const char* name) override;
+  DeviceOutcome ApplyLineSettings() override;
+  DeviceOutcome ApplyTimeouts(const LinkTimeouts& timeouts) override;
   void FlushAndPurge() override;
   bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
   bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;

@@ -98,7 +98,8 @@ std::uint32_t ScriptedTelephony::GetDataChannel(std::uint32_t call, SerialDevice
     --dataChannelFailures;
     return tapi::kErrOperationFailed;
   }
-  if (dataChannel == nullptr || (!dataChannel->IsOpen() && !dataChannel->Open("modem"))) {
+  if (dataChannel == nullptr ||
+      (!dataChannel->IsOpen() && dataChannel->Open("modem") != DeviceOutcome::Ok)) {
     return tapi::kErrResourceUnavail;
   }
   *channel = dataChannel;

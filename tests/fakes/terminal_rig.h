@@ -23,18 +23,21 @@
 // device already open refuses a second open, as an exclusive port does.
 class StepSerial final : public SerialDevice {
  public:
-  bool Open(const char* name) override {
+  DeviceOutcome Open(const char* name) override {
     ++opens;
-    if (!openSucceeds || open_) return false;
+    if (open_) return DeviceOutcome::Busy;
+    if (!openSucceeds) return openRefusal;
     openedName = name;
     open_ = true;
-    return true;
+    return DeviceOutcome::Ok;
   }
-  bool ApplyLineSettings() override { return open_ && lineSettingsSucceed; }
-  bool ApplyTimeouts(const LinkTimeouts& timeouts) override {
+  DeviceOutcome ApplyLineSettings() override {
+    return open_ && lineSettingsSucceed ? DeviceOutcome::Ok : DeviceOutcome::SettingsRefused;
+  }
+  DeviceOutcome ApplyTimeouts(const LinkTimeouts& timeouts) override {
     appliedTimeouts = timeouts;
     ++timeoutCalls;
-    return open_ && timeoutsSucceed;
+    return open_ && timeoutsSucceed ? DeviceOutcome::Ok : DeviceOutcome::TimeoutsRefused;
   }
   void FlushAndPurge() override {}
   bool Write(const std::uint8_t*, std::uint32_t) override { return true; }
@@ -50,6 +53,7 @@ class StepSerial final : public SerialDevice {
   bool IsOpen() const override { return open_; }
 
   bool openSucceeds = true;
+  DeviceOutcome openRefusal = DeviceOutcome::Missing;  // what a failing open gives
   bool lineSettingsSucceed = true;
   bool timeoutsSucceed = true;
   std::string openedName;

@@ -156,11 +156,11 @@ Bytes WithChecksum(Bytes bytes) {
 TEST_F(PollLinkTest, ALateReplyOfAnotherFunctionIsNeverTakenForTheNextRequest) {
   peer.KillRegsim();  // the test plays the controller itself
   PosixSerialPort controller;
-  ASSERT_TRUE(controller.Open(peer.SimulatorSide().c_str()));
-  ASSERT_TRUE(controller.ApplyLineSettings());
+  ASSERT_EQ(controller.Open(peer.SimulatorSide().c_str()), DeviceOutcome::Ok);
+  ASSERT_EQ(controller.ApplyLineSettings(), DeviceOutcome::Ok);
   LinkTimeouts patient;
   patient.readTotalConstant = 5000;
-  ASSERT_TRUE(controller.ApplyTimeouts(patient));
+  ASSERT_EQ(controller.ApplyTimeouts(patient), DeviceOutcome::Ok);
   Bytes measurements = {0x01, 0x04, 36};
   Bytes refs = {0x01, 0x03, 36};
   for (std::uint8_t i = 0; i < 36; ++i) {

@@ -3,8 +3,10 @@
 // hold is tried: one it opened itself, an adopted overlapped one and an
 // adopted synchronous one (a modem call's data channel may come either way).
 // For each: a reply that arrives after the read started, a release during a
-// read, and a write (a modem's hang-up) after that release. Prints a line per
-// check and the times it measured; exits 1 when a check fails.
+// read, and a write (a modem's hang-up) after that release. Then the open's
+// refusals: a device that does not exist, and one another opener holds.
+// Prints a line per check and the times it measured; exits 1 when a check
+// fails.
 #include <windows.h>
 
 #include <cstdio>
@@ -89,7 +91,7 @@ bool Connect(Kind kind, int serial, Win32SerialPort& port, HANDLE* farEnd) {
   *farEnd = CreateNamedPipeA(name, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
                              kPipeBuffer, kPipeBuffer, 0, nullptr);
   if (*farEnd == INVALID_HANDLE_VALUE) return false;
-  if (kind == Kind::Opened) return port.Open(name);
+  if (kind == Kind::Opened) return port.Open(name) == DeviceOutcome::Ok;
   const DWORD flags = kind == Kind::AdoptedOverlapped ? FILE_FLAG_OVERLAPPED : 0;
   HANDLE client = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, flags, nullptr);
   if (client == INVALID_HANDLE_VALUE) return false;
@@ -167,6 +169,33 @@ void CheckKind(Kind kind, int serial) {
   port.Close();
 }
 
+// The open's outcome from the system's refusal. Wine ignores the sharing
+// mode of a COM port, so a file held without sharing stands in for one.
+void CheckRefusals() {
+  char missing[64];
+  std::snprintf(missing, sizeof missing, "\\\\.\\pipe\\orb-serialcheck-none-%lu",
+                GetCurrentProcessId());
+  Win32SerialPort port;
+  DeviceOutcome outcome = port.Open(missing);
+  std::printf("        refusals: a missing device gives %s\n", DeviceOutcomeName(outcome));
+  Check(outcome == DeviceOutcome::Missing, "refusals", "a missing device is missing");
+
+  char folder[MAX_PATH] = {};
+  char held[MAX_PATH] = {};
+  const bool made =
+      GetTempPathA(sizeof folder, folder) != 0 && GetTempFileNameA(folder, "orb", 0, held) != 0;
+  HANDLE holder = made ? CreateFileA(held, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr)
+                       : INVALID_HANDLE_VALUE;
+  Check(holder != INVALID_HANDLE_VALUE, "refusals", "a file is held without sharing");
+  if (holder == INVALID_HANDLE_VALUE) return;
+  outcome = port.Open(held);
+  std::printf("        refusals: a held device gives %s\n", DeviceOutcomeName(outcome));
+  Check(outcome == DeviceOutcome::Busy, "refusals", "a device held by another opener is busy");
+  port.Close();
+  CloseHandle(holder);
+}
+
 // A transfer that never ends fails the run instead of holding it.
 DWORD WINAPI Watchdog(void*) {
   Sleep(kWholeRunLimitMs);
@@ -183,6 +212,7 @@ int main() {
   for (Kind kind : {Kind::Opened, Kind::AdoptedOverlapped, Kind::AdoptedSynchronous}) {
     CheckKind(kind, serial++);
   }
+  CheckRefusals();
   std::printf("serialcheck: %d failed\n", failures);
   return failures == 0 ? 0 : 1;
 }

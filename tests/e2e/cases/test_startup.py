@@ -1,6 +1,9 @@
 """The window right after start-up, and opening a direct link."""
 
+import os
+
 from harness import panels, texts
+from harness.processes import wait_until
 from harness.serial_pair import ExclusiveHold
 from harness.terminal_case import TerminalCase
 
@@ -109,3 +112,31 @@ class DirectLinkTest(TerminalCase):
         # Once the other program lets go, the same steps open the link.
         hold.release()
         self.open_link_to_com1()
+
+
+class DirectLinkRefusalLogTest(TerminalCase):
+    """A refused direct link: the status bar says only that it failed, the
+    line log which step failed and why."""
+
+    orb_args = ("/log", "Z:{dir}/line.log")
+
+    def log_lines(self):
+        path = os.path.join(self.dir, "line.log")
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="ascii") as log:
+            return [line.rstrip("\n").split(" ", 2)[2] for line in log]
+
+    def test_the_log_tells_a_port_without_a_device_from_one_held_elsewhere(self):
+        # Wine opens a COM port whose tty is missing; its settings then fail.
+        self.open_link(panels.COM2)
+        self.assert_waits("status %s" % texts.LINK_FAILED)
+        self.assertTrue(wait_until(lambda: "open COM2: line settings refused" in self.log_lines(), 10),
+                        self.log_lines())
+        self.drive.click(panels.CONNECT)  # the port left from the failed open is released
+        hold = ExclusiveHold(self.rig.com1_path)
+        self.addCleanup(hold.release)
+        self.open_link(panels.COM1)
+        self.assertTrue(wait_until(lambda: "open COM1: busy" in self.log_lines(), 10),
+                        self.log_lines())
+        self.assertEqual(self.drive.status(), texts.LINK_FAILED)

@@ -53,7 +53,7 @@ TEST(RecorderHooks, TheTerminalReportsSessionsRepliesAndTicks) {
   const std::uint8_t power[kPowerStatusReplyLength] = {0x01, 0x02, 1, 0x01, 0, 0};
 
   rig.terminal.OnTimerTick();
-  ASSERT_TRUE(rig.link.Open("COM1"));  // a session needs its link
+  ASSERT_EQ(rig.link.Open("COM1"), DeviceOutcome::Ok);  // a session needs its link
   rig.signals.connect.Set();
   rig.HandReply(RequestKind::RemoteConnect, nullptr, 0);
   rig.HandReply(RequestKind::ReadMeasurements, measurements, sizeof measurements);
@@ -82,7 +82,7 @@ TEST(RecorderHooks, AStoppedLineLogSaysSoOnceAndTheNextSessionTriesAgain) {
   TerminalRig rig;
   rig.StartUp();
   rig.terminal.SetLineLog(&log);
-  ASSERT_TRUE(rig.link.Open("COM1"));
+  ASSERT_EQ(rig.link.Open("COM1"), DeviceOutcome::Ok);
   rig.signals.connect.Set();
   auto openSession = [&] {
     HandOnReply(rig.terminal, RequestKind::RemoteConnect, nullptr, 0,

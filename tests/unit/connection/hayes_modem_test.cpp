@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fakes/hayes_profile_modem.h"
+#include "fakes/line_log_file.h"
 #include "fakes/memory_settings.h"
 #include "fakes/virtual_clock.h"
 
@@ -340,12 +341,22 @@ TEST_F(HayesTest, AMissingModemOrAPortThatCannotOpenFailsTheRequest) {
   EXPECT_EQ(events.Take(), (Strings{Reply(request, tapi::kErrResourceUnavail)}));
 }
 
+TEST_F(HayesTest, APortThatCannotOpenTellsTheLogWhy) {
+  LineLogFile log;
+  layer.SetLog(&log.Log());
+  modem.openFails = true;  // held by another program
+  Place();
+  Run(50);
+  EXPECT_EQ(events.Take(), (Strings{Reply(request, tapi::kErrResourceUnavail)}));
+  EXPECT_EQ(log.Lines(), (Strings{"open COM3: busy"}));
+}
+
 // The link's steps pass through; the far end's hang-up is seen while no
 // request is under way, and never by reading a request's reply.
 TEST_F(HayesTest, TheIdleLineIsWatchedButARepliesBytesAreLeftToTheLink) {
   modem.reportsDcd = false;
   SerialDevice* channel = Connect();
-  ASSERT_TRUE(channel->ApplyTimeouts(LinkTimeouts{}));
+  ASSERT_EQ(channel->ApplyTimeouts(LinkTimeouts{}), DeviceOutcome::Ok);
   const std::uint8_t frame[] = {0x00, 0x03, 0x2B, 0x2B, 0x2B};
   EXPECT_TRUE(channel->Write(frame, sizeof frame));
   modem.FarEndSends(std::string("\x00\x03\x02", 3));

@@ -8,7 +8,9 @@
 
 #include "connection/device_list.h"
 #include "fakes/fake_controls.h"
+#include "fakes/line_log_file.h"
 #include "fakes/memory_settings.h"
+#include "fakes/outcome_printers.h"
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 
@@ -24,15 +26,15 @@ struct LayeredRig {
   std::string Read(const char* name) {
     std::uint8_t bytes[64] = {};
     std::size_t length = 0;
-    if (!store.OpenKey()) return "-";
-    const bool read = store.ReadValue(name, bytes, sizeof bytes, &length);
+    if (store.OpenKey() != SettingsOutcome::Ok) return "-";
+    const bool read = store.ReadValue(name, bytes, sizeof bytes, &length) == SettingsOutcome::Ok;
     store.CloseKey();
     if (!read) return "-";
     return std::string(reinterpret_cast<const char*>(bytes), length > 0 ? length - 1 : 0);
   }
   bool Write(const char* name, const char* text) {
-    if (!store.OpenKey()) return false;
-    const bool written = store.WriteString(name, text);
+    if (store.OpenKey() != SettingsOutcome::Ok) return false;
+    const bool written = store.WriteString(name, text) == SettingsOutcome::Ok;
     store.CloseKey();
     return written;
   }
@@ -81,6 +83,72 @@ TEST(LayeredSettings, WhereAWriteGoes) {
     EXPECT_EQ(rig.machine.opens, rig.machine.closes);
     EXPECT_EQ(rig.user.opens, rig.user.closes);
   }
+}
+
+TEST(LayeredSettings, ARefusedWriteTellsTheOperatorOnceAndTheLogEachTime) {
+  const std::string machineLine = "settings write Phone0 (machine key): access denied";
+  const struct {
+    const char* what;
+    SettingsOutcome user;  // of the write in the user's key; the machine's denies access
+    const char* status;    // "" for none
+    const char* userLine;  // "" for none
+  } cases[] = {
+      {"a standard user's write", SettingsOutcome::Ok, "", ""},
+      {"both keys deny access", SettingsOutcome::AccessDenied, texts::kSettingsNotStored,
+       "settings write Phone0 (user key): access denied"},
+      {"the user's key fails otherwise", SettingsOutcome::Failed, texts::kSettingsWriteFailed,
+       "settings write Phone0 (user key): failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredRig rig;
+    LineLogFile log;
+    rig.store.SetLog(&log.Log());
+    rig.machine.refuseWrites = true;
+    rig.user.refuseWrites = c.user != SettingsOutcome::Ok;
+    rig.user.refusal = c.user;
+    ASSERT_EQ(rig.store.OpenKey(), SettingsOutcome::Ok);
+    EXPECT_EQ(rig.store.WriteString("Phone0", "555"), c.user);
+    EXPECT_EQ(rig.controls.StatusText(), c.status);
+    rig.controls.SetStatusText("");
+    EXPECT_EQ(rig.store.WriteString("Phone0", "555"), c.user);
+    EXPECT_EQ(rig.controls.StatusText(), "") << "said once";
+    rig.store.CloseKey();
+    std::vector<std::string> once = {machineLine};
+    if (c.userLine[0] != '\0') once.push_back(c.userLine);
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(log.Lines(), twice);
+  }
+}
+
+TEST(LayeredSettings, ReadsTellTheirOutcomeAndRefusedKeysAreLogged) {
+  LayeredRig rig;
+  LineLogFile log;
+  rig.store.SetLog(&log.Log());
+  rig.machine.PutString("Phone0", "1111");
+  rig.machine.PutString("Phone1", "2222");
+  rig.user.PutString("Phone1", std::string(100, '7'));  // hides the machine's, though too long
+  std::uint8_t bytes[8] = {};
+  std::size_t length = 0;
+  ASSERT_EQ(rig.store.OpenKey(), SettingsOutcome::Ok);
+  EXPECT_EQ(rig.store.ReadValue("Phone0", bytes, sizeof bytes, &length), SettingsOutcome::Ok);
+  EXPECT_EQ(length, 5u);
+  EXPECT_EQ(rig.store.ReadValue("Phone1", bytes, sizeof bytes, &length), SettingsOutcome::TooLong);
+  EXPECT_EQ(rig.store.ReadValue("Phone2", bytes, sizeof bytes, &length), SettingsOutcome::Missing);
+  rig.store.CloseKey();
+  // A value not set is left to its default without a line.
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"settings read Phone1 (user key): too long"}));
+
+  // A key that cannot be opened is logged too, and the status bar says so once.
+  rig.machine.failOpen = true;
+  rig.user.failOpen = true;
+  EXPECT_EQ(rig.store.OpenKey(), SettingsOutcome::AccessDenied);
+  EXPECT_EQ(rig.controls.StatusText(), texts::kSettingsNotStored);
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ((std::vector<std::string>{lines.end() - 2, lines.end()}),
+            (std::vector<std::string>{"settings open (machine key): access denied",
+                                      "settings open (user key): access denied"}));
 }
 
 TEST(LayeredSettings, TheUsersValuesLieOverTheMachinesValueByValue) {

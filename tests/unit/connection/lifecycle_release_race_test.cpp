@@ -17,7 +17,7 @@ TEST(ReleaseRace, BothThreadsAtOnceReleaseEachResourceOnceAndEndWithoutALink) {
   int expectedCloses = 0;
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_TRUE(rig.link.Open("COM1"));
+    ASSERT_EQ(rig.link.Open("COM1"), DeviceOutcome::Ok);
     ConnectedSetup(rig.terminal.Connection());
     rig.terminal.Modem().callHeld = true;  // and a modem call on the link
     rig.terminal.Modem().lineHeld = true;

@@ -16,13 +16,13 @@ namespace {
 // A device whose Read blocks until AbortPending or until the test lets it go.
 class BlockingDevice final : public SerialDevice {
  public:
-  bool Open(const char*) override {
+  DeviceOutcome Open(const char*) override {
     ++opens;
     open_ = openSucceeds.load();
-    return open_;
+    return open_ ? DeviceOutcome::Ok : DeviceOutcome::Busy;
   }
-  bool ApplyLineSettings() override { return true; }
-  bool ApplyTimeouts(const LinkTimeouts&) override { return true; }
+  DeviceOutcome ApplyLineSettings() override { return DeviceOutcome::Ok; }
+  DeviceOutcome ApplyTimeouts(const LinkTimeouts&) override { return DeviceOutcome::Ok; }
   void FlushAndPurge() override {}
   bool Write(const std::uint8_t*, std::uint32_t) override { return true; }
   bool Read(std::uint8_t*, std::uint32_t, std::uint32_t* got) override {
@@ -74,16 +74,16 @@ TEST(LinkHandleTest, OpenReleaseAndReleaseAgainCloseExactlyOnce) {
   link.Release();  // not held: nothing
   EXPECT_EQ(device.closes, 0);
 
-  ASSERT_TRUE(link.Open("COM1"));
+  ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
   EXPECT_TRUE(link.IsHeld());
-  EXPECT_FALSE(link.Open("COM1")) << "a held link is not opened over";
+  EXPECT_NE(link.Open("COM1"), DeviceOutcome::Ok) << "a held link is not opened over";
   link.Release();
   link.Release();
   EXPECT_FALSE(link.IsHeld());
   EXPECT_EQ(device.closes, 1);
   EXPECT_EQ(device.aborts, 0);
 
-  EXPECT_TRUE(link.Open("COM1")) << "a released port opens again";
+  EXPECT_EQ(link.Open("COM1"), DeviceOutcome::Ok) << "a released port opens again";
   link.Release();
   EXPECT_EQ(device.closes, 2);
 }
@@ -92,7 +92,7 @@ TEST(LinkHandleTest, FailedOpenHoldsNothingAndUsePinsNothingWithoutLink) {
   BlockingDevice device;
   device.openSucceeds = false;
   LinkHandle link(device);
-  EXPECT_FALSE(link.Open("COM2"));
+  EXPECT_NE(link.Open("COM2"), DeviceOutcome::Ok);
   EXPECT_FALSE(link.IsHeld());
   LinkHandle::Use use(link);
   EXPECT_FALSE(use);
@@ -101,7 +101,7 @@ TEST(LinkHandleTest, FailedOpenHoldsNothingAndUsePinsNothingWithoutLink) {
 TEST(LinkHandleTest, ReleaseDuringAReadAbortsItAndTheEndOfTheUseCloses) {
   BlockingDevice device;
   LinkHandle link(device);
-  ASSERT_TRUE(link.Open("COM1"));
+  ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
   std::atomic<bool> readResult{true};
   std::thread poll([&] {
     LinkHandle::Use use(link);
@@ -124,7 +124,7 @@ TEST(LinkHandleTest, ReleaseDuringAReadAbortsItAndTheEndOfTheUseCloses) {
 TEST(LinkHandleTest, ReleaseClosesBeforeItReturnsSoThatOpenNeverWaits) {
   BlockingDevice device;
   LinkHandle link(device);
-  ASSERT_TRUE(link.Open("COM1"));
+  ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
   std::thread poll([&] {
     LinkHandle::Use use(link);
     std::uint8_t buffer[8];
@@ -134,7 +134,7 @@ TEST(LinkHandleTest, ReleaseClosesBeforeItReturnsSoThatOpenNeverWaits) {
   device.WaitUntilReading();
   link.Release();  // aborts the read and waits for it to hand the device back
   EXPECT_EQ(device.closes, 1) << "closed before the release returned";
-  EXPECT_TRUE(link.Open("COM1"));
+  EXPECT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
   poll.join();
   EXPECT_EQ(device.opens, 2);
   link.Release();
@@ -143,7 +143,7 @@ TEST(LinkHandleTest, ReleaseClosesBeforeItReturnsSoThatOpenNeverWaits) {
 TEST(LinkHandleTest, AStepThatOutlastsItsAbortKeepsTheCloseAndOpenFailsInsteadOfWaiting) {
   BlockingDevice device;
   LinkHandle link(device);
-  ASSERT_TRUE(link.Open("COM1"));
+  ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
   std::mutex mutex;
   std::condition_variable changed;
   bool pinned = false, letGo = false;
@@ -161,7 +161,7 @@ TEST(LinkHandleTest, AStepThatOutlastsItsAbortKeepsTheCloseAndOpenFailsInsteadOf
   link.Release();  // gives up waiting after its bound
   EXPECT_FALSE(link.IsHeld());
   EXPECT_EQ(device.closes, 0);
-  EXPECT_FALSE(link.Open("COM1")) << "the device is not back yet";
+  EXPECT_NE(link.Open("COM1"), DeviceOutcome::Ok) << "the device is not back yet";
   EXPECT_EQ(device.opens, 1);
   {
     std::lock_guard<std::mutex> guard(mutex);
@@ -170,7 +170,7 @@ TEST(LinkHandleTest, AStepThatOutlastsItsAbortKeepsTheCloseAndOpenFailsInsteadOf
   }
   stuck.join();
   EXPECT_EQ(device.closes, 1) << "the end of the step closed it";
-  EXPECT_TRUE(link.Open("COM1"));
+  EXPECT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
   link.Release();
 }
 
@@ -178,13 +178,13 @@ TEST(LinkHandleTest, EachOpenIsANewGenerationAndAnOldOneNeitherPinsNorReleasesTh
   BlockingDevice device;
   LinkHandle link(device);
   EXPECT_EQ(link.Generation(), LinkHandle::kNoGeneration);
-  ASSERT_TRUE(link.Open("COM1"));
+  ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
   const std::uint32_t first = link.Generation();
   EXPECT_TRUE(link.Serves(first));
   link.Release();
   EXPECT_FALSE(link.Serves(first));
   EXPECT_TRUE(link.ReleaseIf(first)) << "still the latest generation, already released";
-  ASSERT_TRUE(link.Open("COM1"));
+  ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
   const std::uint32_t second = link.Generation();
   EXPECT_NE(first, second);
   {
@@ -204,7 +204,7 @@ TEST(LinkHandleTest, TwoThreadsReleasingAtOnceCloseOnce) {
   BlockingDevice device;
   LinkHandle link(device);
   for (int round = 1; round <= 200; ++round) {
-    ASSERT_TRUE(link.Open("COM1"));
+    ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
     std::atomic<bool> go{false};
     auto release = [&] {
       while (!go) std::this_thread::yield();

@@ -519,7 +519,7 @@ TEST_P(PollThreadReconnectTest, ARequestOfAnEarlierLinkIsNeverSentNorFailedOnThe
                  }});
   clock.afterPause = [this] {
     if (clock.pauses.size() == 3 && !signals.connect.IsSet()) {
-      ASSERT_TRUE(link.Open("COM1"));
+      ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
       signals.connect.Set();
     }
   };
@@ -556,7 +556,7 @@ class PollThreadReopenTest : public PollThreadTest,
     signals.connect.Reset();
     signals.remConn.Reset();
     FlushRequests(queue);
-    ASSERT_TRUE(link.Open("COM1"));
+    ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
     signals.connect.Set();
     writesBeforeReopen_ = serial.Count(SerialOpType::Write);
   }

@@ -2,17 +2,25 @@
 // open, line settings, the read time-outs, purge, abort and hang-up.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "connection/hayes_modem.h"
+#include "fakes/outcome_printers.h"
 #include "posix/clock_posix.h"
 #include "posix/serial_port_posix.h"
 
@@ -67,12 +75,12 @@ class PosixSerialPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(std::string(pty.SlaveName()).empty());
-    ASSERT_TRUE(port.Open(pty.SlaveName()));
-    ASSERT_TRUE(port.ApplyLineSettings());
+    ASSERT_EQ(port.Open(pty.SlaveName()), DeviceOutcome::Ok);
+    ASSERT_EQ(port.ApplyLineSettings(), DeviceOutcome::Ok);
   }
   // Short time-outs keep the tests fast; the rules are those of the link.
   void UseTimeouts(std::uint32_t interval, std::uint32_t multiplier, std::uint32_t constant) {
-    ASSERT_TRUE(port.ApplyTimeouts({interval, multiplier, constant, 500, 500}));
+    ASSERT_EQ(port.ApplyTimeouts({interval, multiplier, constant, 500, 500}), DeviceOutcome::Ok);
   }
 
   PtyPair pty;
@@ -81,11 +89,89 @@ class PosixSerialPortTest : public ::testing::Test {
 
 TEST_F(PosixSerialPortTest, OpensExistingDevicesOnlyAndOnlyOnceAtATime) {
   PosixSerialPort second;
-  EXPECT_FALSE(second.Open(pty.SlaveName())) << "a second open of the same device fails";
-  EXPECT_FALSE(second.Open("/dev/orb-no-such-port"));
+  EXPECT_NE(second.Open(pty.SlaveName()), DeviceOutcome::Ok)
+      << "a second open of the same device fails";
+  EXPECT_NE(second.Open("/dev/orb-no-such-port"), DeviceOutcome::Ok);
   EXPECT_FALSE(second.IsOpen());
   port.Close();
-  EXPECT_TRUE(second.Open(pty.SlaveName())) << "free again after the close";
+  EXPECT_EQ(second.Open(pty.SlaveName()), DeviceOutcome::Ok) << "free again after the close";
+}
+
+// Drops the capabilities that let root past TIOCEXCL and the file modes.
+bool DropOpenPrivileges() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  for (int capability : {CAP_SYS_ADMIN, CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+    data[capability / 32].effective &= ~(1u << (capability % 32));
+  }
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// Opens `path` and applies the line settings in a child process without
+// those privileges, as an operator's program runs; the outcome of the first
+// step that is not Ok (Ok when both are).
+DeviceOutcome OpenAsAnOperator(const char* path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!DropOpenPrivileges()) ::_exit(100);
+    PosixSerialPort port;
+    DeviceOutcome outcome = port.Open(path);
+    if (outcome == DeviceOutcome::Ok) outcome = port.ApplyLineSettings();
+    ::_exit(static_cast<int>(outcome));
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    ADD_FAILURE() << "the child did not run";
+    return DeviceOutcome::Ok;
+  }
+  EXPECT_NE(WEXITSTATUS(status), 100) << "the privileges could not be dropped";
+  return static_cast<DeviceOutcome>(WEXITSTATUS(status));
+}
+
+TEST(PosixSerialPortOutcomes, EachRefusalOfAnOpenIsTold) {
+  PtyPair pty;
+  ASSERT_FALSE(std::string(pty.SlaveName()).empty());
+  char folder[] = "/tmp/orb-port-outcomes-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string locked = std::string(folder) + "/locked";
+  ASSERT_EQ(::close(::open(locked.c_str(), O_CREAT | O_WRONLY, 0)), 0);  // mode 000
+
+  const struct {
+    const char* what;
+    std::string path;
+    std::function<int()> hold;  // a descriptor kept open during the open, or -1
+    DeviceOutcome outcome;
+  } cases[] = {
+      {"no such device", "/dev/orb-no-such-port", [] { return -1; }, DeviceOutcome::Missing},
+      {"a path through a file", "/etc/hostname/tty", [] { return -1; }, DeviceOutcome::Missing},
+      {"a pty held in exclusive mode", pty.SlaveName(),
+       [&] {
+         const int fd = ::open(pty.SlaveName(), O_RDWR | O_NOCTTY);
+         if (fd >= 0) ::ioctl(fd, TIOCEXCL);
+         return fd;
+       },
+       DeviceOutcome::Busy},
+      {"a device without access", locked, [] { return -1; }, DeviceOutcome::Busy},
+      {"not a terminal", "/dev/null", [] { return -1; }, DeviceOutcome::SettingsRefused},
+      {"a free pty", pty.SlaveName(), [] { return -1; }, DeviceOutcome::Ok},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int held = c.hold();
+    EXPECT_EQ(OpenAsAnOperator(c.path.c_str()), c.outcome);
+    if (held >= 0) {
+      ::ioctl(held, TIOCNXCL);
+      ::close(held);
+    }
+  }
+  // The lock keeps out even an opener whom the exclusive mode lets through.
+  PosixSerialPort first, second;
+  ASSERT_EQ(first.Open(pty.SlaveName()), DeviceOutcome::Ok);
+  EXPECT_EQ(second.Open(pty.SlaveName()), DeviceOutcome::Busy);
+  EXPECT_EQ(first.Open(pty.SlaveName()), DeviceOutcome::Busy) << "open already";
+  std::remove(locked.c_str());
+  ::rmdir(folder);
 }
 
 TEST_F(PosixSerialPortTest, LineSettingsAreRaw9600EightNoneTwoAndKeepHardwareFlowControl) {
@@ -99,8 +185,8 @@ TEST_F(PosixSerialPortTest, LineSettingsAreRaw9600EightNoneTwoAndKeepHardwareFlo
     ASSERT_EQ(::tcsetattr(fd, TCSANOW, &before), 0);
     ::close(fd);
   }
-  ASSERT_TRUE(port.Open(pty.SlaveName()));
-  ASSERT_TRUE(port.ApplyLineSettings());
+  ASSERT_EQ(port.Open(pty.SlaveName()), DeviceOutcome::Ok);
+  ASSERT_EQ(port.ApplyLineSettings(), DeviceOutcome::Ok);
   int fd = ::open(pty.SlaveName(), O_RDONLY | O_NOCTTY | O_NONBLOCK);  // root passes TIOCEXCL
   if (fd < 0) GTEST_SKIP() << "cannot inspect the settings without a second descriptor";
   termios after{};
@@ -194,7 +280,7 @@ TEST_F(PosixSerialPortTest, AbortFromAnotherThreadEndsABlockedReadAndCloseClears
   aborter.join();
 
   port.Close();
-  ASSERT_TRUE(port.Open(pty.SlaveName()));
+  ASSERT_EQ(port.Open(pty.SlaveName()), DeviceOutcome::Ok);
   UseTimeouts(50, 10, 50);
   pty.Send({9});
   EXPECT_TRUE(port.Read(buffer, 1, &got)) << "an abort does not outlive the close";
