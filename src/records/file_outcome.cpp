@@ -2,11 +2,16 @@
 
 const char* FileOutcomeName(FileOutcome outcome) {
   switch (outcome) {
-    case FileOutcome::Ok: return "ok";
-    case FileOutcome::OpenFailed: return "open failed";
-    case FileOutcome::WriteFailed: return "write failed";
-    case FileOutcome::RotateFailed: return "rotate failed";
-    case FileOutcome::PathTooLong: return "path too long";
+    case FileOutcome::Ok:
+      return "ok";
+    case FileOutcome::OpenFailed:
+      return "open failed";
+    case FileOutcome::WriteFailed:
+      return "write failed";
+    case FileOutcome::RotateFailed:
+      return "rotate failed";
+    case FileOutcome::PathTooLong:
+      return "path too long";
   }
   return "?";
 }

@@ -1,24 +1,29 @@
 #include "records/record_writer.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "link/path_limit.h"
 #include "records/record_folder.h"
 #include "screen/texts.h"
 
-#include <cstdio>
-#include <cstring>
-
 const char* RecordStatusText(FileOutcome outcome) {
   switch (outcome) {
-    case FileOutcome::Ok: return nullptr;
-    case FileOutcome::PathTooLong: return texts::kRecordFolderTooLong;
-    default: return texts::kRecordFailed;
+    case FileOutcome::Ok:
+      return nullptr;
+    case FileOutcome::PathTooLong:
+      return texts::kRecordFolderTooLong;
+    default:
+      return texts::kRecordFailed;
   }
 }
 
 RecordWriter::RecordWriter(RecordFile& file)
     : record_(file), queue_(kQueueCapacity), lines_(kLineQueueCapacity) {}
 
-RecordWriter::~RecordWriter() { Stop(); }
+RecordWriter::~RecordWriter() {
+  Stop();
+}
 
 bool RecordWriter::Start(const std::string& folder, std::size_t pathLimit) {
   if (thread_.joinable()) return false;
@@ -114,9 +119,8 @@ void RecordWriter::PushDropNoticeLocked(std::size_t roomNeeded) {
 
 void RecordWriter::Drain() {
   std::unique_lock<std::mutex> guard(lock_);
-  idle_.wait(guard, [this] {
-    return (count_ == 0 && lineCount_ == 0 && !busy_) || !thread_.joinable();
-  });
+  idle_.wait(guard,
+             [this] { return (count_ == 0 && lineCount_ == 0 && !busy_) || !thread_.joinable(); });
 }
 
 void RecordWriter::Run() {

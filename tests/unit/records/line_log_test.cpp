@@ -82,7 +82,8 @@ TEST_F(LineLogTest, RotatesAtItsSizeKeepingOneOlderFile) {
     log.Attempt({RequestKind::ReadMeasurements, AttemptOutcome::Answered, reply, 8, reply, 255});
   }
   writer.Drain();
-  struct stat current {}, older {};
+  struct stat current {
+  }, older{};
   ASSERT_EQ(::stat(path.c_str(), &current), 0);
   ASSERT_EQ(::stat((path + ".1").c_str(), &older), 0);
   // A file is rotated once it reaches the bound, so none grows past it by
@@ -101,8 +102,8 @@ long FileSize(const std::string& path) {
 TEST_F(LineLogTest, AFailedRotationStopsTheLogUntilTheNextSessionAndSaysSoOnce) {
   constexpr long kRotate = 400;
   const std::uint8_t reply[255] = {};
-  const AttemptRecord attempt{RequestKind::ReadMeasurements, AttemptOutcome::Answered,
-                              reply,  8, reply, 255};
+  const AttemptRecord attempt{
+      RequestKind::ReadMeasurements, AttemptOutcome::Answered, reply, 8, reply, 255};
   // A folder that is not empty where the older file goes: it can be
   // neither removed nor replaced.
   const std::string older = path + ".1";

@@ -53,8 +53,8 @@ TEST(LineLogWriter, TheCallersThreadsHandLinesOverAndOnlyTheWriterWritesThem) {
   LogRig rig;
   const std::uint8_t frame[] = {0x01, 0x04, 0x00, 0x13, 0x00, 0x12, 0x81, 0xC2};
   std::thread poll([&] {
-    rig.log.Attempt({RequestKind::ReadMeasurements, AttemptOutcome::Short, frame, sizeof frame,
-                     nullptr, 0});
+    rig.log.Attempt(
+        {RequestKind::ReadMeasurements, AttemptOutcome::Short, frame, sizeof frame, nullptr, 0});
     rig.log.Event("teardown: a request failed five times");
   });
   poll.join();
@@ -121,8 +121,10 @@ TEST_F(RecordFailureTest, EachFailedStepReachesTheStatusBarOnceAndTheLineLog) {
     const char* logged;
   };
   const Case cases[] = {
-      {Setup::OpenFails, texts::kRecordFailed, "session record orb-20261218-222320.csv: open failed"},
-      {Setup::RowFails, texts::kRecordFailed, "session record orb-20261218-222320.csv: write failed"},
+      {Setup::OpenFails, texts::kRecordFailed,
+       "session record orb-20261218-222320.csv: open failed"},
+      {Setup::RowFails, texts::kRecordFailed,
+       "session record orb-20261218-222320.csv: write failed"},
       {Setup::FolderTooLong, texts::kRecordFolderTooLong,
        "session record orb-20261218-222320.csv: path too long"},
       {Setup::FolderBlocked, texts::kRecordFailed,
@@ -135,8 +137,9 @@ TEST_F(RecordFailureTest, EachFailedStepReachesTheStatusBarOnceAndTheLineLog) {
     recordFile.openSucceeds = c.setup != Setup::OpenFails;
     if (c.setup == Setup::FolderBlocked) std::ofstream(root / "records") << "not a folder";
     const std::string folder = (root / "records").string();
-    const std::size_t limit = c.setup == Setup::FolderTooLong ? folder.size() + kRecordFileNameLength
-                                                              : RecordWriter::kNoPathLimit;
+    const std::size_t limit = c.setup == Setup::FolderTooLong
+                                  ? folder.size() + kRecordFileNameLength
+                                  : RecordWriter::kNoPathLimit;
     RecordWriter writer(recordFile);
     FixedLogClock logClock;
     FakeLogFile logFile;
