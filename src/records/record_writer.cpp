@@ -18,8 +18,7 @@ const char* RecordStatusText(FileOutcome outcome) {
   }
 }
 
-RecordWriter::RecordWriter(RecordFile& file)
-    : record_(file), queue_(kQueueCapacity), lines_(kLineQueueCapacity) {}
+RecordWriter::RecordWriter(RecordFile& file) : record_(file), queue_(kQueueCapacity) {}
 
 RecordWriter::~RecordWriter() {
   Stop();
@@ -62,6 +61,8 @@ bool RecordWriter::Post(const RecordItem& item) {
 
 void RecordWriter::AttachLineLog(LineLogFile& output, LogClock& clock) {
   std::lock_guard<std::mutex> guard(lock_);
+  // Once, and only for a program that keeps a line log.
+  if (lines_.empty()) lines_.resize(kLineQueueCapacity);
   lineOutput_ = &output;
   lineClock_ = &clock;
 }

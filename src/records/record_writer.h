@@ -1,7 +1,8 @@
 // The thread that writes the session records, the event journal's daily
 // file and the line log, so that neither the poll thread nor the interface
 // thread ever waits for the disk. Items are handed over through fixed queues
-// under a lock held for one copy; the queues allocate nothing once built.
+// under a lock held for one copy; the queues allocate nothing once built (the
+// line log's when a log is attached).
 #pragma once
 #include <atomic>
 #include <condition_variable>
