@@ -95,7 +95,7 @@ void CrossThreadCallsPerReply() {
     const int before = rig.controls.CrossThreadCalls();
     std::thread poll([&] {
       for (int i = 0; i < kReplies; ++i) {
-        rig.terminal.HandleReply(kind, reply.data(), static_cast<std::uint32_t>(reply.size()));
+        rig.HandReply(kind, reply.data(), static_cast<std::uint32_t>(reply.size()));
       }
     });
     poll.join();

@@ -18,7 +18,7 @@
 #include "records/session_record.h"
 #include "records/trend_store.h"
 #include "win32/trend_window_win32.h"
-#include "win32/wall_clock_win32.h"
+#include "win32/clock_win32.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void Report(const char* what, std::vector<double>& times) {
 
 int main(int argc, char** argv) {
   const int repaints = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
-  Win32WallClock clock;
+  Win32Clock clock;
   TrendStore store;
   Fill(store, clock.Now().unixMs);
   TrendWindow window(store, clock);

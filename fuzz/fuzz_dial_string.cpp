@@ -14,17 +14,11 @@
 #include "connection/hayes_modem.h"
 #include "connection/hayes_results.h"
 #include "fakes/terminal_rig.h"
+#include "fakes/virtual_clock.h"
 #include "fuzz_check.h"
 #include "screen/control_indices.h"
 
 namespace {
-
-class Clock final : public HayesClock {
- public:
-  std::uint32_t NowMs() override { return now; }
-  void Sleep(std::uint32_t milliseconds) override { now += milliseconds; }
-  std::uint32_t now = 5000;
-};
 
 // Answers each read with the next piece of the input; DCD and DTR as it says.
 class FuzzedModem final : public SerialDevice {
@@ -98,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(IsDialString(shown.c_str()));
 
   // The same text handed to the layer as it stands, past the field.
-  Clock clock;
+  VirtualClock clock{5000};
   FuzzedModem modem(input);
   HayesTelephony layer(modem, clock);
   NoEvents events;
@@ -108,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   layer.Open(app, 0, tapi::kVersion14, &line);
   layer.MakeCall(line, &call, ("P" + number).c_str(), CallParams{});
   for (int tick = 0; tick < 400 && input.remaining_bytes() > 0; ++tick) {
-    clock.now += 50;
+    clock.nowMs += 50;
     layer.Poll();
     if (tick == 200) layer.Drop(call);
   }

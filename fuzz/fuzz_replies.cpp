@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                (length == kMeasurementsReplyLength));
     FUZZ_CHECK(DecodePowerStatus(reply.data(), length, &power) == (length == kPowerStatusReplyLength));
 
-    rig.terminal.HandleReply(kind, reply.data(), length);
+    rig.HandReply(kind, reply.data(), length);
     rig.TakeQueuedKinds();  // the session start queues reads: the queue must not fill
   }
   for (int control = 0; control < kControlCount; ++control) {

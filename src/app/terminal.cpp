@@ -2,7 +2,6 @@
 
 #include "screen/control_indices.h"
 #include "screen/texts.h"
-#include "app/reply_handlers.h"
 #include "connection/device_list.h"
 #include "panels/mode_commands.h"
 #include "panels/parameters_panel.h"
@@ -143,12 +142,6 @@ void Terminal::OnRightDoubleClick(int control) {
   PhoneButtonRightDoubleClick(seams_.controls, seams_.settings, control);
 }
 
-// Without its request: a reply of the link and the session of now,
-// confirming the changes pending now.
-void Terminal::HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) {
-  HandleReplyFrom(kind, reply, length, {seams_.link.Generation(), kNoSession, kNoChange});
-}
-
 bool Terminal::ReplyIsCurrent(const ReplyOrigin& origin) const {
   return ReplyOriginIsCurrent(origin, seams_.signals, seams_.link, seams_.queue);
 }
@@ -165,35 +158,20 @@ ColourAnswer Terminal::Colours(ColourRequest request, int control) const {
   return IndicatorColours(request, control, state);
 }
 
-void Terminal::HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply,
-                                 std::uint32_t length, std::uint32_t linkGeneration) {
-  HandleReplyFrom(kind, reply, length,
-                  {linkGeneration, seams_.queue.session.Current(), kNoChange});
-}
-
-void Terminal::HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
-                               const ReplyOrigin& origin) {
-  if (kind == RequestKind::RemoteConnect) {
-    // Before the session's first reads are queued; an answer over a link
-    // closed since opens no session and records none.
-    const bool itsSession =
-        origin.session == kNoSession || seams_.queue.session.Current() == origin.session;
-    if (seams_.link.Serves(origin.linkGeneration) && itsSession) recorder_.SessionOpened();
-    const bool opened = RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);
-    if (opened && lineLog_ != nullptr) lineLog_->Resume();
-    if (opened) {
-      char address[kAddressTextCapacity];
-      address_.Copy(address);
-      journal_->SessionOpened(address);
-    }
-    LogEvent(opened ? "session opened" : "session not opened: its link or session ended");
-    return;
+void Terminal::RemoteConnectAnswered(const ReplyOrigin& origin) {
+  // Before the session's first reads are queued; an answer over a link
+  // closed since opens no session and records none.
+  const bool itsSession =
+      origin.session == kNoSession || seams_.queue.session.Current() == origin.session;
+  if (seams_.link.Serves(origin.linkGeneration) && itsSession) recorder_.SessionOpened();
+  const bool opened = RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);
+  if (opened && lineLog_ != nullptr) lineLog_->Resume();
+  if (opened) {
+    char address[kAddressTextCapacity];
+    address_.Copy(address);
+    journal_->SessionOpened(address);
   }
-  // The controller's echo is a fact of the journal even when the session it
-  // belongs to has ended; the handler decides whether it still presents.
-  journal_->ReplyHandedOn(kind);
-  const ReplyHandler handler = ReplyHandlerFor(kind);
-  if (handler != nullptr) handler(*this, reply, length, origin);
+  LogEvent(opened ? "session opened" : "session not opened: its link or session ended");
 }
 
 void Terminal::AttemptEnded(const AttemptRecord& record) {
@@ -236,10 +214,6 @@ void Terminal::LogEvent(const char* text) {
 void Terminal::RemoteConnectFailed() {
   LogEvent("session not opened: the address does not answer");
   ShowAddressNotAvailable(connection_);
-}
-
-void Terminal::LinkFailed() {
-  TearDownLink(connection_);
 }
 
 void Terminal::LinkFailedOn(std::uint32_t linkGeneration) {

@@ -71,14 +71,20 @@ class Terminal final : public PollEvents,
   // A right double-click seen by the mouse hook; -1 when over no control.
   void OnRightDoubleClick(int control);
 
-  // PollEvents, on the poll thread.
-  void HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) override;
+  // PollEvents, on the poll thread. The decoded replies (terminal_replies.cpp)
+  // each present in one step of the interface thread, and only while their
+  // session and link are current; the measurements are recorded first, in
+  // any case.
+  void RemoteConnectAnswered(const ReplyOrigin& origin) override;
+  void MeasurementsRead(const Measurements& values, const ReplyOrigin& origin) override;
+  void PowerStatusRead(const PowerStatus& status, const ReplyOrigin& origin) override;
+  void RefsRead(const SetpointRefs& refs, const ReplyOrigin& origin) override;
+  void ParametersRead(const RegulatorParameters& parameters, const ReplyOrigin& origin) override;
+  void FilterSettingsRead(const FilterSettings& settings, const ReplyOrigin& origin) override;
+  void FilterSwitchEchoed(std::uint8_t value, const ReplyOrigin& origin) override;
+  void WriteEchoed(RequestKind kind, const ReplyOrigin& origin) override;
+  void ReplyNotDecoded(RequestKind kind, const ReplyOrigin& origin) override;
   void RemoteConnectFailed() override;
-  void LinkFailed() override;
-  void HandleReplyOnLink(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
-                         std::uint32_t linkGeneration) override;
-  void HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
-                       const ReplyOrigin& origin) override;
   void LinkFailedOn(std::uint32_t linkGeneration) override;
   void AttemptEnded(const AttemptRecord& record) override;
 

@@ -1,10 +1,8 @@
 #include "connection/hayes_modem.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -17,6 +15,8 @@ constexpr char kModemValueFormat[] = "Modem%d";
 constexpr std::uint32_t kAppNameSize = 4;  // "ORB" and its zero byte
 constexpr std::uint32_t kCallUnavail = 0x80000005u;
 constexpr std::uint32_t kInvalAddress = 0x80000010u;
+// The steps of the hang-up at the end of the program.
+constexpr std::uint32_t kShutdownStepMs = 20;
 
 bool IsEcho(const char* line) {
   return (line[0] == 'A' || line[0] == 'a') && (line[1] == 'T' || line[1] == 't');
@@ -29,16 +29,6 @@ bool Reached(std::uint32_t now, std::uint32_t deadline) {
 
 }  // namespace
 
-std::uint32_t SteadyHayesClock::NowMs() {
-  const auto since = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-}
-
-void SteadyHayesClock::Sleep(std::uint32_t milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
 // --- the data channel (poll thread, except Hand, Watch and IsOpen) ---
 
 void HayesDataChannel::Hand() {
@@ -48,7 +38,7 @@ void HayesDataChannel::Hand() {
   matched_ = 0;
   exchange_ = false;
   timeouts_ = kCommandTimeouts;  // the port's, until the link sets its own
-  lastWrite_.store(clock_.NowMs());
+  lastWrite_.store(clock_.SteadyMs());
   open_.store(true);
 }
 
@@ -83,9 +73,9 @@ bool HayesDataChannel::Write(const std::uint8_t* bytes, std::uint32_t count) {
   if (!open_.load()) return false;
   // From now on the bytes that come are the reply: the watch leaves them.
   exchange_ = true;
-  exchangeSince_ = clock_.NowMs();
+  exchangeSince_ = clock_.SteadyMs();
   const bool written = port_.Write(bytes, count);
-  lastWrite_.store(clock_.NowMs());
+  lastWrite_.store(clock_.SteadyMs());
   return written;
 }
 
@@ -105,7 +95,7 @@ void HayesDataChannel::Watch() {
   CheckCarrier();
   std::unique_lock<std::mutex> lock(step_, std::try_to_lock);
   if (!lock.owns_lock() || !open_.load()) return;  // a step of the link is under way
-  if (exchange_ && clock_.NowMs() - exchangeSince_ < times_.exchangeLimit) return;
+  if (exchange_ && clock_.SteadyMs() - exchangeSince_ < times_.exchangeLimit) return;
   exchange_ = false;
   DrainLocked();
 }
@@ -136,7 +126,7 @@ void HayesDataChannel::Scan(const std::uint8_t* bytes, std::uint32_t count) {
 
 // --- the telephony ---
 
-HayesTelephony::HayesTelephony(SerialDevice& port, HayesClock& clock, const HayesTimes& times)
+HayesTelephony::HayesTelephony(SerialDevice& port, Clock& clock, const HayesTimes& times)
     : port_(port), clock_(clock), times_(times), channel_(port, clock, times_) {
   std::snprintf(modemInit_, sizeof modemInit_, "%s", kDefaultModemInit);
 }
@@ -254,7 +244,7 @@ std::uint32_t HayesTelephony::MakeCall(std::uint32_t line, std::uint32_t* call,
   if (phase_ != Phase::Closed && phase_ != Phase::Idle) {
     dialWaiting_ = true;  // starts when the earlier call has been hung up
   } else {
-    StartDial(clock_.NowMs());
+    StartDial(clock_.SteadyMs());
   }
   return makeCallRequest_;
 }
@@ -283,7 +273,7 @@ std::uint32_t HayesTelephony::Drop(std::uint32_t call) {
   if (!callActive_ || call != call_ || callEnding_) return tapi::kErrInvalCallHandle;
   const std::uint32_t request = nextRequest_++;
   dropRequest_ = request;
-  BeginHangUp(clock_.NowMs());
+  BeginHangUp(clock_.SteadyMs());
   return request;
 }
 
@@ -300,7 +290,7 @@ std::uint32_t HayesTelephony::Close(std::uint32_t line) {
   // Closing the line ends its call.
   if (callActive_ && !callEnding_) {
     dropRequest_ = 0;
-    BeginHangUp(clock_.NowMs());
+    BeginHangUp(clock_.SteadyMs());
   }
   ClosePortIfUnused();
   return 0;
@@ -311,11 +301,11 @@ std::uint32_t HayesTelephony::Shutdown(std::uint32_t /*appHandle*/) {
   std::lock_guard<std::mutex> guard(mutex_);
   // The program is ending: the hang-up runs here, within a bound; the port
   // is closed after it whatever the modem did.
-  const std::uint32_t start = clock_.NowMs();
+  const std::uint32_t start = clock_.SteadyMs();
   while (phase_ != Phase::Closed && phase_ != Phase::Idle &&
-         !Reached(clock_.NowMs(), start + times_.shutdownLimit)) {
-    clock_.Sleep(20);
-    Advance(clock_.NowMs());
+         !Reached(clock_.SteadyMs(), start + times_.shutdownLimit)) {
+    clock_.Pause(kShutdownStepMs, nullptr);
+    Advance(clock_.SteadyMs());
   }
   if (phase_ != Phase::Closed && phase_ != Phase::Idle) Note("modem hang-up not finished at the end");
   if (phase_ == Phase::DtrDropped) port_.SetDtr(true);
@@ -332,7 +322,7 @@ std::uint32_t HayesTelephony::Shutdown(std::uint32_t /*appHandle*/) {
 void HayesTelephony::Poll() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    Advance(clock_.NowMs());
+    Advance(clock_.SteadyMs());
   }
   // One event at a time, without the lock: the receiver may call back in.
   for (;;) {

@@ -29,22 +29,9 @@
 #include "connection/modem_link.h"
 #include "connection/settings_store.h"
 #include "connection/telephony.h"
+#include "link/clock.h"
 #include "link/line_log_sink.h"
 #include "link/serial_device.h"
-
-class HayesClock {
- public:
-  virtual ~HayesClock() = default;
-  virtual std::uint32_t NowMs() = 0;
-  virtual void Sleep(std::uint32_t milliseconds) = 0;
-};
-
-// The steady clock of the standard library.
-class SteadyHayesClock final : public HayesClock {
- public:
-  std::uint32_t NowMs() override;
-  void Sleep(std::uint32_t milliseconds) override;
-};
 
 // Times of the AT dialogue, in milliseconds.
 struct HayesTimes {
@@ -78,7 +65,7 @@ constexpr std::size_t kModemInitCapacity = 64;
 // written and its reply not yet read.
 class HayesDataChannel final : public SerialDevice {
  public:
-  HayesDataChannel(SerialDevice& port, HayesClock& clock, const HayesTimes& times)
+  HayesDataChannel(SerialDevice& port, Clock& clock, const HayesTimes& times)
       : port_(port), clock_(clock), times_(times) {}
   void Hand();
   bool CarrierLost() const { return carrierLost_.load(); }
@@ -114,7 +101,7 @@ class HayesDataChannel final : public SerialDevice {
   void CheckCarrier();
 
   SerialDevice& port_;
-  HayesClock& clock_;
+  Clock& clock_;
   const HayesTimes& times_;
   std::mutex step_;  // one step on the port at a time: the link's or the watch's
   std::atomic<bool> open_{false};
@@ -132,7 +119,7 @@ class HayesTelephony final : public Telephony {
   static constexpr std::size_t kPortNameCapacity = 16;
   static constexpr std::size_t kLineCapacity = 64;
 
-  HayesTelephony(SerialDevice& port, HayesClock& clock, const HayesTimes& times = HayesTimes{});
+  HayesTelephony(SerialDevice& port, Clock& clock, const HayesTimes& times = HayesTimes{});
 
   // Before Initialize: a modem on serial port `portName` (cut to 15
   // characters); at most nine. The line names are "Hayes modem (COM3)".
@@ -213,7 +200,7 @@ class HayesTelephony final : public Telephony {
 
   std::mutex mutex_;  // over everything below; never held across a delivery
   SerialDevice& port_;
-  HayesClock& clock_;
+  Clock& clock_;
   HayesTimes times_;
   HayesDataChannel channel_;
   LineEventSink* sink_ = nullptr;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "link/clock.h"
 #include "link/link_handle.h"
 #include "link/measurement_replies.h"
 #include "link/poll_events.h"
@@ -76,7 +77,7 @@ class Journal final : public EventJournal {
   static constexpr int kPendingCapacity = 32;
 
   // The ring is allocated once, here: a long run never reallocates it.
-  Journal(WallClock& clock, JournalOutput* output) : clock_(clock), output_(output) {
+  Journal(Clock& clock, JournalOutput* output) : clock_(clock), output_(output) {
     events_.reserve(kKeptEvents);
   }
 
@@ -108,7 +109,7 @@ class Journal final : public EventJournal {
   void AddLocked(JournalKind kind, const char* text);
   void UnconfirmAllLocked();
 
-  WallClock& clock_;
+  Clock& clock_;
   JournalOutput* output_;
   mutable std::mutex lock_;
   std::vector<JournalEvent> events_;  // a ring of kKeptEvents once full

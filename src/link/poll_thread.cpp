@@ -2,6 +2,7 @@
 #include "link/poll_thread.h"
 
 #include "link/frame_codec.h"
+#include "link/hand_on_reply.h"
 
 namespace {
 
@@ -116,14 +117,14 @@ AttemptResult AttemptSteps(PollThreadContext& context, const ServedRequest& serv
   const RequestSlot& request = served.taken.request;
   const std::uint32_t generation = served.linkGeneration;
   *got = 0;
-  if (!context.pauses.Pause(kBeforeWritePauseMs)) return kStopped;
+  if (!context.clock.Pause(kBeforeWritePauseMs, &context.stop)) return kStopped;
   if (!LinkStillServes(context, served)) return Ended(AttemptOutcome::Discarded);
   PurgeLink(context.link, generation);
   if (!LinkStillServes(context, served)) return Ended(AttemptOutcome::Discarded);
   // A failed write still waits for and reads a reply, as a frame lost on
   // the line would; only the outcome remembers it.
   const bool written = WriteFrame(context.link, generation, request);
-  if (!context.pauses.Pause(kBeforeReadPauseMs)) return kStopped;
+  if (!context.clock.Pause(kBeforeReadPauseMs, &context.stop)) return kStopped;
   if (!LinkStillServes(context, served)) return Ended(AttemptOutcome::Discarded);
   const AttemptOutcome read = ReadReply(context.link, generation, request, reply, got);
   if (read != AttemptOutcome::Answered) return Ended(written ? read : AttemptOutcome::WriteError);
@@ -145,8 +146,8 @@ AttemptResult RunAttempt(PollThreadContext& context, const ServedRequest& served
   context.events.AttemptEnded(
       {request.kind, result.outcome, request.frame, request.frameLength, reply, got});
   if (result.outcome == AttemptOutcome::Answered) {
-    context.events.HandleReplyFrom(request.kind, reply, request.replyLength,
-                                   {served.linkGeneration, request.session, request.change});
+    HandOnReply(context.events, request.kind, reply, request.replyLength,
+                {served.linkGeneration, request.session, request.change});
   }
   return result;
 }
@@ -181,7 +182,7 @@ bool ServeRequest(PollThreadContext& context, const ServedRequest& served) {
     }
   }
   // A stop during the last attempt: the program is ending, nothing to tear down.
-  if (context.pauses.StopRequested()) return false;
+  if (context.stop.StopRequested()) return false;
   HandleFinalFailure(context, served);
   return true;
 }
@@ -221,14 +222,14 @@ bool PollOnce(PollThreadContext& context) {
   // Nothing is taken from the queue while no link is open. Each wait ends
   // at a notification, after which everything is looked at afresh.
   for (;;) {
-    if (context.pauses.StopRequested()) return false;
+    if (context.stop.StopRequested()) return false;
     if (!context.signals.connect.IsSet()) {
-      if (!context.pauses.WaitForWork()) return false;
+      if (!context.stop.WaitForWork()) return false;
       continue;
     }
     ServedRequest served{};
     if (TakeSendableRequest(context, served)) return ServeRequest(context, served);
-    if (!context.pauses.WaitForWork()) return false;
+    if (!context.stop.WaitForWork()) return false;
   }
 }
 

@@ -1,6 +1,6 @@
 // The poll thread: the only code that talks to the controller. It takes one
 // request at a time, sends it over the link, reads the reply of the expected
-// length, checks it and hands a valid reply on; five attempts per request.
+// length, checks it and hands a valid reply on decoded; five attempts per request.
 //
 // The thread holds the queue lock only while it takes a request and applies
 // the remote-session gate, and pins the link only for one purge, write or
@@ -10,18 +10,20 @@
 #pragma once
 #include <cstdint>
 
+#include "link/clock.h"
 #include "link/link_handle.h"
-#include "link/pauses.h"
 #include "link/poll_events.h"
 #include "link/request_queue.h"
 #include "link/request_sources.h"
 #include "link/signal_flag.h"
+#include "link/stop_signal.h"
 
 struct PollThreadContext {
   RequestQueue& queue;
   LinkSignals signals;
   LinkHandle& link;
-  Pauses& pauses;
+  Clock& clock;      // the pauses of each attempt
+  StopSignal& stop;  // the thread's stop, and its wait for work
   PollEvents& events;
 };
 
@@ -29,8 +31,8 @@ struct PollThreadContext {
 // sent, then serves it to its end. False once a stop has been asked for.
 // The thread waits on its work signal (a request queued, ConnectEvent set or
 // cleared, a stop) instead of looking every few milliseconds; the queue's
-// `work` and ConnectEvent must notify the same WorkSignal that wakes
-// `pauses` (ThreadPauses is both).
+// `work` and ConnectEvent must notify the context's `stop`, the signal the
+// thread waits on.
 bool PollOnce(PollThreadContext& context);
 
 // A reply of `origin` may still act: its link is the one open and its

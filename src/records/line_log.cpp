@@ -38,7 +38,7 @@ const char* LineLogStatusText(FileOutcome outcome) {
   return nullptr;
 }
 
-LineLog::LineLog(const char* path, LogClock& clock, RecordWriter& writer, LogFile& file,
+LineLog::LineLog(const char* path, Clock& clock, RecordWriter& writer, LogFile& file,
                  long rotateBytes)
     : file_(path, file, rotateBytes), writer_(writer) {
   if (!file_.Refused()) writer_.AttachLineLog(file_, clock);

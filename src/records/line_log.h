@@ -28,7 +28,7 @@ class LineLog final : public LineLogSink {
   // stamped by `clock`. A path that does not fit kPathCapacity with ".1" is
   // never cut: the log then writes nothing (Refused). `rotateBytes` is for
   // tests. The log detaches from the writer when it goes.
-  LineLog(const char* path, LogClock& clock, RecordWriter& writer, LogFile& file,
+  LineLog(const char* path, Clock& clock, RecordWriter& writer, LogFile& file,
           long rotateBytes = kRotateBytes);
   ~LineLog() override;
   LineLog(const LineLog&) = delete;

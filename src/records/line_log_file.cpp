@@ -1,26 +1,10 @@
 // The line log's bounded file and its rotation, on the writer thread.
 #include "records/line_log_file.h"
 
-#include <chrono>
 #include <cstring>
-#include <ctime>
 
+#include "link/civil_time.h"
 #include "link/utf8_file.h"
-
-LogTime SystemLogClock::Now() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millisecond = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               now.time_since_epoch()) % 1000;
-  // Called under the record writer's lock only (every line is stamped
-  // there), and nothing else here reads the local time, so the shared
-  // result of localtime is safe to use.
-  std::tm local{};
-  if (const std::tm* converted = std::localtime(&seconds)) local = *converted;
-  return {local.tm_year + 1900, local.tm_mon + 1,  local.tm_mday,
-          local.tm_hour,        local.tm_min,      local.tm_sec,
-          static_cast<int>(millisecond.count())};
-}
 
 bool StdLogFile::OpenForAppend(const char* path) {
   Close();
@@ -97,7 +81,7 @@ void LineLogFile::Write(const LoggedLine& line) {
   if (file_.Size() >= rotateBytes_ && !Rotate()) return Stop();
   if (!Open()) return Failed(FileOutcome::OpenFailed);
   char text[kLineLogLineCapacity + 32];
-  const LogTime& t = line.time;
+  const CivilTime t = LocalCivilTime(line.time);
   const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d %s\n",
                                    t.year, t.month, t.day, t.hour, t.minute, t.second,
                                    t.millisecond, line.text);

@@ -8,24 +8,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "link/clock.h"
 #include "records/file_outcome.h"
-
-// Local time, to the millisecond.
-struct LogTime {
-  int year, month, day, hour, minute, second, millisecond;
-};
-
-class LogClock {
- public:
-  virtual ~LogClock() = default;
-  virtual LogTime Now() = 0;
-};
-
-// The system's wall clock in local time.
-class SystemLogClock final : public LogClock {
- public:
-  LogTime Now() override;
-};
 
 constexpr long kLineLogRotateBytes = 1024 * 1024;
 // The longest path Windows takes (259 UTF-16 units) in UTF-8, at most three
@@ -34,9 +18,10 @@ constexpr std::size_t kLineLogPathCapacity = 3 * 259 + 1;
 // A 256-byte frame and a 255-byte reply in hex.
 constexpr std::size_t kLineLogLineCapacity = 1280;
 
-// One line handed to the writer thread: its text and the time it happened.
+// One line handed to the writer thread: its text and the time it happened
+// (in local time, to the millisecond, when it is written).
 struct LoggedLine {
-  LogTime time;
+  WallTime time;
   bool resumeBefore;  // a new session: a stopped log tries again first
   char text[kLineLogLineCapacity];
 };

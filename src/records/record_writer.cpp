@@ -59,7 +59,7 @@ bool RecordWriter::Post(const RecordItem& item) {
   return true;
 }
 
-void RecordWriter::AttachLineLog(LineLogFile& output, LogClock& clock) {
+void RecordWriter::AttachLineLog(LineLogFile& output, Clock& clock) {
   std::lock_guard<std::mutex> guard(lock_);
   // Once, and only for a program that keeps a line log.
   if (lines_.empty()) lines_.resize(kLineQueueCapacity);

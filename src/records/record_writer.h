@@ -62,9 +62,10 @@ class RecordWriter {
   void Drain();
 
   // The line log's file, written on this thread; each line is stamped by
-  // `clock` as it is posted (under the queue's lock, so the clock is never
-  // read by two threads at once). The record's failures go to it too.
-  void AttachLineLog(LineLogFile& output, LogClock& clock);
+  // `clock` as it is posted, under the queue's lock, so that the lines stand
+  // in the file in the order of their stamps. The record's failures go to it
+  // too.
+  void AttachLineLog(LineLogFile& output, Clock& clock);
   // Writes the lines still queued (while the thread runs), closes the
   // output and uses it no more.
   void DetachLineLog();
@@ -103,7 +104,7 @@ class RecordWriter {
   std::uint32_t linesDropped_ = 0;  // since the last notice
   bool resumePending_ = false;
   LineLogFile* lineOutput_ = nullptr;
-  LogClock* lineClock_ = nullptr;
+  Clock* lineClock_ = nullptr;
   bool lineBusy_ = false;  // the writer is writing the head line
   bool stop_ = false;
   bool busy_ = false;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "link/clock.h"
 #include "records/measurement_recorder.h"
 #include "records/record_writer.h"
 #include "records/trend_store.h"
@@ -11,7 +12,7 @@
 
 class TrendRecorder final : public MeasurementRecorder {
  public:
-  TrendRecorder(WallClock& clock, TrendStore& store, RecordWriter& writer)
+  TrendRecorder(Clock& clock, TrendStore& store, RecordWriter& writer)
       : clock_(clock), store_(store), writer_(writer) {}
 
   void SessionOpened() override;
@@ -20,7 +21,7 @@ class TrendRecorder final : public MeasurementRecorder {
   const char* Tick(bool sessionOpen) override;
 
  private:
-  WallClock& clock_;
+  Clock& clock_;
   TrendStore& store_;
   RecordWriter& writer_;
   std::atomic<std::uint32_t> session_{0};

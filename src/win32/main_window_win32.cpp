@@ -86,14 +86,14 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       dpiLayout_(kMainWindowWidth, kMainWindowHeight),
       useHayes_(ChooseHayes(commandLineRest)),
       tapi_(instance),
-      hayes_(modemPort_, hayesClock_),
+      hayes_(modemPort_, clock_),
       telephony_(useHayes_ ? static_cast<Telephony&>(hayes_) : static_cast<Telephony&>(tapi_)),
       queue_(sharedObjects_.Lock()),
       link_(port_),
       terminal_(TerminalSeams{shownControls_, settings_, telephony_, sharedObjects_.Signals(),
                               queue_, link_, tone_}),
-      pollContext_{queue_, sharedObjects_.Signals(), link_, pauses_, terminal_},
-      lineLog_(LineLogPathOf(commandLineRest).FittingOrEmpty(), logClock_, recordWriter_,
+      pollContext_{queue_, sharedObjects_.Signals(), link_, clock_, pollStop_, terminal_},
+      lineLog_(LineLogPathOf(commandLineRest).FittingOrEmpty(), clock_, recordWriter_,
                lineLogFile_) {
   terminal_.SetRecorder(recorder_);
   terminal_.SetJournal(journal_);
@@ -107,8 +107,8 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
     hayes_.SetLog(&lineLog_);  // the modem's dialogue in the same log
   }
   // The poll thread waits for work: a request queued or ConnectEvent changed.
-  queue_.work = &pauses_;
-  sharedObjects_.NotifyConnectChanges(pauses_);
+  queue_.work = &pollStop_;
+  sharedObjects_.NotifyConnectChanges(pollStop_);
 }
 
 bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
@@ -279,7 +279,7 @@ void MainWindow::StartRecords() {
   const std::string folder = RecordFolderSetting(settings_);
   // Today's journal as it was, so that a restart loses nothing shown.
   char name[kJournalRecordNameCapacity];
-  if (JournalFileName(wallClock_.Now(), name, sizeof name) > 0) {
+  if (JournalFileName(clock_.Now(), name, sizeof name) > 0) {
     journal_.Preload(ReadJournalFile(folder + "\\" + name));
   }
   recordWriter_.Start(folder, kPlatformPathLimit);
@@ -408,7 +408,7 @@ void MainWindow::RunDestructionSteps() {
   controls_.BeginClosing();
   // The poll thread ends first, while everything it uses, and everything its
   // control updates repaint, still exists.
-  pollThreadStopped_ = pollThread_.Stop(pauses_, link_);
+  pollThreadStopped_ = pollThread_.Stop(pollStop_, link_);
   tone_.Stop();
   brushes_.Release();
   trendWindow_.LeaveToProcessEnd();

@@ -22,7 +22,7 @@
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
 #include "win32/serial_port_win32.h"
-#include "link/thread_pauses.h"
+#include "link/thread_stop.h"
 #include "records/line_log.h"
 #include "records/record_writer.h"
 #include "records/trend_recorder.h"
@@ -31,7 +31,7 @@
 #include "win32/journal_window_win32.h"
 #include "journal/event_journal.h"
 #include "journal/writer_journal_output.h"
-#include "win32/wall_clock_win32.h"
+#include "win32/clock_win32.h"
 
 class MainWindow {
  public:
@@ -109,11 +109,13 @@ class MainWindow {
   RegistrySettingsStore machineSettings_{HKEY_LOCAL_MACHINE};
   RegistrySettingsStore userSettings_{HKEY_CURRENT_USER};
   LayeredSettingsStore settings_{machineSettings_, userSettings_, controls_};
+  // The program's one clock: the Hayes layer's time-outs, the poll thread's
+  // pauses, the line log's, the records' and the journal's time stamps.
+  Win32Clock clock_;
   // The telephony: TAPI, or the Hayes layer on a port of its own.
   bool useHayes_;
   TapiTelephony tapi_;
   Win32SerialPort modemPort_;
-  SteadyHayesClock hayesClock_;
   HayesTelephony hayes_;
   Telephony& telephony_;
   Win32Tone tone_;
@@ -122,24 +124,22 @@ class MainWindow {
   RequestQueue queue_;
   Win32SerialPort port_;
   LinkHandle link_;
-  ThreadPauses pauses_;
+  ThreadStop pollStop_;
   Terminal terminal_;
   PollThreadContext pollContext_;
   PollThreadRunner pollThread_;
   // The trends and the session record, fed by the measurement replies.
-  Win32WallClock wallClock_;
   TrendStore trendStore_;
   StdRecordFile recordFile_;
   RecordWriter recordWriter_{recordFile_};
   // The line log, written by the record writer's thread.
-  SystemLogClock logClock_;
   StdLogFile lineLogFile_;
   LineLog lineLog_;
-  TrendRecorder recorder_{wallClock_, trendStore_, recordWriter_};
-  TrendWindow trendWindow_{trendStore_, wallClock_};
+  TrendRecorder recorder_{clock_, trendStore_, recordWriter_};
+  TrendWindow trendWindow_{trendStore_, clock_};
   // The event journal: its list for the window, its daily file by the writer.
   WriterJournalOutput journalOutput_{recordWriter_};
-  Journal journal_{wallClock_, &journalOutput_};
+  Journal journal_{clock_, &journalOutput_};
   JournalWindow journalWindow_{journal_};
 
   std::string viewPath_;  // UTF-8; empty without "/view"

@@ -19,9 +19,9 @@ bool PollThreadRunner::Start(PollThreadContext& context) {
   return thread_ != nullptr;
 }
 
-bool PollThreadRunner::Stop(ThreadPauses& pauses, LinkHandle& link) {
+bool PollThreadRunner::Stop(StopSignal& stop, LinkHandle& link) {
   if (thread_ == nullptr || ended_) return true;
-  pauses.RequestStop();
+  stop.RequestStop();
   link.Release();  // ends a read or write in progress at once
   ended_ = WaitForEnd(StopWaitMs());
   return ended_;

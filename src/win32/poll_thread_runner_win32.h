@@ -5,7 +5,7 @@
 
 #include "link/link_handle.h"
 #include "link/poll_thread.h"
-#include "link/thread_pauses.h"
+#include "link/stop_signal.h"
 
 class PollThreadRunner {
  public:
@@ -22,7 +22,7 @@ class PollThreadRunner {
   // it carries out the calls that the thread sends to this thread's windows
   // meanwhile (the thread may be inside one). True when the thread has ended
   // or was never started; false when it is still running after StopWaitMs.
-  bool Stop(ThreadPauses& pauses, LinkHandle& link);
+  bool Stop(StopSignal& stop, LinkHandle& link);
 
   void ReleaseHandle();
 

@@ -33,7 +33,7 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
-TrendWindow::TrendWindow(TrendStore& store, WallClock& clock)
+TrendWindow::TrendWindow(TrendStore& store, Clock& clock)
     : store_(store), clock_(clock), snapshot_(store.Capacity()) {}
 
 TrendWindow::~TrendWindow() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "link/clock.h"
 #include "records/trend_columns.h"
 #include "records/trend_store.h"
 #include "records/wall_time.h"
@@ -22,7 +23,7 @@ class TrendWindow {
   // The spans of the time axis: 10 minutes, 1 hour, 8 hours.
   static constexpr std::int64_t kSpanMs[3] = {10 * 60000, 60 * 60000, 8 * 3600000};
 
-  TrendWindow(TrendStore& store, WallClock& clock);
+  TrendWindow(TrendStore& store, Clock& clock);
   TrendWindow(const TrendWindow&) = delete;
   TrendWindow& operator=(const TrendWindow&) = delete;
   ~TrendWindow();
@@ -89,7 +90,7 @@ class TrendWindow {
   void DrawReadout(HDC dc, const TrendView& view, std::int32_t offset);
 
   TrendStore& store_;
-  WallClock& clock_;
+  Clock& clock_;
   // What is drawn: the live store, or the record shown.
   TrendStore* source_ = &store_;
   std::unique_ptr<TrendStore> record_;

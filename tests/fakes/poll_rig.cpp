@@ -2,11 +2,11 @@
 
 #include <time.h>
 
-void WaitablePollEvents::HandleReply(RequestKind kind, const std::uint8_t* reply,
-                                     std::uint32_t length) {
+void WaitablePollEvents::ReplyHandedOn(RequestKind kind, const std::vector<std::uint8_t>& bytes,
+                                       const ReplyOrigin& /*origin*/) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    replies.push_back({kind, std::vector<std::uint8_t>(reply, reply + length)});
+    replies.push_back({kind, bytes});
     replyTimes.push_back(std::chrono::steady_clock::now());
   }
   changed_.notify_all();
@@ -20,7 +20,7 @@ void WaitablePollEvents::RemoteConnectFailed() {
   changed_.notify_all();
 }
 
-void WaitablePollEvents::LinkFailed() {
+void WaitablePollEvents::LinkFailedOn(std::uint32_t /*linkGeneration*/) {
   signals_.connect.Reset();
   signals_.remConn.Reset();
   FlushRequests(queue_);
@@ -52,16 +52,16 @@ void PollRig::StartPollThread() {
 }
 
 void PollRig::Stop() {
-  pauses.RequestStop();
+  stop.RequestStop();
   link.Release();  // aborts a step in progress
   if (thread_.joinable()) thread_.join();
 }
 
 std::chrono::nanoseconds PollRig::PollThreadCpuTime() {
-  clockid_t clock;
+  clockid_t cpuClock;
   timespec used{};
-  if (!thread_.joinable() || pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 ||
-      clock_gettime(clock, &used) != 0) {
+  if (!thread_.joinable() || pthread_getcpuclockid(thread_.native_handle(), &cpuClock) != 0 ||
+      clock_gettime(cpuClock, &used) != 0) {
     return std::chrono::nanoseconds(0);
   }
   return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);

@@ -16,19 +16,20 @@
 
 #include "link/link_handle.h"
 #include "fakes/recording_poll_events.h"
+#include "fakes/reply_kind_events.h"
 #include "fakes/std_seams.h"
 #include "link/poll_thread.h"
+#include "posix/clock_posix.h"
 #include "posix/serial_port_posix.h"
-#include "link/thread_pauses.h"
+#include "link/thread_stop.h"
 
-class WaitablePollEvents final : public PollEvents {
+class WaitablePollEvents final : public ReplyKindEvents {
  public:
   WaitablePollEvents(SharedSignals& signals, RequestQueue& queue)
       : signals_(signals), queue_(queue) {}
 
-  void HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) override;
   void RemoteConnectFailed() override;
-  void LinkFailed() override;
+  void LinkFailedOn(std::uint32_t linkGeneration) override;
 
   // Waits until `done` holds (tested under the lock) or `timeout` passes.
   bool WaitUntil(const std::function<bool(const WaitablePollEvents&)>& done,
@@ -41,7 +42,8 @@ class WaitablePollEvents final : public PollEvents {
   int linkFailures = 0;
 
  private:
-  void Changed();
+  void ReplyHandedOn(RequestKind kind, const std::vector<std::uint8_t>& bytes,
+                     const ReplyOrigin& origin) override;
 
   SharedSignals& signals_;
   RequestQueue& queue_;
@@ -52,8 +54,8 @@ class WaitablePollEvents final : public PollEvents {
 class PollRig {
  public:
   PollRig() : link(port), queue(lock), events(signals.shared, queue) {
-    queue.work = &pauses;
-    signals.connect.notify = &pauses;
+    queue.work = &stop;
+    signals.connect.notify = &stop;
   }
   ~PollRig() { Stop(); }
   PollRig(const PollRig&) = delete;
@@ -73,10 +75,11 @@ class PollRig {
   RequestQueue queue;
   TestSignals signals;
   TestSources sources;
-  ThreadPauses pauses;
+  PosixClock clock;
+  ThreadStop stop;
   WaitablePollEvents events;
 
  private:
-  PollThreadContext context_{queue, signals.shared, link, pauses, events};
+  PollThreadContext context_{queue, signals.shared, link, clock, stop, events};
   std::thread thread_;
 };

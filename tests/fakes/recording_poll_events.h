@@ -5,28 +5,27 @@
 #include <functional>
 #include <vector>
 
-#include "link/poll_events.h"
+#include "fakes/reply_kind_events.h"
 
 struct HandledReply {
   RequestKind kind;
   std::vector<std::uint8_t> bytes;
 };
 
-class RecordingPollEvents final : public PollEvents {
+class RecordingPollEvents final : public ReplyKindEvents {
  public:
-  void HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) override {
-    replies.push_back({kind, std::vector<std::uint8_t>(reply, reply + length)});
-    if (onReply) onReply(kind);
-  }
   void RemoteConnectFailed() override {
     ++remoteConnectFailures;
     if (onRemoteConnectFailed) onRemoteConnectFailed();
   }
-  void LinkFailed() override {
+  void LinkFailedOn(std::uint32_t /*linkGeneration*/) override {
     ++linkFailures;
     if (onLinkFailed) onLinkFailed();
   }
-  void AttemptEnded(const AttemptRecord& record) override { outcomes.push_back(record.outcome); }
+  void AttemptEnded(const AttemptRecord& record) override {
+    ReplyKindEvents::AttemptEnded(record);
+    outcomes.push_back(record.outcome);
+  }
 
   std::vector<HandledReply> replies;
   std::vector<AttemptOutcome> outcomes;
@@ -35,4 +34,11 @@ class RecordingPollEvents final : public PollEvents {
   std::function<void(RequestKind)> onReply;
   std::function<void()> onRemoteConnectFailed;
   std::function<void()> onLinkFailed;
+
+ private:
+  void ReplyHandedOn(RequestKind kind, const std::vector<std::uint8_t>& bytes,
+                     const ReplyOrigin& /*origin*/) override {
+    replies.push_back({kind, bytes});
+    if (onReply) onReply(kind);
+  }
 };

@@ -44,8 +44,8 @@ bool ScriptedSerial::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32
   *got = delivered;
   Record(SerialOpType::Read, std::vector<std::uint8_t>(buffer, buffer + delivered), count);
   if (delivered == 0) {
-    clock_.nowMs +=
-        std::uint64_t{timeouts_.readTotalMultiplier} * count + timeouts_.readTotalConstant;
+    clock_.nowMs += static_cast<std::uint32_t>(std::uint64_t{timeouts_.readTotalMultiplier} * count +
+                                               timeouts_.readTotalConstant);
   } else if (delivered < count) {
     clock_.nowMs += timeouts_.readInterval;  // the interval runs from the last byte
   }
@@ -72,5 +72,5 @@ std::vector<SerialOp> ScriptedSerial::OpsOf(SerialOpType type) const {
 
 void ScriptedSerial::Record(SerialOpType type, std::vector<std::uint8_t> bytes,
                             std::uint32_t asked) {
-  ops.push_back({type, clock_.nowMs, std::move(bytes), asked});
+  ops.push_back({type, clock_.nowMs.load(), std::move(bytes), asked});
 }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "fakes/virtual_pauses.h"
+#include "fakes/virtual_clock.h"
 #include "link/serial_device.h"
 
 enum class SerialOpType {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/terminal.h"
+#include "link/hand_on_reply.h"
 #include "link/link_handle.h"
 #include "connection/telephony.h"
 #include "fakes/fake_controls.h"
@@ -61,6 +62,14 @@ class StepSerial final : public SerialDevice {
   std::atomic<bool> open_{false};
 };
 
+// A reply handed on without its request: its bytes decoded by the link and
+// handed to `events` as the poll thread hands them on, as a reply of the link
+// and the session of now that confirms the changes pending now.
+inline void HandReply(PollEvents& events, const LinkHandle& link, RequestKind kind,
+                      const std::uint8_t* reply, std::uint32_t length) {
+  HandOnReply(events, kind, reply, length, {link.Generation(), kNoSession, kNoChange});
+}
+
 struct TerminalRig {
   TerminalRig() {
     controls.SetFieldUpdateHandler([this](int control) { terminal.OnFieldUpdate(control); });
@@ -71,6 +80,11 @@ struct TerminalRig {
     terminal.ResetPanelsAtStart();
     terminal.LoadSettingsAtStart();
     telephonyStarted = terminal.StartTelephony(&telephonyFailure);
+  }
+
+  // A reply's bytes to the terminal, as HandReply above.
+  void HandReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) {
+    ::HandReply(terminal, link, kind, reply, length);
   }
 
   // The kinds waiting in the main ring, in the order they would be served

@@ -11,18 +11,10 @@ void RecordingTerminalEvents::Add(MatrixEvent event) {
   changed_.notify_all();
 }
 
-void RecordingTerminalEvents::HandleReply(RequestKind kind, const std::uint8_t* reply,
-                                          std::uint32_t length) {
-  Add({MatrixEvent::Reply, kind, AttemptOutcome::Answered,
-       std::vector<std::uint8_t>(reply, reply + length)});
-  terminal_.HandleReply(kind, reply, length);
-}
-
-void RecordingTerminalEvents::HandleReplyFrom(RequestKind kind, const std::uint8_t* reply,
-                                              std::uint32_t length, const ReplyOrigin& origin) {
-  Add({MatrixEvent::Reply, kind, AttemptOutcome::Answered,
-       std::vector<std::uint8_t>(reply, reply + length)});
-  terminal_.HandleReplyFrom(kind, reply, length, origin);
+void RecordingTerminalEvents::ReplyHandedOn(RequestKind kind,
+                                            const std::vector<std::uint8_t>& bytes,
+                                            const ReplyOrigin& /*origin*/) {
+  Add({MatrixEvent::Reply, kind, AttemptOutcome::Answered, bytes});
 }
 
 void RecordingTerminalEvents::RemoteConnectFailed() {
@@ -30,12 +22,13 @@ void RecordingTerminalEvents::RemoteConnectFailed() {
   terminal_.RemoteConnectFailed();
 }
 
-void RecordingTerminalEvents::LinkFailed() {
-  terminal_.LinkFailed();
+void RecordingTerminalEvents::LinkFailedOn(std::uint32_t linkGeneration) {
+  terminal_.LinkFailedOn(linkGeneration);
   Add({MatrixEvent::LinkFailed, RequestKind::RemoteConnect, AttemptOutcome::Discarded, {}});
 }
 
 void RecordingTerminalEvents::AttemptEnded(const AttemptRecord& record) {
+  ReplyKindEvents::AttemptEnded(record);
   Add({MatrixEvent::Attempt, record.kind, record.outcome, {}});
   terminal_.AttemptEnded(record);
 }
@@ -59,8 +52,8 @@ void RecordingTerminalEvents::Clear() {
 
 MatrixRig::MatrixRig() {
   // A queued request and a change of ConnectEvent wake the waiting poll thread.
-  queue.work = &pauses;
-  signals.connect.notify = &pauses;
+  queue.work = &stop;
+  signals.connect.notify = &stop;
   controls.SetFieldUpdateHandler([this](int control) { terminal.OnFieldUpdate(control); });
   terminal.ResetPanelsAtStart();
   terminal.LoadSettingsAtStart();
@@ -137,7 +130,7 @@ bool MatrixRig::WaitSimulatorIdle(std::chrono::milliseconds timeout) {
 }
 
 void MatrixRig::Stop() {
-  pauses.RequestStop();
+  stop.RequestStop();
   link.Release();
   if (thread_.joinable()) thread_.join();
 }

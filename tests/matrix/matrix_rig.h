@@ -1,5 +1,5 @@
 // The rig of the fault matrix: a whole terminal (the real Terminal, its
-// reply handlers and presenters on the fake controls, the real request queue,
+// reply calls and presenters on the fake controls, the real request queue,
 // link handle, POSIX port and poll thread with real pauses) joined over a pty
 // pair to a regsim that plays the controller. Every attempt's outcome and
 // every reply handed on are recorded, and the test can wait for them.
@@ -18,11 +18,13 @@
 #include "fakes/memory_settings.h"
 #include "fakes/recording_tone.h"
 #include "fakes/regsim_peer.h"
+#include "fakes/reply_kind_events.h"
 #include "fakes/std_seams.h"
 #include "fakes/terminal_rig.h"
 #include "link/link_handle.h"
 #include "link/poll_thread.h"
-#include "link/thread_pauses.h"
+#include "link/thread_stop.h"
+#include "posix/clock_posix.h"
 #include "posix/serial_port_posix.h"
 
 struct MatrixEvent {
@@ -32,17 +34,15 @@ struct MatrixEvent {
   std::vector<std::uint8_t> bytes;
 };
 
-// PollEvents that record, then hand everything on to the terminal.
-class RecordingTerminalEvents final : public PollEvents {
+// PollEvents that record, then hand everything on to the terminal: each
+// decoded reply with the session and link of its request.
+class RecordingTerminalEvents final : public ReplyKindEvents {
  public:
-  explicit RecordingTerminalEvents(Terminal& terminal) : terminal_(terminal) {}
+  explicit RecordingTerminalEvents(Terminal& terminal)
+      : ReplyKindEvents(&terminal), terminal_(terminal) {}
 
-  void HandleReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) override;
-  // What the poll thread calls: with the session and link of the request.
-  void HandleReplyFrom(RequestKind kind, const std::uint8_t* reply, std::uint32_t length,
-                       const ReplyOrigin& origin) override;
   void RemoteConnectFailed() override;
-  void LinkFailed() override;
+  void LinkFailedOn(std::uint32_t linkGeneration) override;
   void AttemptEnded(const AttemptRecord& record) override;
 
   // Waits until `done` holds over the events so far, or `timeout` passes.
@@ -52,6 +52,8 @@ class RecordingTerminalEvents final : public PollEvents {
   void Clear();
 
  private:
+  void ReplyHandedOn(RequestKind kind, const std::vector<std::uint8_t>& bytes,
+                     const ReplyOrigin& origin) override;
   void Add(MatrixEvent event);
 
   Terminal& terminal_;
@@ -96,13 +98,14 @@ class MatrixRig {
   RecordingTone tone;
   Terminal terminal{TerminalSeams{controls, settings, telephony, signals.shared, queue, link, tone}};
   RecordingTerminalEvents events{terminal};
-  ThreadPauses pauses;
+  PosixClock clock;
+  ThreadStop stop;
 
  private:
   // "Внешнее управление" pressed: true once the session's start has read the
   // filter settings and the session is open.
   bool PressRemoteAndWaitForTheSession();
 
-  PollThreadContext context_{queue, signals.shared, link, pauses, events};
+  PollThreadContext context_{queue, signals.shared, link, clock, stop, events};
   std::thread thread_;
 };

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "connection/hayes_modem.h"
+#include "win32/clock_win32.h"
 #include "win32/serial_port_win32.h"
 
 namespace {
@@ -132,7 +133,7 @@ void CheckKind(Kind kind, int serial) {
 
   // A release during a read ends it at once and is not taken for a reply.
   // Through the modem layer's data channel, whose close gives the port back.
-  SteadyHayesClock clock;
+  Win32Clock clock;
   const HayesTimes times;
   HayesDataChannel channel(port, clock, times);
   channel.Hand();

@@ -31,7 +31,7 @@ struct SessionRig {
     AnswerRemoteConnect();
   }
   void AnswerRemoteConnect() {
-    std::thread poll([this] { rig.terminal.HandleReply(K::RemoteConnect, nullptr, 0); });
+    std::thread poll([this] { rig.HandReply(K::RemoteConnect, nullptr, 0); });
     poll.join();
     rig.TakeQueuedKinds();  // the session's first reads
   }
@@ -143,7 +143,7 @@ TEST_F(PanelCommandsTest, TheEndOfALinkOrASessionDropsEveryPendingChange) {
         rig.terminal.OnButtonClicked(ctl::kConnectButton);
         break;
       case Ending::LinkLost: {
-        std::thread poll([&rig] { rig.terminal.LinkFailed(); });
+        std::thread poll([&rig] { rig.terminal.LinkFailedOn(rig.link.Generation()); });
         poll.join();
         break;
       }
@@ -179,7 +179,7 @@ TEST_F(PanelCommandsTest, ALinkLostWhileTheParametersPanelIsOpenBringsTheMainVie
   StartSession();
   OpenParametersPanel();
   ASSERT_FALSE(rig.controls.Visible(ctl::kConnectButton));
-  std::thread poll([this] { rig.terminal.LinkFailed(); });
+  std::thread poll([this] { rig.terminal.LinkFailedOn(rig.link.Generation()); });
   poll.join();
   for (int control = 0; control < kControlCount; ++control) {
     const bool hidden = control == ctl::kParametersButton || control >= ctl::kFirstParametersPanel;

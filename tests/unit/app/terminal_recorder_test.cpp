@@ -15,6 +15,7 @@
 #include "fakes/terminal_rig.h"
 #include "link/frame_codec.h"
 #include "link/measurement_replies.h"
+#include "posix/clock_posix.h"
 #include "records/line_log.h"
 #include "records/measurement_recorder.h"
 #include "records/record_writer.h"
@@ -56,10 +57,10 @@ TEST(RecorderHooks, TheTerminalReportsSessionsRepliesAndTicks) {
   rig.terminal.OnTimerTick();
   ASSERT_TRUE(rig.link.Open("COM1"));  // a session needs its link
   rig.signals.connect.Set();
-  rig.terminal.HandleReply(RequestKind::RemoteConnect, nullptr, 0);
-  rig.terminal.HandleReply(RequestKind::ReadMeasurements, measurements, sizeof measurements);
-  rig.terminal.HandleReply(RequestKind::ReadMeasurements, measurements, 40);  // not decoded
-  rig.terminal.HandleReply(RequestKind::ReadPowerStatus, power, sizeof power);
+  rig.HandReply(RequestKind::RemoteConnect, nullptr, 0);
+  rig.HandReply(RequestKind::ReadMeasurements, measurements, sizeof measurements);
+  rig.HandReply(RequestKind::ReadMeasurements, measurements, 40);  // not decoded
+  rig.HandReply(RequestKind::ReadPowerStatus, power, sizeof power);
   rig.terminal.OnTimerTick();
   recorder.note = "record failed";
   rig.signals.remConn.Reset();
@@ -78,7 +79,7 @@ TEST(RecorderHooks, AStoppedLineLogSaysSoOnceAndTheNextSessionTriesAgain) {
   const std::string dir = pattern, path = dir + "/line.log", older = path + ".1";
   ASSERT_EQ(::mkdir(older.c_str(), 0700), 0);
   std::ofstream(older + "/keep") << "x";  // the older file cannot be replaced
-  SystemLogClock clock;
+  PosixClock clock;
   StdRecordFile recordFile;
   RecordWriter writer(recordFile);
   ASSERT_TRUE(writer.Start(dir));
@@ -90,7 +91,8 @@ TEST(RecorderHooks, AStoppedLineLogSaysSoOnceAndTheNextSessionTriesAgain) {
   ASSERT_TRUE(rig.link.Open("COM1"));
   rig.signals.connect.Set();
   auto openSession = [&] {
-    rig.terminal.HandleReplyOnLink(RequestKind::RemoteConnect, nullptr, 0, rig.link.Generation());
+    HandOnReply(rig.terminal, RequestKind::RemoteConnect, nullptr, 0,
+                {rig.link.Generation(), rig.queue.session.Current(), kNoChange});
   };
 
   openSession();  // "session opened", then the rotation fails
@@ -130,7 +132,7 @@ TEST(RecorderHooks, EachFailedStepOfTheLineLogReachesTheStatusBarOnce) {
   const std::uint8_t frame[] = {0x01, 0x04, 0x00, 0x13, 0x00, 0x12, 0x81, 0xC2};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    SystemLogClock clock;
+    PosixClock clock;
     StdRecordFile recordFile;
     RecordWriter writer(recordFile);
     FakeLogFile file;

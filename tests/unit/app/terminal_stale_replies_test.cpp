@@ -38,7 +38,7 @@ struct StaleRig {
   }
   void OpenSession() {
     if (!rig.signals.remConn.IsSet()) rig.terminal.OnButtonClicked(ctl::kRemoteButton);
-    std::thread poll([this] { rig.terminal.HandleReply(K::RemoteConnect, nullptr, 0); });
+    std::thread poll([this] { rig.HandReply(K::RemoteConnect, nullptr, 0); });
     poll.join();
     rig.TakeQueuedKinds();  // the session's first reads
     FillEveryField();
@@ -125,8 +125,8 @@ struct StaleRig {
     }
     // On a thread of its own, as the poll thread hands replies on.
     std::thread poll([&] {
-      rig.terminal.HandleReplyFrom(kind, reply.data(), static_cast<std::uint32_t>(reply.size()),
-                                   origin);
+      HandOnReply(rig.terminal, kind, reply.data(), static_cast<std::uint32_t>(reply.size()),
+                  origin);
     });
     poll.join();
   }
@@ -335,7 +335,7 @@ TEST(UnsendableFieldTest, EnterSendsWhatTheFieldShowsOrNothing) {
     std::vector<std::uint8_t> refs(ExpectedReplyLength(K::ReadRefs), 0);
     PutFloat(refs, 3, 5.0f);
     PutFloat(refs, 7, c.value);
-    s.rig.terminal.HandleReply(K::ReadRefs, refs.data(), static_cast<std::uint32_t>(refs.size()));
+    s.rig.HandReply(K::ReadRefs, refs.data(), static_cast<std::uint32_t>(refs.size()));
     EXPECT_EQ(s.rig.controls.Text(ctl::kPaLowerField), c.shown);
     s.rig.terminal.OnButtonClicked(ctl::kPaChangeButton);
     s.rig.controls.SetStatusText("");
@@ -363,8 +363,8 @@ TEST(UnsendableFieldTest, SetSendsWhatTheFieldsShowOrNothing) {
     StaleRig s;
     std::vector<std::uint8_t> parameters(ExpectedReplyLength(K::ReadParameters), 0);
     PutFloat(parameters, 3, c.value);  // P2Max
-    s.rig.terminal.HandleReply(K::ReadParameters, parameters.data(),
-                               static_cast<std::uint32_t>(parameters.size()));
+    s.rig.HandReply(K::ReadParameters, parameters.data(),
+                    static_cast<std::uint32_t>(parameters.size()));
     EXPECT_EQ(s.rig.controls.Text(ctl::kP2MaxField), c.shown);
     s.rig.controls.SetStatusText("");
     s.rig.terminal.OnButtonClicked(ctl::kSetButton);

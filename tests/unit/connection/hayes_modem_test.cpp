@@ -14,17 +14,14 @@
 
 #include "fakes/hayes_profile_modem.h"
 #include "fakes/memory_settings.h"
+#include "fakes/virtual_clock.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-class VirtualClock final : public HayesClock {
- public:
-  std::uint32_t NowMs() override { return now.load(); }
-  void Sleep(std::uint32_t milliseconds) override { now += milliseconds; }
-  std::atomic<std::uint32_t> now{1000};
-};
+// The virtual clock's reading when a test begins.
+constexpr std::uint32_t kStartMs = 1000;
 
 struct Events final : LineEventSink {
   void OnLineEvent(const LineEvent& e) override {
@@ -71,7 +68,7 @@ struct HayesTest : ::testing::Test {
   // Time passes in PeekTimer ticks.
   void Run(std::uint32_t milliseconds) {
     for (std::uint32_t t = 0; t < milliseconds; t += 50) {
-      clock.now += 50;
+      clock.nowMs += 50;
       layer.Poll();
     }
   }
@@ -106,8 +103,8 @@ struct HayesTest : ::testing::Test {
     return drop;
   }
 
-  VirtualClock clock;
-  HayesProfileModem modem{clock.now};
+  VirtualClock clock{kStartMs};
+  HayesProfileModem modem{clock.nowMs};
   HayesTelephony layer{modem, clock};
   Events events;
   std::uint32_t app = 0;
@@ -171,8 +168,8 @@ TEST_F(HayesTest, EveryStoredProfileIsSetUpAndConnects) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    VirtualClock fresh;
-    HayesProfileModem port(fresh.now);
+    VirtualClock fresh{kStartMs};
+    HayesProfileModem port(fresh.nowMs);
     port.stored = k.profile;
     port.chunkSize = 1;
     HayesTelephony hayes(port, fresh);
@@ -183,7 +180,7 @@ TEST_F(HayesTest, EveryStoredProfileIsSetUpAndConnects) {
     ASSERT_EQ(hayes.Open(h, 0, tapi::kVersion14, &l), 0u);
     const std::uint32_t id = hayes.MakeCall(l, &placed, "P5551234", CallParams{});
     for (int tick = 0; tick < 300 && seen.log.size() < 3; ++tick) {
-      fresh.now += 50;
+      fresh.nowMs += 50;
       hayes.Poll();
     }
     char reply[32], dialling[32], connected[32];
@@ -263,8 +260,8 @@ TEST_F(HayesTest, DialResultsBecomeCallStatesInBothForms) {
   for (const bool verbose : {true, false}) {
     for (const Case& k : cases) {
       SCOPED_TRACE(std::string(k.result) + (verbose ? " (V1)" : " (V0)"));
-      VirtualClock fresh;
-      HayesProfileModem port(fresh.now);
+      VirtualClock fresh{kStartMs};
+      HayesProfileModem port(fresh.nowMs);
       port.chunkSize = 1;
       port.dialResult = k.result;
       // A set-up that leaves the result form as the modem stored it.
@@ -279,7 +276,7 @@ TEST_F(HayesTest, DialResultsBecomeCallStatesInBothForms) {
       hayes.MakeCall(l, &placed, "P5551234", CallParams{});
       ASSERT_EQ(placed, c);
       for (std::uint32_t t = 0; t <= 1000 + k.waitMs; t += 50) {
-        fresh.now += 50;
+        fresh.nowMs += 50;
         hayes.Poll();
       }
       Strings got = seen.Take();
@@ -421,8 +418,8 @@ TEST_F(HayesTest, HangUpsDropDtrFirstAndEscapeOnlyWhenThatDidNotEndTheCall) {
   };
   for (const HangUpCase& k : cases) {
     SCOPED_TRACE(k.what);
-    VirtualClock fresh;
-    HayesProfileModem port(fresh.now);
+    VirtualClock fresh{kStartMs};
+    HayesProfileModem port(fresh.nowMs);
     port.dtrWorks = k.dtrWorks;
     HayesTelephony hayes(port, fresh);
     hayes.SetModemInit(k.dtrMode == 2 ? "ATE0V1Q0X4&C1&D2" : "ATE0V1Q0X4&C1&D0");
@@ -434,7 +431,7 @@ TEST_F(HayesTest, HangUpsDropDtrFirstAndEscapeOnlyWhenThatDidNotEndTheCall) {
     hayes.MakeCall(l, &placed, "P1", CallParams{});
     auto run = [&](std::uint32_t ms) {
       for (std::uint32_t t = 0; t < ms; t += 50) {
-        fresh.now += 50;
+        fresh.nowMs += 50;
         hayes.Poll();
       }
     };
@@ -563,8 +560,8 @@ TEST_F(HayesTest, ShutdownEndsTheCallWithinItsBoundWhateverTheModemDoes) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    VirtualClock fresh;
-    HayesProfileModem port(fresh.now);
+    VirtualClock fresh{kStartMs};
+    HayesProfileModem port(fresh.nowMs);
     port.dtrWorks = k.dtrWorks;
     port.s12Ms = k.s12Ms;
     HayesTelephony hayes(port, fresh);
@@ -575,7 +572,7 @@ TEST_F(HayesTest, ShutdownEndsTheCallWithinItsBoundWhateverTheModemDoes) {
     hayes.Open(h, 0, tapi::kVersion14, &l);
     hayes.MakeCall(l, &placed, "P1", CallParams{});
     for (int t = 0; t < 6; ++t) {
-      fresh.now += 50;
+      fresh.nowMs += 50;
       hayes.Poll();
     }
     SerialDevice* channel = nullptr;
@@ -584,9 +581,9 @@ TEST_F(HayesTest, ShutdownEndsTheCallWithinItsBoundWhateverTheModemDoes) {
     channel->Write(frame, sizeof frame);  // a session was running
     channel->Close();                      // the program closes the link first
     port.TakeWritten();
-    const std::uint32_t start = fresh.now;
+    const std::uint32_t start = fresh.nowMs;
     hayes.Shutdown(h);
-    const std::uint32_t took = fresh.now - start;
+    const std::uint32_t took = fresh.nowMs - start;
     std::printf("[ figure ] shutdown hang-up, %s: %u ms (virtual)\n", k.what, took);
     EXPECT_LE(took, 2700u);
     EXPECT_EQ(port.TakeWritten(), k.sent);
@@ -602,8 +599,8 @@ TEST(HayesSettings, ModemsComeFromModem0ToModem8AndModemInitBesideThem) {
   settings.PutString("Modem8", "\\\\.\\COM12");
   settings.PutString("Modem9", "COM9");
   settings.PutString("ModemInit", "ATE0V1X3&C1&D2S7=45");
-  VirtualClock clock;
-  HayesProfileModem port(clock.now);
+  VirtualClock clock{kStartMs};
+  HayesProfileModem port(clock.nowMs);
   HayesTelephony layer(port, clock);
   LoadHayesModems(settings, layer);
   EXPECT_EQ(layer.ModemCount(), 3);
@@ -614,7 +611,7 @@ TEST(HayesSettings, ModemsComeFromModem0ToModem8AndModemInitBesideThem) {
   layer.Open(h, 0, tapi::kVersion14, &l);
   layer.MakeCall(l, &placed, "P1", CallParams{});
   for (int t = 0; t < 6; ++t) {
-    clock.now += 50;
+    clock.nowMs += 50;
     layer.Poll();
   }
   EXPECT_EQ(port.TakeWritten(), (Strings{"AT", "ATZ", "ATE0V1X3&C1&D2S7=45", "ATDP1"}));

@@ -30,7 +30,7 @@ TEST(ReleaseRace, BothThreadsAtOnceReleaseEachResourceOnceAndEndWithoutALink) {
       ready.fetch_add(1);
       while (ready.load() < 2) {
       }
-      rig.terminal.LinkFailed();
+      rig.terminal.LinkFailedOn(rig.link.Generation());
     });
     ready.fetch_add(1);
     while (ready.load() < 2) {

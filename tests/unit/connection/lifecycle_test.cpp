@@ -84,7 +84,7 @@ struct LifecycleTest : ::testing::Test {
     poll.join();
   }
   void AnswerRemoteConnect() {
-    OnPollThread([this] { rig.terminal.HandleReply(RequestKind::RemoteConnect, nullptr, 0); });
+    OnPollThread([this] { rig.HandReply(RequestKind::RemoteConnect, nullptr, 0); });
   }
   bool Connected() { return rig.signals.connect.IsSet(); }
   bool InSession() { return rig.signals.remConn.IsSet(); }
@@ -484,7 +484,7 @@ TEST_F(LifecycleTest, ALostLinkReleasesResetsAndRestoresTheMainView) {
   rig.controls.SetStatusText("Соединение установлено...");
   rig.controls.ClearLog();
 
-  OnPollThread([this] { rig.terminal.LinkFailed(); });
+  OnPollThread([this] { rig.terminal.LinkFailedOn(rig.link.Generation()); });
   EXPECT_EQ(rig.controls.Log(), Joined({{"attach on"}, kDisconnectedResetLog, {"attach off"}}));
   EXPECT_EQ(rig.serial.closes, 1);
   EXPECT_EQ(rig.telephony.drops, 0);  // a serial link holds no call
@@ -504,10 +504,10 @@ TEST_F(LifecycleTest, RepliesOfOtherKindsReachNoConnectionHandler) {
   rig.controls.ClearLog();
   const std::uint8_t reply[8] = {};
   for (int code = 2; code <= kRequestKindCount; ++code) {
-    rig.terminal.HandleReply(static_cast<RequestKind>(code), reply, sizeof reply);
+    rig.HandReply(static_cast<RequestKind>(code), reply, sizeof reply);
   }
-  rig.terminal.HandleReply(static_cast<RequestKind>(0), reply, sizeof reply);
-  rig.terminal.HandleReply(static_cast<RequestKind>(17), reply, sizeof reply);
+  rig.HandReply(static_cast<RequestKind>(0), reply, sizeof reply);
+  rig.HandReply(static_cast<RequestKind>(17), reply, sizeof reply);
   // The confirmations present what is theirs; nothing of the connection moves.
   for (const std::string& entry : rig.controls.Log()) {
     EXPECT_NE(entry.rfind("text 0 ", 0), 0u) << entry;

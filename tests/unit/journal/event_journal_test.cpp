@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fakes/terminal_rig.h"
+#include "fakes/virtual_clock.h"
 #include "journal/event_journal.h"
 #include "link/frame_codec.h"
 #include "link/measurement_replies.h"
@@ -23,14 +24,9 @@ namespace {
 
 using K = RequestKind;
 
-class StepClock final : public WallClock {
- public:
-  WallTime Now() override {
-    now.unixMs += 1000;
-    return now;
-  }
-  WallTime now{1797606000000, 180};
-};
+// Each event a second after the one before.
+constexpr WallTime kFirstStamp{1797606001000, 180};
+constexpr std::uint32_t kStampStepMs = 1000;
 
 class CollectedOutput final : public JournalOutput {
  public:
@@ -60,15 +56,15 @@ struct JournalRig {
     std::uint8_t reply[kMeasurementsReplyLength] = {0x01, 0x04, 36};
     reply[28] = failure;
     reply[38] = mode;
-    OnPollThread([&] { rig.terminal.HandleReply(K::ReadMeasurements, reply, sizeof reply); });
+    OnPollThread([&] { rig.HandReply(K::ReadMeasurements, reply, sizeof reply); });
   }
   void Power(std::uint8_t input) {
     const std::uint8_t reply[kPowerStatusReplyLength] = {0x01, 0x02, 1, input, 0, 0};
-    OnPollThread([&] { rig.terminal.HandleReply(K::ReadPowerStatus, reply, sizeof reply); });
+    OnPollThread([&] { rig.HandReply(K::ReadPowerStatus, reply, sizeof reply); });
   }
   void Echo(K kind) {
     const std::uint8_t echo[kWriteEchoLength] = {0x01, 0x06};
-    OnPollThread([&] { rig.terminal.HandleReply(kind, echo, sizeof echo); });
+    OnPollThread([&] { rig.HandReply(kind, echo, sizeof echo); });
   }
   void Attempt(K kind, AttemptOutcome outcome) {
     const AttemptRecord record{kind, outcome, nullptr, 0, nullptr, 0};
@@ -76,7 +72,7 @@ struct JournalRig {
   }
 
   TerminalRig rig;
-  StepClock clock;
+  VirtualClock clock{kFirstStamp, kStampStepMs};
   CollectedOutput output;
   Journal journal{clock, &output};
 };
@@ -88,7 +84,7 @@ TEST(EventJournal, AScriptedSessionGivesItsEventsInOrder) {
   rig.controls.SelectListEntry(ctl::kDeviceList, 0);
   rig.terminal.OnDeviceListChanged();
   rig.terminal.OnButtonClicked(ctl::kOkButton);
-  j.OnPollThread([&] { rig.terminal.HandleReply(K::RemoteConnect, nullptr, 0); });
+  j.OnPollThread([&] { rig.HandReply(K::RemoteConnect, nullptr, 0); });
   rig.TakeQueuedKinds();
 
   j.Measure(3, 0);
@@ -103,7 +99,7 @@ TEST(EventJournal, AScriptedSessionGivesItsEventsInOrder) {
   std::uint8_t refs[kRefsReplyLength] = {0x01, 0x03, 36};
   for (int i = 0; i < 9; ++i) EncodeFloat(1.5f, refs + 3 + 4 * i);
   EncodeFloat(std::numeric_limits<float>::quiet_NaN(), refs + 3);
-  j.OnPollThread([&] { rig.terminal.HandleReply(K::ReadRefs, refs, sizeof refs); });
+  j.OnPollThread([&] { rig.HandReply(K::ReadRefs, refs, sizeof refs); });
 
   // The operator's mode command and its echo.
   rig.terminal.OnButtonClicked(ctl::kQaModeButton);
@@ -150,12 +146,12 @@ TEST(EventJournal, CommandsCarryTheirValuesAndADisconnectDiscardsTheUnanswered) 
   rig.controls.SelectListEntry(ctl::kDeviceList, 0);
   rig.terminal.OnDeviceListChanged();
   rig.terminal.OnButtonClicked(ctl::kOkButton);
-  j.OnPollThread([&] { rig.terminal.HandleReply(K::RemoteConnect, nullptr, 0); });
+  j.OnPollThread([&] { rig.HandReply(K::RemoteConnect, nullptr, 0); });
   rig.TakeQueuedKinds();
   std::uint8_t refs[kRefsReplyLength] = {0x01, 0x03, 36};
   const float values[9] = {5.0f, 3.0f, 4.5f, 2.5f, 120.0f, 6.0f, 1.0f, 2.0f, 80.5f};
   for (int i = 0; i < 9; ++i) EncodeFloat(values[i], refs + 3 + 4 * i);
-  j.OnPollThread([&] { rig.terminal.HandleReply(K::ReadRefs, refs, sizeof refs); });
+  j.OnPollThread([&] { rig.HandReply(K::ReadRefs, refs, sizeof refs); });
 
   rig.terminal.OnButtonClicked(ctl::kPaChangeButton);
   rig.terminal.OnButtonClicked(ctl::kPaEnterButton);
@@ -188,7 +184,7 @@ TEST(EventJournal, ReadBacksOutsideTheirFieldAreJournaledAndGoodOnesAreNot) {
   const float values[9] = {5.0f, 3.0f, 4.5f, 2.5f, 12345.6f, 6.0f, 1.0f, 2.0f,
                            std::numeric_limits<float>::infinity()};
   for (int i = 0; i < 9; ++i) EncodeFloat(values[i], refs + 3 + 4 * i);
-  j.OnPollThread([&] { rig.terminal.HandleReply(K::ReadRefs, refs, sizeof refs); });
+  j.OnPollThread([&] { rig.HandReply(K::ReadRefs, refs, sizeof refs); });
   std::vector<JournalEvent> shown;
   j.journal.CopySince(0, &shown);
   const std::vector<Row> expected = {
@@ -199,7 +195,7 @@ TEST(EventJournal, ReadBacksOutsideTheirFieldAreJournaledAndGoodOnesAreNot) {
 }
 
 TEST(EventJournal, TheWindowGetsOnlyNewEventsAndTheOldestGoFirst) {
-  StepClock clock;
+  VirtualClock clock{kFirstStamp, kStampStepMs};
   Journal journal(clock, nullptr);
   std::vector<JournalEvent> preload(3);
   for (JournalEvent& event : preload) SetJournalText(event, "earlier");

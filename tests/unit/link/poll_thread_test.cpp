@@ -15,7 +15,7 @@
 #include "fakes/recording_poll_events.h"
 #include "fakes/scripted_serial.h"
 #include "fakes/std_seams.h"
-#include "fakes/virtual_pauses.h"
+#include "fakes/virtual_clock.h"
 #include "link/frame_codec.h"
 #include "link/request_catalogue.h"
 #include "link/request_queue.h"
@@ -83,8 +83,8 @@ class PollThreadTest : public ::testing::Test {
     link.Open("COM1");
     link.Device().ApplyTimeouts(LinkTimeouts{});
     serial.ops.clear();
-    queue.work = &pauses;
-    signals.connect.notify = &pauses;
+    queue.work = &stop;
+    signals.connect.notify = &stop;
     signals.connect.Set();
   }
 
@@ -100,8 +100,8 @@ class PollThreadTest : public ::testing::Test {
   // Runs the loop until it waits with nothing that could wake it.
   void RunUntilIdle() {
     RunPollThread(context);
-    ASSERT_FALSE(pauses.limitReached);
-    ASSERT_TRUE(pauses.blocked);
+    ASSERT_FALSE(clock.limitReached);
+    ASSERT_TRUE(stop.blocked);
   }
 
   std::vector<Bytes> Written() const {
@@ -116,8 +116,8 @@ class PollThreadTest : public ::testing::Test {
     return times;
   }
 
-  VirtualClock clock;
-  VirtualPauses pauses{clock, 20000};
+  VirtualClock clock{0, 20000};
+  VirtualStop stop{clock};
   ScriptedSerial serial{clock};
   LinkHandle link{serial};
   HookedQueueLock lock;
@@ -125,7 +125,7 @@ class PollThreadTest : public ::testing::Test {
   TestSignals signals;
   TestSources sources;
   RecordingPollEvents events;
-  PollThreadContext context{queue, signals.shared, link, pauses, events};
+  PollThreadContext context{queue, signals.shared, link, clock, stop, events};
 };
 
 TEST_F(PollThreadTest, ServesOneRequestWithThePausesAndStepsInOrder) {
@@ -135,8 +135,8 @@ TEST_F(PollThreadTest, ServesOneRequestWithThePausesAndStepsInOrder) {
   RunUntilIdle();
 
   // No pause before the request: the thread waits only while there is nothing to do.
-  constexpr std::uint32_t kWait = VirtualPauses::kWait;
-  EXPECT_EQ(pauses.Durations(), (std::vector<std::uint32_t>{50, 200, kWait, kWait}));
+  constexpr std::uint32_t kWait = VirtualClock::kWait;
+  EXPECT_EQ(clock.Durations(), (std::vector<std::uint32_t>{50, 200, kWait, kWait}));
   ASSERT_EQ(serial.ops.size(), 3u);
   EXPECT_EQ(serial.ops[0].type, SerialOpType::Purge);
   EXPECT_EQ(serial.ops[0].atMs, 50u);
@@ -162,8 +162,8 @@ TEST_F(PollThreadTest, WithoutLinkNothingIsTakenAndQueuedRequestsGoOutInOrderOnc
   serial.Script({ValidReply(RequestKind::ReadPowerStatus)});
   // The first wait takes the notification of the queued requests; the
   // thread looks, finds no link and waits again, until ConnectEvent is set.
-  pauses.afterPause = [this] {
-    if (pauses.pauses.size() == 2) {
+  clock.afterPause = [this] {
+    if (clock.pauses.size() == 2) {
       EXPECT_TRUE(serial.ops.empty());
       EXPECT_EQ(WaitingAll(queue), 3);
       signals.connect.Set();
@@ -171,8 +171,8 @@ TEST_F(PollThreadTest, WithoutLinkNothingIsTakenAndQueuedRequestsGoOutInOrderOnc
   };
   RunUntilIdle();
 
-  const std::vector<std::uint32_t> durations = pauses.Durations();
-  constexpr std::uint32_t kWait = VirtualPauses::kWait;
+  const std::vector<std::uint32_t> durations = clock.Durations();
+  constexpr std::uint32_t kWait = VirtualClock::kWait;
   EXPECT_EQ(std::vector<std::uint32_t>(durations.begin(), durations.begin() + 3),
             (std::vector<std::uint32_t>{kWait, kWait, 50}));
   EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(RequestKind::ReadMeasurements),
@@ -186,20 +186,21 @@ TEST_F(PollThreadTest, WithoutLinkNothingIsTakenAndQueuedRequestsGoOutInOrderOnc
 TEST_F(PollThreadTest, WithNothingToDoTheThreadWaitsWithoutLooking) {
   for (bool linkOpen : {false, true}) {
     SCOPED_TRACE(linkOpen);
-    VirtualPauses idle(clock);
-    PollThreadContext idleContext{queue, signals.shared, link, idle, events};
+    VirtualClock idleClock;
+    VirtualStop idle(idleClock);
+    PollThreadContext idleContext{queue, signals.shared, link, idleClock, idle, events};
     if (!linkOpen) signals.connect.Reset();
     RunPollThread(idleContext);
     EXPECT_TRUE(idle.blocked);
-    EXPECT_EQ(idle.Durations(), std::vector<std::uint32_t>{VirtualPauses::kWait});
+    EXPECT_EQ(idleClock.Durations(), std::vector<std::uint32_t>{VirtualClock::kWait});
     EXPECT_TRUE(serial.ops.empty());
   }
 }
 
 // A request queued and ConnectEvent set or cleared wake the waiting thread.
 TEST_F(PollThreadTest, ARequestQueuedAndConnectEventChangedWakeTheThread) {
-  pauses.afterPause = [this] {
-    switch (pauses.pauses.size()) {
+  clock.afterPause = [this] {
+    switch (clock.pauses.size()) {
       case 1:
         signals.connect.Reset();  // wakes it: no link now, it waits again
         break;
@@ -216,8 +217,8 @@ TEST_F(PollThreadTest, ARequestQueuedAndConnectEventChangedWakeTheThread) {
   serial.Script({ValidReply(RequestKind::RemoteConnect)});
   RunUntilIdle();
   EXPECT_EQ(events.replies.size(), 1u);
-  const std::vector<std::uint32_t> durations = pauses.Durations();
-  constexpr std::uint32_t kWait = VirtualPauses::kWait;
+  const std::vector<std::uint32_t> durations = clock.Durations();
+  constexpr std::uint32_t kWait = VirtualClock::kWait;
   EXPECT_EQ(std::vector<std::uint32_t>(durations.begin(), durations.begin() + 5),
             (std::vector<std::uint32_t>{kWait, kWait, kWait, 50, 200}));
 }
@@ -239,7 +240,7 @@ TEST_P(PollThreadGateTest, OnlyRemoteConnectAndWritePaRefsPassWithoutSession) {
   serial.Script({ValidReply(c.kind)});
   int waitingAtReply = -1;
   events.onReply = [&](RequestKind) { waitingAtReply = WaitingAll(queue); };
-  pauses.stopWhen = [this] { return events.replies.size() == 1 || WaitingAll(queue) == 0; };
+  clock.stopWhen = [this] { return events.replies.size() == 1 || WaitingAll(queue) == 0; };
   RunPollThread(context);
 
   if (c.sent) {
@@ -270,7 +271,7 @@ TEST_F(PollThreadTest, RequestsOfAnEndedSessionAreDroppedAloneAndTheNextSessions
   queue.session.Advance();  // the next one opens
   Enqueue(RequestKind::ReadMeasurements);
   serial.Script({ValidReply(RequestKind::ReadMeasurements)});
-  pauses.stopWhen = [this] { return events.replies.size() == 1 || WaitingAll(queue) == 0; };
+  clock.stopWhen = [this] { return events.replies.size() == 1 || WaitingAll(queue) == 0; };
   RunPollThread(context);
   EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(RequestKind::ReadMeasurements)}));
   ASSERT_EQ(events.replies.size(), 1u);
@@ -378,7 +379,7 @@ TEST_F(PollThreadTest, AnyOtherFinalFailureReleasesTheLinkAndLeavesTheRequestUnc
   signals.remConn.Set();
   Enqueue(RequestKind::ReadMeasurements);
   Enqueue(RequestKind::ReadRefs);
-  pauses.stopWhen = [this] { return events.linkFailures > 0; };
+  clock.stopWhen = [this] { return events.linkFailures > 0; };
   RunPollThread(context);
 
   EXPECT_EQ(serial.Count(SerialOpType::Write), 5);
@@ -421,12 +422,12 @@ TEST_P(PollThreadLostLinkTest, RemainingAttemptsFailAtTheirTestEvery50msWithoutT
     serial.duringPurge = loseLink;
   } else {
     const std::size_t pauseCount = c.at == LinkLostAt::PauseBeforePurge ? 1 : 2;
-    pauses.afterPause = [this, pauseCount, loseLink] {
-      if (pauses.pauses.size() == pauseCount) loseLink();
+    clock.afterPause = [this, pauseCount, loseLink] {
+      if (clock.pauses.size() == pauseCount) loseLink();
     };
   }
   events.onLinkFailed = [this] { FlushRequests(queue); };
-  pauses.stopWhen = [this] { return events.linkFailures + events.remoteConnectFailures > 0; };
+  clock.stopWhen = [this] { return events.linkFailures + events.remoteConnectFailures > 0; };
   RunPollThread(context);
 
   EXPECT_EQ(serial.Count(SerialOpType::Purge), c.at == LinkLostAt::Purge ? 1 : c.writes);
@@ -435,7 +436,7 @@ TEST_P(PollThreadLostLinkTest, RemainingAttemptsFailAtTheirTestEvery50msWithoutT
   std::vector<std::uint32_t> expected = {50};
   if (c.at == LinkLostAt::PauseBeforeRead || c.at == LinkLostAt::Read) expected.push_back(200);
   expected.insert(expected.end(), 4, 50);
-  EXPECT_EQ(pauses.Durations(), expected);
+  EXPECT_EQ(clock.Durations(), expected);
   // The four attempts after the loss are discarded without touching the link.
   ASSERT_EQ(events.outcomes.size(), 5u);
   EXPECT_EQ(Outcomes(events.outcomes.begin() + 1, events.outcomes.end()),
@@ -468,7 +469,7 @@ TEST_F(PollThreadTest, LinkReleasedWithConnectStillSetFailsEachAttemptWithoutTou
   signals.remConn.Set();
   Enqueue(RequestKind::ReadRefs);
   serial.Script({{}, true, [this] { link.Release(); }});
-  pauses.stopWhen = [this] { return events.linkFailures > 0; };
+  clock.stopWhen = [this] { return events.linkFailures > 0; };
   RunPollThread(context);
 
   // The release aborts the pinned read and the end of that read closes the
@@ -516,13 +517,13 @@ TEST_P(PollThreadReconnectTest, ARequestOfAnEarlierLinkIsNeverSentNorFailedOnThe
                    signals.remConn.Reset();
                    FlushRequests(queue);
                  }});
-  pauses.afterPause = [this] {
-    if (pauses.pauses.size() == 3 && !signals.connect.IsSet()) {
+  clock.afterPause = [this] {
+    if (clock.pauses.size() == 3 && !signals.connect.IsSet()) {
       ASSERT_TRUE(link.Open("COM1"));
       signals.connect.Set();
     }
   };
-  pauses.stopWhen = [this] { return pauses.pauses.size() >= 12; };
+  clock.stopWhen = [this] { return clock.pauses.size() >= 12; };
   RunPollThread(context);
 
   EXPECT_EQ(serial.Count(SerialOpType::Write), 1);
@@ -572,7 +573,7 @@ TEST_P(PollThreadReopenTest, ALinkOpenedRightAfterATestGetsNoStaleFrameAndIsNotR
                             : events.outcomes.size() == kAttemptsPerRequest;
     if (moment) ReopenOnce();
   };
-  pauses.stopWhen = [this] { return reopened_ && pauses.pauses.size() >= 14; };
+  clock.stopWhen = [this] { return reopened_ && clock.pauses.size() >= 14; };
   RunPollThread(context);
 
   ASSERT_TRUE(reopened_);
@@ -594,7 +595,7 @@ TEST_F(PollThreadTest, StopDuringTheLastAttemptEndsTheLoopWithoutATeardown) {
   signals.remConn.Set();
   Enqueue(RequestKind::ReadRefs);
   for (int attempt = 1; attempt < kAttemptsPerRequest; ++attempt) serial.Script({{}, true, {}});
-  serial.Script({{}, true, [this] { pauses.RequestStop(); }});
+  serial.Script({{}, true, [this] { stop.RequestStop(); }});
   RunPollThread(context);
 
   EXPECT_EQ(serial.Count(SerialOpType::Read), kAttemptsPerRequest);
@@ -605,10 +606,10 @@ TEST_F(PollThreadTest, StopDuringTheLastAttemptEndsTheLoopWithoutATeardown) {
 TEST_F(PollThreadTest, StopDuringAnAttemptEndsTheLoopWithoutCompleting) {
   signals.remConn.Set();
   Enqueue(RequestKind::ReadRefs);
-  pauses.stopWhen = [this] { return serial.Count(SerialOpType::Write) == 1; };
+  clock.stopWhen = [this] { return serial.Count(SerialOpType::Write) == 1; };
   RunPollThread(context);
 
-  EXPECT_EQ(pauses.Durations(), (std::vector<std::uint32_t>{50}));
+  EXPECT_EQ(clock.Durations(), (std::vector<std::uint32_t>{50}));
   EXPECT_EQ(serial.Count(SerialOpType::Read), 0);
   EXPECT_EQ(WaitingAll(queue), 1);
   EXPECT_FALSE(PollOnce(context));

@@ -57,12 +57,12 @@ struct LiveViewTest : ::testing::Test {
   }
   void Measure(const Reply& reply) {
     const std::vector<std::uint8_t> bytes = reply.Bytes();
-    rig.terminal.HandleReply(RequestKind::ReadMeasurements, bytes.data(),
-                             static_cast<std::uint32_t>(bytes.size()));
+    rig.HandReply(RequestKind::ReadMeasurements, bytes.data(),
+                  static_cast<std::uint32_t>(bytes.size()));
   }
   void Power(std::uint8_t input) {
     const std::uint8_t bytes[kPowerStatusReplyLength] = {0x01, 0x02, 0x01, input, 0x00, 0x00};
-    rig.terminal.HandleReply(RequestKind::ReadPowerStatus, bytes, sizeof bytes);
+    rig.HandReply(RequestKind::ReadPowerStatus, bytes, sizeof bytes);
   }
   std::string Message() { return rig.controls.Text(ctl::kMessageLine); }
   PanelShared& Shared() { return rig.terminal.PanelState(); }
@@ -138,8 +138,8 @@ TEST_F(LiveViewTest, FailureCodesWriteTheirTextBlinkAndSoundOnlyFrom1To26) {
     reply.failure = c.code;
     reply.mode = 7;
     const std::vector<std::uint8_t> bytes = reply.Bytes();
-    fresh.terminal.HandleReply(RequestKind::ReadMeasurements, bytes.data(),
-                               static_cast<std::uint32_t>(bytes.size()));
+    fresh.HandReply(RequestKind::ReadMeasurements, bytes.data(),
+                    static_cast<std::uint32_t>(bytes.size()));
     EXPECT_EQ(fresh.signals.errF.IsSet(), c.phaseAfter);
     EXPECT_EQ(fresh.tone.Count(), c.tones);
     EXPECT_EQ(fresh.controls.Text(ctl::kMessageLine), c.message);
@@ -265,8 +265,8 @@ TEST_F(LiveViewTest, EachModeCodePushesItsButtonWritesItsTextAndOffersItsControl
       reply.mode = c.mode;
       reply.stepPercent = c.percent;
       const std::vector<std::uint8_t> bytes = reply.Bytes();
-      fresh.terminal.HandleReply(RequestKind::ReadMeasurements, bytes.data(),
-                                 static_cast<std::uint32_t>(bytes.size()));
+      fresh.HandReply(RequestKind::ReadMeasurements, bytes.data(),
+                      static_cast<std::uint32_t>(bytes.size()));
 
       for (int button = ctl::kFirstModeButton; button <= ctl::kLastModeButton; ++button) {
         const bool pushed = c.pushed < 0 ? button == ctl::kQaModeButton : button == c.pushed;
@@ -328,9 +328,9 @@ TEST_F(LiveViewTest, ExtremeFloatsAreShownWholeAndTheHandlerGoesOn) {
 
 TEST_F(LiveViewTest, RepliesOfAnotherLengthChangeNothing) {
   const std::vector<std::uint8_t> bytes = Reply{}.Bytes();
-  rig.terminal.HandleReply(RequestKind::ReadMeasurements, bytes.data(), 40);
+  rig.HandReply(RequestKind::ReadMeasurements, bytes.data(), 40);
   const std::uint8_t power[5] = {1, 2, 1, 1, 0};
-  rig.terminal.HandleReply(RequestKind::ReadPowerStatus, power, sizeof power);
+  rig.HandReply(RequestKind::ReadPowerStatus, power, sizeof power);
   EXPECT_TRUE(rig.controls.Log().empty());
   EXPECT_FALSE(rig.signals.batF.IsSet());
 }

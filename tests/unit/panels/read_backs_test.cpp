@@ -30,7 +30,7 @@ struct ReadBackTest : ::testing::Test {
   // On a thread of its own, like the poll thread.
   void Reply(RequestKind kind, const std::vector<std::uint8_t>& bytes) {
     std::thread poll(
-        [&] { rig.terminal.HandleReply(kind, bytes.data(), static_cast<std::uint32_t>(bytes.size())); });
+        [&] { rig.HandReply(kind, bytes.data(), static_cast<std::uint32_t>(bytes.size())); });
     poll.join();
   }
   void Refs(const float (&values)[9]) {
@@ -217,7 +217,7 @@ TEST_F(ReadBackTest, ThePanelOpensOnlyOnAReadOutsideTheSessionStartAndTeardownCl
   EXPECT_TRUE(rig.controls.Visible(44));
 
   // A teardown with the panel open brings the main view back.
-  rig.terminal.LinkFailed();
+  rig.terminal.LinkFailedOn(rig.link.Generation());
   for (int i = 0; i < kControlCount; ++i) {
     const bool hidden = i == ctl::kParametersButton || i >= ctl::kFirstParametersPanel;
     EXPECT_EQ(rig.controls.Visible(i), !hidden) << i;
@@ -294,7 +294,7 @@ TEST_F(ReadBackTest, OneBoxPerCompletedParametersWrite) {
     fresh.StartUp();
     for (RequestKind kind : c.echoes) {
       const std::uint8_t echo[kWriteEchoLength] = {};
-      std::thread poll([&] { fresh.terminal.HandleReply(kind, echo, sizeof echo); });
+      std::thread poll([&] { fresh.HandReply(kind, echo, sizeof echo); });
       poll.join();
     }
     const std::vector<FakeMessageBox> boxes = fresh.controls.MessageBoxes();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "connection/hayes_modem.h"
+#include "posix/clock_posix.h"
 #include "posix/serial_port_posix.h"
 
 namespace {
@@ -204,7 +205,7 @@ TEST_F(PosixSerialPortTest, AbortFromAnotherThreadEndsABlockedReadAndCloseClears
 // the port back, and the modem layer's hang-up goes out on it and is answered.
 TEST_F(PosixSerialPortTest, HangUpGoesOutAfterTheDataChannelWasReleased) {
   UseTimeouts(200, 1000, 1000);
-  SteadyHayesClock clock;
+  PosixClock clock;
   const HayesTimes times;
   HayesDataChannel channel(port, clock, times);
   channel.Hand();

@@ -11,15 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "fakes/virtual_clock.h"
 #include "records/record_writer.h"
 
 namespace {
 
-class FixedClock final : public LogClock {
- public:
-  LogTime Now() override { return {2026, 12, 18, 9, 5, 7, millisecond++ % 1000}; }
-  int millisecond = 42;
-};
+// 2026-12-18 09:05:07.042 local (+03:00) at the first line, a millisecond
+// later at each one after it.
+constexpr WallTime kFirstLine{1797573907042, 180};
 
 std::string Contents(const std::string& path) {
   std::ifstream file(path);
@@ -45,7 +44,7 @@ class LineLogTest : public ::testing::Test {
   }
 
   std::string dir, path;
-  FixedClock clock;
+  VirtualClock clock{kFirstLine, 1};
   StdRecordFile recordFile;
   RecordWriter writer{recordFile};
   StdLogFile file;

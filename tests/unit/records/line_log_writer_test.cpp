@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fakes/fake_files.h"
+#include "fakes/virtual_clock.h"
 #include "records/line_log.h"
 #include "records/record_folder.h"
 #include "records/record_writer.h"
@@ -21,18 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FixedLogClock final : public LogClock {
- public:
-  LogTime Now() override { return {2026, 12, 18, 9, 5, 7, millisecond++ % 1000}; }
-  int millisecond = 42;
-};
-
+// 2026-12-18 09:05:07.042 local (+03:00) at the first line, a millisecond
+// later at each one after it.
+constexpr WallTime kFirstLine{1797573907042, 180};
 constexpr WallTime kSessionStart{1'797'621'800'123, 180};  // 2026-12-18 22:23:20 +03:00
-
-class FixedWallClock final : public WallClock {
- public:
-  WallTime Now() override { return kSessionStart; }
-};
 
 // The text of each line the log wrote, without its time stamp and line end.
 std::vector<std::string> Texts(FakeLogFile& file) {
@@ -42,7 +35,7 @@ std::vector<std::string> Texts(FakeLogFile& file) {
 }
 
 struct LogRig {
-  FixedLogClock clock;
+  VirtualClock clock{kFirstLine, 1};
   StdRecordFile recordFile;
   RecordWriter writer{recordFile};
   FakeLogFile file;
@@ -141,10 +134,10 @@ TEST_F(RecordFailureTest, EachFailedStepReachesTheStatusBarOnceAndTheLineLog) {
                                   ? folder.size() + kRecordFileNameLength
                                   : RecordWriter::kNoPathLimit;
     RecordWriter writer(recordFile);
-    FixedLogClock logClock;
+    VirtualClock logClock{kFirstLine, 1};
     FakeLogFile logFile;
     LineLog log("orb.log", logClock, writer, logFile);
-    FixedWallClock wallClock;
+    VirtualClock wallClock{kSessionStart, 0};
     TrendStore store(16);
     TrendRecorder recorder(wallClock, store, writer);
     ASSERT_TRUE(writer.Start(folder, limit));

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fakes/fake_files.h"
+#include "fakes/virtual_clock.h"
 #include "link/path_limit.h"
 #include "records/record_folder.h"
 #include "records/record_writer.h"
@@ -199,15 +200,8 @@ TEST(SessionRecordFile, ARealFileThatFillsMidRowIsCutBackToItsLastWholeRow) {
   std::remove(path.c_str());
 }
 
-class FixedClock final : public WallClock {
- public:
-  WallTime Now() override {
-    WallTime now = time;
-    time.unixMs += 2000;
-    return now;
-  }
-  WallTime time = kTime;
-};
+// Each reading two seconds after the one before, from kTime.
+constexpr std::uint32_t kReadingStepMs = 2000;
 
 std::vector<std::string> ReadLines(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -239,7 +233,7 @@ TEST_F(RecordFolderTest, WritesOneFilePerSessionWithOneRowPerReply) {
   StdRecordFile file;
   RecordWriter writer(file);
   ASSERT_TRUE(writer.Start(folder_.string()));
-  FixedClock clock;
+  VirtualClock clock{kTime, kReadingStepMs};
   TrendStore store(64);
   TrendRecorder recorder(clock, store, writer);
 
@@ -287,7 +281,7 @@ TEST_F(RecordFolderTest, AFolderThatCannotBeMadeIsReportedOnceAndTheSamplesGoOn)
   StdRecordFile file;
   RecordWriter writer(file);
   ASSERT_TRUE(writer.Start(folder_.string()));
-  FixedClock clock;
+  VirtualClock clock{kTime, kReadingStepMs};
   TrendStore store(64);
   TrendRecorder recorder(clock, store, writer);
   recorder.SessionOpened();
@@ -309,7 +303,7 @@ TEST_F(RecordFolderTest, AFolderTooLongForThePlatformIsRefusedNeverCut) {
   const std::string folder = folder_.string();
   // Room for the folder and a separator but not the whole record name.
   ASSERT_TRUE(writer.Start(folder, folder.size() + kRecordFileNameLength));
-  FixedClock clock;
+  VirtualClock clock{kTime, kReadingStepMs};
   TrendStore store(64);
   TrendRecorder recorder(clock, store, writer);
   for (int session = 0; session < 2; ++session) {

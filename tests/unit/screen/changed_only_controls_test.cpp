@@ -192,15 +192,15 @@ struct ChangedOnlyTerminalTest : ::testing::Test {
   Log Measure(const Reply& reply) {
     fake.ClearLog();
     const std::vector<std::uint8_t> bytes = reply.Bytes();
-    terminal.HandleReply(RequestKind::ReadMeasurements, bytes.data(),
-                         static_cast<std::uint32_t>(bytes.size()));
+    HandReply(terminal, link, RequestKind::ReadMeasurements, bytes.data(),
+              static_cast<std::uint32_t>(bytes.size()));
     PaintAll();
     return TextsSet();
   }
   Log Power(std::uint8_t input) {
     fake.ClearLog();
     const std::uint8_t bytes[kPowerStatusReplyLength] = {0x01, 0x02, 0x01, input, 0x00, 0x00};
-    terminal.HandleReply(RequestKind::ReadPowerStatus, bytes, sizeof bytes);
+    HandReply(terminal, link, RequestKind::ReadPowerStatus, bytes, sizeof bytes);
     PaintAll();
     return TextsSet();
   }

@@ -1,4 +1,4 @@
-#include "win32/wall_clock_win32.h"
+#include "win32/clock_win32.h"
 
 #include <windows.h>
 
@@ -7,7 +7,11 @@ namespace {
 constexpr unsigned long long kUnixEpochIn100ns = 116444736000000000ULL;
 }  // namespace
 
-WallTime Win32WallClock::Now() {
+std::uint32_t Win32Clock::SteadyMs() {
+  return static_cast<std::uint32_t>(GetTickCount64());
+}
+
+WallTime Win32Clock::Now() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   const unsigned long long ticks =
@@ -21,4 +25,10 @@ WallTime Win32WallClock::Now() {
   if (kind == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
   time.utcOffsetMinutes = static_cast<std::int32_t>(-bias);
   return time;
+}
+
+bool Win32Clock::Pause(std::uint32_t milliseconds, StopSignal* stop) {
+  if (stop != nullptr) return stop->SleepUnlessStopped(milliseconds);
+  ::Sleep(milliseconds);
+  return true;
 }

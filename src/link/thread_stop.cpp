@@ -1,21 +1,21 @@
-#include "link/thread_pauses.h"
+#include "link/thread_stop.h"
 
 #include <chrono>
 
-bool ThreadPauses::Pause(std::uint32_t milliseconds) {
+bool ThreadStop::SleepUnlessStopped(std::uint32_t milliseconds) {
   std::unique_lock<std::mutex> lock(mutex_);
   wake_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stopRequested_; });
   return !stopRequested_;
 }
 
-bool ThreadPauses::WaitForWork() {
+bool ThreadStop::WaitForWork() {
   std::unique_lock<std::mutex> lock(mutex_);
   wake_.wait(lock, [this] { return stopRequested_ || notified_; });
   notified_ = false;
   return !stopRequested_;
 }
 
-void ThreadPauses::Notify() {
+void ThreadStop::Notify() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     notified_ = true;
@@ -23,12 +23,12 @@ void ThreadPauses::Notify() {
   wake_.notify_all();
 }
 
-bool ThreadPauses::StopRequested() const {
+bool ThreadStop::StopRequested() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return stopRequested_;
 }
 
-void ThreadPauses::RequestStop() {
+void ThreadStop::RequestStop() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     stopRequested_ = true;

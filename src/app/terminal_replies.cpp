@@ -1,0 +1,113 @@
+// The terminal's side of the decoded replies, other than RemoteConnect (the
+// connection lifecycle's success, in terminal.cpp). The link has decoded
+// each on the poll thread; here each presents in one step of the interface
+// thread, and that step first asks whether the reply's session and link are
+// still the current ones. A reply of an ended session or a closed link has
+// its measurements recorded, but presents nothing, enables nothing and ends
+// no pending change.
+#include "app/terminal.h"
+#include "panels/measurements_view.h"
+#include "panels/read_backs.h"
+
+namespace {
+
+// Runs `present` as one step of the interface thread, if the reply's session
+// and link are still current when the step runs: the test and what it
+// guards cannot be split by the operator's end of the session or of the link.
+template <typename Present>
+void PresentIfCurrent(const Terminal& terminal, Controls& controls, const ReplyOrigin& origin,
+                      Present present) {
+  auto step = [&] {
+    if (terminal.ReplyIsCurrent(origin)) present();
+  };
+  controls.RunAsOneStep(step);
+}
+
+// A read-back or a confirmation: one step over the read-backs' context.
+template <typename Present>
+void PresentReadBack(Terminal& terminal, const ReplyOrigin& origin, Present present) {
+  ReadBackContext& context = terminal.ReadBacks();
+  PresentIfCurrent(terminal, context.controls, origin, [&] { present(context); });
+}
+
+// The one step of a write's echo: it ends the change it carries. The box
+// once per completed pair of WriteParameters and WriteFilterSettings; the
+// poll thread waits in it until the operator has closed it.
+void ConfirmWrite(ReadBackContext& context, RequestKind kind, std::uint32_t change) {
+  switch (kind) {
+    case RequestKind::WritePaRefs:
+    case RequestKind::WriteQaRefs:
+    case RequestKind::WriteQmRefs:
+      ConfirmSetpointWrite(context, kind, change);
+      return;
+    case RequestKind::WriteRegime:
+      ConfirmRegimeWrite(context, change);
+      return;
+    case RequestKind::WriteValve:
+      ConfirmValveWrite(context, change);
+      return;
+    case RequestKind::WriteParameters:
+      ConfirmParametersWrite(context, change);
+      return;
+    case RequestKind::WriteFilterSettings:
+      if (ConfirmFilterSettingsWrite(context, change)) ShowParametersSet(context.controls);
+      return;
+    default:  // the Svrl steps change nothing the operator waits for
+      return;
+  }
+}
+
+}  // namespace
+
+// The trends and the session record never wait: they hear the values first,
+// then the interface thread shows them.
+void Terminal::MeasurementsRead(const Measurements& values, const ReplyOrigin& origin) {
+  journal_->ReplyHandedOn(RequestKind::ReadMeasurements);
+  recorder_.Measured(values);
+  PresentIfCurrent(*this, liveView_.controls, origin,
+                   [&] { PresentMeasurements(liveView_, values); });
+}
+
+void Terminal::PowerStatusRead(const PowerStatus& status, const ReplyOrigin& origin) {
+  journal_->ReplyHandedOn(RequestKind::ReadPowerStatus);
+  recorder_.PowerStatusRead(status.input);
+  PresentIfCurrent(*this, liveView_.controls, origin,
+                   [&] { PresentPowerStatus(liveView_, status); });
+}
+
+void Terminal::RefsRead(const SetpointRefs& refs, const ReplyOrigin& origin) {
+  journal_->ReplyHandedOn(RequestKind::ReadRefs);
+  PresentReadBack(*this, origin, [&](ReadBackContext& context) { PresentRefs(context, refs); });
+}
+
+void Terminal::ParametersRead(const RegulatorParameters& parameters, const ReplyOrigin& origin) {
+  journal_->ReplyHandedOn(RequestKind::ReadParameters);
+  PresentReadBack(*this, origin,
+                  [&](ReadBackContext& context) { PresentParameters(context, parameters); });
+}
+
+void Terminal::FilterSettingsRead(const FilterSettings& settings, const ReplyOrigin& origin) {
+  journal_->ReplyHandedOn(RequestKind::ReadFilterSettings);
+  PresentReadBack(*this, origin,
+                  [&](ReadBackContext& context) { PresentFilterSettings(context, settings); });
+}
+
+void Terminal::FilterSwitchEchoed(std::uint8_t value, const ReplyOrigin& origin) {
+  journal_->ReplyHandedOn(RequestKind::WriteFilterSwitch);
+  PresentReadBack(*this, origin,
+                  [&](ReadBackContext& context) { PresentFilterSwitch(context, value); });
+}
+
+// The controller's echo is a fact of the journal even when the session it
+// belongs to has ended; the step decides whether it still confirms. A
+// step's echo is the journal's alone: it costs no step.
+void Terminal::WriteEchoed(RequestKind kind, const ReplyOrigin& origin) {
+  journal_->ReplyHandedOn(kind);
+  if (kind == RequestKind::SvrlStepUp || kind == RequestKind::SvrlStepDown) return;
+  PresentReadBack(*this, origin,
+                  [&](ReadBackContext& context) { ConfirmWrite(context, kind, origin.change); });
+}
+
+void Terminal::ReplyNotDecoded(RequestKind kind, const ReplyOrigin& /*origin*/) {
+  journal_->ReplyHandedOn(kind);
+}
