@@ -126,8 +126,10 @@ void Terminal::OnTimerTick() {
   if (const char* note = recorder_.Tick(seams_.signals.remConn.IsSet())) {
     seams_.controls.SetStatusText(note);
   }
-  if (lineLog_ != nullptr && lineLog_->TakeStoppedNotice()) {
-    seams_.controls.SetStatusText(texts::kLineLogStopped);
+  if (lineLog_ != nullptr) {
+    if (const char* text = LineLogStatusText(lineLog_->TakeOutcome())) {
+      seams_.controls.SetStatusText(text);
+    }
   }
 }
 

@@ -9,7 +9,6 @@
 #include "connection/device_list.h"
 #include "connection/lifecycle.h"
 #include "connection/modem_link.h"
-#include "link/line_log.h"
 #include "link/link_handle.h"
 #include "connection/settings_store.h"
 #include "connection/telephony.h"
@@ -26,6 +25,7 @@
 #include "panels/panel_shared.h"
 #include "panels/tone.h"
 #include "panels/read_backs.h"
+#include "records/line_log.h"
 #include "records/measurement_recorder.h"
 #include "journal/event_journal.h"
 #include "journal/journaling_recorder.h"
@@ -90,7 +90,8 @@ class Terminal final : public PollEvents,
 
   // The diagnostic line log, when the command line asked for one: the
   // attempts and the session events go to it, and the link's opens and
-  // releases through the link handle. Set before the poll thread starts.
+  // releases through the link handle; its failures reach the status bar at
+  // the next tick. Set before the poll thread starts.
   void SetLineLog(LineLog* log);
 
   // A reply of `origin` may still present: its link is open and its

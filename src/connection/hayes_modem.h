@@ -30,7 +30,7 @@
 #include "connection/settings_store.h"
 #include "connection/telephony.h"
 #include "link/clock.h"
-#include "link/line_log.h"
+#include "link/line_log_sink.h"
 #include "link/serial_device.h"
 
 // Times of the AT dialogue, in milliseconds.
@@ -133,7 +133,7 @@ class HayesTelephony final : public Telephony {
   // lacks one. False (the default stays) for an empty or unusable text.
   bool SetModemInit(const char* command);
   // The diagnostic line log for the modem's dialogue; null for none.
-  void SetLog(LineLog* log) { log_ = log; }
+  void SetLog(LineLogSink* log) { log_ = log; }
 
   std::uint32_t Initialize(LineEventSink& sink, const char* applicationName,
                            std::uint32_t* appHandle, std::uint32_t* deviceCount) override;
@@ -215,7 +215,7 @@ class HayesTelephony final : public Telephony {
   int portModem_ = -1;  // the modem whose port is open
 
   char modemInit_[kModemInitCapacity] = {};
-  LineLog* log_ = nullptr;
+  LineLogSink* log_ = nullptr;
 
   Phase phase_ = Phase::Closed;
   std::uint32_t deadline_ = 0;

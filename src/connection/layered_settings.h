@@ -9,7 +9,7 @@
 // value that is not there (its default stands in for it).
 #pragma once
 #include "connection/settings_store.h"
-#include "link/line_log.h"
+#include "link/line_log_sink.h"
 #include "screen/controls.h"
 
 class LayeredSettingsStore final : public SettingsStore {
@@ -33,7 +33,7 @@ class LayeredSettingsStore final : public SettingsStore {
 
   // The line log for the keys' refusals ("settings write Phone0 (machine
   // key): access denied"); null for none. Set before the first OpenKey.
-  void SetLog(LineLog* log) { log_ = log; }
+  void SetLog(LineLogSink* log) { log_ = log; }
 
  private:
   bool UserHolds(const char* name);
@@ -47,7 +47,7 @@ class LayeredSettingsStore final : public SettingsStore {
   SettingsStore& machine_;
   SettingsStore& user_;
   Controls& controls_;
-  LineLog* log_ = nullptr;
+  LineLogSink* log_ = nullptr;
   bool machineOpen_ = false;
   bool userOpen_ = false;
   bool refusalReported_ = false;

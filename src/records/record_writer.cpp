@@ -1,13 +1,28 @@
 #include "records/record_writer.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "link/path_limit.h"
 #include "records/record_folder.h"
+#include "screen/texts.h"
 
-#include <cstring>
+const char* RecordStatusText(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::Ok:
+      return nullptr;
+    case FileOutcome::PathTooLong:
+      return texts::kRecordFolderTooLong;
+    default:
+      return texts::kRecordFailed;
+  }
+}
 
 RecordWriter::RecordWriter(RecordFile& file) : record_(file), queue_(kQueueCapacity) {}
 
-RecordWriter::~RecordWriter() { Stop(); }
+RecordWriter::~RecordWriter() {
+  Stop();
+}
 
 bool RecordWriter::Start(const std::string& folder, std::size_t pathLimit) {
   if (thread_.joinable()) return false;
@@ -44,38 +59,125 @@ bool RecordWriter::Post(const RecordItem& item) {
   return true;
 }
 
+void RecordWriter::AttachLineLog(LineLogFile& output, Clock& clock) {
+  std::lock_guard<std::mutex> guard(lock_);
+  // Once, and only for a program that keeps a line log.
+  if (lines_.empty()) lines_.resize(kLineQueueCapacity);
+  lineOutput_ = &output;
+  lineClock_ = &clock;
+}
+
+void RecordWriter::DetachLineLog() {
+  std::unique_lock<std::mutex> guard(lock_);
+  // A running writer writes the lines still queued first.
+  idle_.wait(guard, [this] { return (lineCount_ == 0 || !thread_.joinable()) && !lineBusy_; });
+  if (lineOutput_ != nullptr) lineOutput_->Close();
+  lineOutput_ = nullptr;
+  lineClock_ = nullptr;
+  lineCount_ = 0;
+  linesDropped_ = 0;
+}
+
+bool RecordWriter::PostLine(const char* text) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (lineOutput_ == nullptr) return false;
+    if (lineCount_ == lines_.size()) {
+      ++linesDropped_;
+      return false;
+    }
+    PushLineLocked(text != nullptr ? text : "");
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void RecordWriter::ResumeLineLog() {
+  std::lock_guard<std::mutex> guard(lock_);
+  resumePending_ = true;
+}
+
+void RecordWriter::PushLineLocked(const char* text) {
+  LoggedLine& line = lines_[(lineHead_ + lineCount_) % lines_.size()];
+  line.time = lineClock_->Now();
+  line.resumeBefore = resumePending_;
+  resumePending_ = false;
+  std::snprintf(line.text, sizeof line.text, "%s", text);
+  ++lineCount_;
+}
+
+// Lines are lost only while the queue is full, so the notice, pushed as soon
+// as a line leaves it, stands where they would have been.
+void RecordWriter::PushDropNoticeLocked(std::size_t roomNeeded) {
+  if (linesDropped_ == 0 || lineOutput_ == nullptr) return;
+  if (lines_.size() - lineCount_ < roomNeeded) return;
+  char notice[64];
+  std::snprintf(notice, sizeof notice, "%u lines dropped: the line log's queue was full",
+                static_cast<unsigned>(linesDropped_));
+  linesDropped_ = 0;
+  PushLineLocked(notice);
+}
+
 void RecordWriter::Drain() {
   std::unique_lock<std::mutex> guard(lock_);
-  idle_.wait(guard, [this] { return (count_ == 0 && !busy_) || !thread_.joinable(); });
+  idle_.wait(guard,
+             [this] { return (count_ == 0 && lineCount_ == 0 && !busy_) || !thread_.joinable(); });
 }
 
 void RecordWriter::Run() {
   std::unique_lock<std::mutex> guard(lock_);
   for (;;) {
-    wake_.wait(guard, [this] { return stop_ || count_ > 0; });
-    if (count_ == 0 && stop_) break;
-    const RecordItem item = queue_[head_];
-    head_ = (head_ + 1) % queue_.size();
-    --count_;
+    wake_.wait(guard, [this] { return stop_ || count_ > 0 || lineCount_ > 0; });
+    if (count_ == 0 && lineCount_ == 0 && stop_) break;
+    const bool haveItem = count_ > 0;
+    RecordItem item;
+    if (haveItem) {
+      item = queue_[head_];
+      head_ = (head_ + 1) % queue_.size();
+      --count_;
+    }
     const bool overflowed = overflowed_;
     overflowed_ = false;
+    // The head line stays in its slot while it is written: a post never
+    // touches it, since it is still counted.
+    const LoggedLine* line = lineCount_ > 0 ? &lines_[lineHead_] : nullptr;
+    LineLogFile* output = lineOutput_;
+    lineBusy_ = line != nullptr;
     busy_ = true;
     guard.unlock();
     if (overflowed && record_.Open()) {
       // Rows were lost: the record would no longer hold every reply.
       record_.End();
-      failure_.store(true);
+      RecordFailed(FileOutcome::WriteFailed);
     }
-    Handle(item);
-    if (record_.TakeFailure()) failure_.store(true);
+    if (haveItem) Handle(item);
+    if (const FileOutcome outcome = record_.TakeOutcome(); outcome != FileOutcome::Ok) {
+      RecordFailed(outcome);
+    }
+    if (line != nullptr && output != nullptr) output->Write(*line);
     guard.lock();
+    if (line != nullptr) {
+      lineHead_ = (lineHead_ + 1) % lines_.size();
+      --lineCount_;
+      lineBusy_ = false;
+      PushDropNoticeLocked(1);
+    }
     busy_ = false;
-    if (count_ == 0) idle_.notify_all();
+    idle_.notify_all();
   }
   record_.End();
   journal_.Close();
+  if (lineOutput_ != nullptr) lineOutput_->Close();
   busy_ = false;
   idle_.notify_all();
+}
+
+void RecordWriter::RecordFailed(FileOutcome outcome) {
+  recordReport_.Report(outcome);
+  char line[96];
+  std::snprintf(line, sizeof line, "session record%s%s: %s", recordName_[0] != '\0' ? " " : "",
+                recordName_, FileOutcomeName(outcome));
+  PostLine(line);
 }
 
 void RecordWriter::Handle(const RecordItem& item) {
@@ -83,14 +185,14 @@ void RecordWriter::Handle(const RecordItem& item) {
     case RecordItem::Kind::Begin: {
       record_.End();
       session_ = item.session;
+      RecordFileName(item.row.time, recordName_, sizeof recordName_);
       std::string path;
       if (!recordsFit_) {
-        folderRefused_.store(true);
+        RecordFailed(FileOutcome::PathTooLong);
       } else if (PrepareRecordFolder(folder_, item.row.time, &path)) {
         record_.Begin(path.c_str());
-        RecordFileName(item.row.time, recordName_, sizeof recordName_);
       } else {
-        failure_.store(true);
+        RecordFailed(FileOutcome::OpenFailed);
       }
       break;
     }

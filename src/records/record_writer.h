@@ -1,7 +1,8 @@
-// The thread that writes the session records, so that neither the poll
-// thread nor the interface thread ever waits for the disk. Items are handed
-// over through a fixed queue under a lock held for one copy; the queue
-// allocates nothing once built.
+// The thread that writes the session records, the event journal's daily
+// file and the line log, so that neither the poll thread nor the interface
+// thread ever waits for the disk. Items are handed over through fixed queues
+// under a lock held for one copy; the queues allocate nothing once built (the
+// line log's when a log is attached).
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -12,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "records/file_outcome.h"
 #include "records/journal_file.h"
+#include "records/line_log_file.h"
 #include "records/session_record.h"
 
 struct RecordItem {
@@ -25,9 +28,13 @@ struct RecordItem {
   JournalEvent journal;       // Journal only
 };
 
+// The status-bar text of a record's outcome; null for Ok.
+const char* RecordStatusText(FileOutcome outcome);
+
 class RecordWriter {
  public:
   static constexpr std::size_t kQueueCapacity = 256;
+  static constexpr std::size_t kLineQueueCapacity = 256;
 
   explicit RecordWriter(RecordFile& file);
   ~RecordWriter();
@@ -36,9 +43,10 @@ class RecordWriter {
 
   static constexpr std::size_t kNoPathLimit = static_cast<std::size_t>(-1);
 
-  // Starts the thread; records go into `folder`. Once, before any Post.
-  // A folder whose records' paths would exceed `pathLimit` (the platform's,
-  // in its units) is refused: no record is written, each session says so.
+  // Starts the thread; records go into `folder`. Once; what was posted
+  // before is written then. A folder whose records' paths would exceed
+  // `pathLimit` (the platform's, in its units) is refused: no record is
+  // written, each session says so.
   bool Start(const std::string& folder, std::size_t pathLimit = kNoPathLimit);
   // Writes what is queued, then ends the thread.
   void Stop();
@@ -46,16 +54,38 @@ class RecordWriter {
   // Any thread. False when the queue is full: the item is lost and the
   // session's record is ended as failed.
   bool Post(const RecordItem& item);
-  // True once per failed record (interface thread shows it).
-  bool TakeFailure() { return failure_.exchange(false); }
-  // True once per session whose record the folder's path refused.
-  bool TakeFolderRefused() { return folderRefused_.exchange(false); }
+  // The failure of a record, once (interface thread shows it): open failed
+  // (also a folder that cannot be made), write failed (also rows lost to a
+  // full queue), path too long (each session the folder refuses).
+  FileOutcome TakeRecordOutcome() { return recordReport_.Take(); }
   // Waits until everything posted so far is written (tests, the end).
   void Drain();
+
+  // The line log's file, written on this thread; each line is stamped by
+  // `clock` as it is posted, under the queue's lock, so that the lines stand
+  // in the file in the order of their stamps. The record's failures go to it
+  // too.
+  void AttachLineLog(LineLogFile& output, Clock& clock);
+  // Writes the lines still queued (while the thread runs), closes the
+  // output and uses it no more.
+  void DetachLineLog();
+  // Any thread, never waits for the disk: one line of the line log, cut to
+  // its capacity. False when it is lost: no log attached, or the queue is
+  // full; lost lines are counted, and a line saying how many goes in their
+  // place once there is room again.
+  bool PostLine(const char* text);
+  // The line log's next line tries a stopped log again (a new session).
+  void ResumeLineLog();
 
  private:
   void Run();
   void Handle(const RecordItem& item);
+  // Writer thread: tells the interface and the line log that the record failed.
+  void RecordFailed(FileOutcome outcome);
+  // With lock_ held: a line into the line queue, which has room for it.
+  void PushLineLocked(const char* text);
+  // With lock_ held: the count of lines lost, as a line, when there is room.
+  void PushDropNoticeLocked(std::size_t roomNeeded);
 
   SessionRecord record_;
   std::string folder_;
@@ -67,6 +97,15 @@ class RecordWriter {
   std::size_t head_ = 0;
   std::size_t count_ = 0;
   bool overflowed_ = false;
+  // The line log's queue; the writer writes the head line in place.
+  std::vector<LoggedLine> lines_;
+  std::size_t lineHead_ = 0;
+  std::size_t lineCount_ = 0;
+  std::uint32_t linesDropped_ = 0;  // since the last notice
+  bool resumePending_ = false;
+  LineLogFile* lineOutput_ = nullptr;
+  Clock* lineClock_ = nullptr;
+  bool lineBusy_ = false;  // the writer is writing the head line
   bool stop_ = false;
   bool busy_ = false;
   std::mutex lock_;
@@ -76,6 +115,5 @@ class RecordWriter {
   std::uint32_t session_ = 0;  // the session whose record is open; writer thread only
   JournalDailyFile journal_;   // writer thread only
   char recordName_[kJournalRecordNameCapacity] = {};  // of the open record; writer thread only
-  std::atomic<bool> failure_{false};
-  std::atomic<bool> folderRefused_{false};
+  FileOutcomeReport recordReport_;
 };

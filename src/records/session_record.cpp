@@ -152,20 +152,24 @@ void StdRecordFile::Close() {
 bool SessionRecord::Begin(const char* path) {
   End();
   if (!file_.Open(path)) {
-    Fail();
+    Fail(FileOutcome::OpenFailed);
     return false;
   }
   open_ = true;
   wholeBytes_ = 0;
   const std::size_t length = FormatRecordHeader(line_, sizeof line_);
-  if (length == 0 || !AppendWholeLine(file_, line_, length, &wholeBytes_)) Fail();
+  if (length == 0 || !AppendWholeLine(file_, line_, length, &wholeBytes_)) {
+    Fail(FileOutcome::WriteFailed);
+  }
   return open_;
 }
 
 void SessionRecord::Write(const RecordRow& row) {
   if (!open_) return;
   const std::size_t length = FormatRecordRow(row, line_, sizeof line_);
-  if (length == 0 || !AppendWholeLine(file_, line_, length, &wholeBytes_)) Fail();
+  if (length == 0 || !AppendWholeLine(file_, line_, length, &wholeBytes_)) {
+    Fail(FileOutcome::WriteFailed);
+  }
 }
 
 void SessionRecord::End() {
@@ -173,14 +177,14 @@ void SessionRecord::End() {
   open_ = false;
 }
 
-bool SessionRecord::TakeFailure() {
-  const bool failed = failureToReport_;
-  failureToReport_ = false;
-  return failed;
+FileOutcome SessionRecord::TakeOutcome() {
+  const FileOutcome outcome = failureToReport_;
+  failureToReport_ = FileOutcome::Ok;
+  return outcome;
 }
 
-void SessionRecord::Fail() {
+void SessionRecord::Fail(FileOutcome outcome) {
   file_.Close();
   open_ = false;
-  failureToReport_ = true;
+  failureToReport_ = outcome;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "link/measurement_replies.h"
+#include "records/file_outcome.h"
 #include "records/wall_time.h"
 
 // One row: the time of the reply, its values and the last mains input read
@@ -72,15 +73,16 @@ class SessionRecord {
   void Write(const RecordRow& row);
   void End();
   bool Open() const { return open_; }
-  // True once for each record that failed.
-  bool TakeFailure();
+  // The failure of each record that failed, once (open or write failed);
+  // else Ok.
+  FileOutcome TakeOutcome();
 
  private:
-  void Fail();
+  void Fail(FileOutcome outcome);
 
   RecordFile& file_;
   std::uint64_t wholeBytes_ = 0;  // the end of the last whole line written
   bool open_ = false;
-  bool failureToReport_ = false;
+  FileOutcome failureToReport_ = FileOutcome::Ok;
   char line_[kRecordLineCapacity] = {};
 };

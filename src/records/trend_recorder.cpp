@@ -1,7 +1,5 @@
 #include "records/trend_recorder.h"
 
-#include "screen/texts.h"
-
 void TrendRecorder::SessionOpened() {
   const std::uint32_t session = session_.fetch_add(1) + 1;
   mains_.store(-1);
@@ -39,6 +37,5 @@ const char* TrendRecorder::Tick(bool sessionOpen) {
     writer_.Post(item);
     sessionSeenOpen_ = 0;
   }
-  if (writer_.TakeFolderRefused()) return texts::kRecordFolderTooLong;
-  return writer_.TakeFailure() ? texts::kRecordFailed : nullptr;
+  return RecordStatusText(writer_.TakeRecordOutcome());
 }

@@ -83,6 +83,8 @@ constexpr char kLineOpenFailed[] = "lineOpen error: ";
 // The line log ("/log FILE").
 constexpr char kLineLogPathTooLong[] = "Журнал линии не ведётся: путь к файлу слишком длинный.";
 constexpr char kLineLogStopped[] = "Журнал линии остановлен: файл не удаётся сменить.";
+constexpr char kLineLogOpenFailed[] = "Журнал линии не ведётся: файл не открывается.";
+constexpr char kLineLogWriteFailed[] = "Журнал линии: строки не записываются в файл.";
 
 // The help window.
 constexpr char kHelpWindowTitle[] = "Справка: Терминал ВРЛ (мк 2)";

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "link/line_log.h"
 #include "screen/texts.h"
 #include "win32/dpi_win32.h"
 #include "win32/shell_names.h"

@@ -93,7 +93,8 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       terminal_(TerminalSeams{shownControls_, settings_, telephony_, sharedObjects_.Signals(),
                               queue_, link_, tone_}),
       pollContext_{queue_, sharedObjects_.Signals(), link_, clock_, pollStop_, terminal_},
-      lineLog_(LineLogPathOf(commandLineRest).FittingOrEmpty(), clock_) {
+      lineLog_(LineLogPathOf(commandLineRest).FittingOrEmpty(), clock_, recordWriter_,
+               lineLogFile_) {
   terminal_.SetRecorder(recorder_);
   terminal_.SetJournal(journal_);
   // The command line comes as UTF-8, as paths travel through the program.
@@ -249,7 +250,7 @@ bool MainWindow::RunCreationSteps(HWND window) {
   CreateChildControls();
   CreateStatusBar();
   dpiLayout_.Apply(window_, controls_);
-  if (logRefused_) controls_.SetStatusText(texts::kLineLogPathTooLong);
+  if (logRefused_) controls_.SetStatusText(LineLogStatusText(FileOutcome::PathTooLong));
   sharedObjects_.Create();
   terminal_.ResetPanelsAtStart();
   brushes_.Create();

@@ -19,11 +19,11 @@
 #include "connection/layered_settings.h"
 #include "connection/hayes_modem.h"
 #include "win32/telephony_tapi_win32.h"
-#include "link/line_log.h"
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
 #include "win32/serial_port_win32.h"
 #include "link/thread_stop.h"
+#include "records/line_log.h"
 #include "records/record_writer.h"
 #include "records/trend_recorder.h"
 #include "records/trend_store.h"
@@ -127,12 +127,14 @@ class MainWindow {
   ThreadStop pollStop_;
   Terminal terminal_;
   PollThreadContext pollContext_;
-  LineLog lineLog_;
   PollThreadRunner pollThread_;
   // The trends and the session record, fed by the measurement replies.
   TrendStore trendStore_;
   StdRecordFile recordFile_;
   RecordWriter recordWriter_{recordFile_};
+  // The line log, written by the record writer's thread.
+  StdLogFile lineLogFile_;
+  LineLog lineLog_;
   TrendRecorder recorder_{clock_, trendStore_, recordWriter_};
   TrendWindow trendWindow_{trendStore_, clock_};
   // The event journal: its list for the window, its daily file by the writer.

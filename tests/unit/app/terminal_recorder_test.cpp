@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_files.h"
 #include "fakes/terminal_rig.h"
 #include "link/frame_codec.h"
 #include "link/measurement_replies.h"
-#include "link/line_log.h"
 #include "posix/clock_posix.h"
+#include "records/line_log.h"
 #include "records/measurement_recorder.h"
+#include "records/record_writer.h"
 #include "screen/texts.h"
 
 namespace {
@@ -78,7 +80,11 @@ TEST(RecorderHooks, AStoppedLineLogSaysSoOnceAndTheNextSessionTriesAgain) {
   ASSERT_EQ(::mkdir(older.c_str(), 0700), 0);
   std::ofstream(older + "/keep") << "x";  // the older file cannot be replaced
   PosixClock clock;
-  LineLog log(path.c_str(), clock, 1);  // every line reaches the bound
+  StdRecordFile recordFile;
+  RecordWriter writer(recordFile);
+  ASSERT_TRUE(writer.Start(dir));
+  StdLogFile file;
+  LineLog log(path.c_str(), clock, writer, file, 1);  // every line reaches the bound
   TerminalRig rig;
   rig.StartUp();
   rig.terminal.SetLineLog(&log);
@@ -90,21 +96,66 @@ TEST(RecorderHooks, AStoppedLineLogSaysSoOnceAndTheNextSessionTriesAgain) {
   };
 
   openSession();  // "session opened", then the rotation fails
+  writer.Drain();
   rig.terminal.OnTimerTick();
   EXPECT_EQ(rig.controls.StatusText(), texts::kLineLogStopped);
   rig.controls.SetStatusText("");
   rig.terminal.OnTimerTick();
   EXPECT_EQ(rig.controls.StatusText(), "") << "said once";
   openSession();
+  writer.Drain();
   rig.terminal.OnTimerTick();
   EXPECT_EQ(rig.controls.StatusText(), texts::kLineLogStopped) << "tried again, failed again";
 
   rig.link.Release();
+  writer.Drain();
   std::remove((older + "/keep").c_str());
   ::rmdir(older.c_str());
   std::remove(path.c_str());
   std::remove(older.c_str());
   ::rmdir(dir.c_str());
+}
+
+// Each way the line log's file fails reaches the status bar once, from the
+// attempts the poll thread hands it.
+TEST(RecorderHooks, EachFailedStepOfTheLineLogReachesTheStatusBarOnce) {
+  enum class Fault { Open, Write, Rotate };
+  struct Case {
+    Fault fault;
+    const char* status;
+  };
+  const Case cases[] = {
+      {Fault::Open, texts::kLineLogOpenFailed},
+      {Fault::Write, texts::kLineLogWriteFailed},
+      {Fault::Rotate, texts::kLineLogStopped},
+  };
+  const std::uint8_t frame[] = {0x01, 0x04, 0x00, 0x13, 0x00, 0x12, 0x81, 0xC2};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    PosixClock clock;
+    StdRecordFile recordFile;
+    RecordWriter writer(recordFile);
+    FakeLogFile file;
+    file.opens = c.fault != Fault::Open;
+    file.appends = c.fault != Fault::Write;
+    file.replaces = c.fault != Fault::Rotate;
+    LineLog log("line.log", clock, writer, file, c.fault == Fault::Rotate ? 1 : LineLog::kRotateBytes);
+    TerminalRig rig;
+    rig.StartUp();
+    rig.terminal.SetLineLog(&log);
+    ASSERT_TRUE(writer.Start("/nonexistent/orb-records"));
+    for (int i = 0; i < 3; ++i) {
+      rig.terminal.AttemptEnded(
+          {RequestKind::ReadMeasurements, AttemptOutcome::Short, frame, sizeof frame, nullptr, 0});
+    }
+    writer.Drain();
+    rig.terminal.OnTimerTick();
+    EXPECT_EQ(rig.controls.StatusText(), c.status);
+    rig.controls.SetStatusText("");
+    rig.terminal.OnTimerTick();
+    EXPECT_EQ(rig.controls.StatusText(), "") << "said once";
+    writer.Stop();
+  }
 }
 
 }  // namespace

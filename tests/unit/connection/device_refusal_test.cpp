@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/line_log_file.h"
+#include "fakes/captured_line_log.h"
 #include "fakes/outcome_printers.h"
 #include "fakes/terminal_rig.h"
 #include "screen/control_indices.h"
@@ -34,7 +34,7 @@ TEST(DeviceRefusals, AFailedDirectLinkSaysSoAndTheLogSaysWhichStepAndWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(DeviceOutcomeName(c.refusal));
-    LineLogFile log;
+    CapturedLineLog log;
     TerminalRig rig;
     rig.terminal.SetLineLog(&log.Log());
     rig.StartUp();
@@ -52,7 +52,7 @@ TEST(DeviceRefusals, AFailedDirectLinkSaysSoAndTheLogSaysWhichStepAndWhy) {
 }
 
 TEST(DeviceRefusals, AnOpenOverAHeldLinkIsToldAsStillHeld) {
-  LineLogFile log;
+  CapturedLineLog log;
   TerminalRig rig;
   rig.terminal.SetLineLog(&log.Log());
   ASSERT_EQ(rig.link.Open("COM1"), DeviceOutcome::Ok);
@@ -81,7 +81,7 @@ TEST(DeviceRefusals, AModemChannelThatCannotBeHadOrSetUpIsLogged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    LineLogFile log;
+    CapturedLineLog log;
     TerminalRig rig;
     rig.terminal.SetLineLog(&log.Log());
     rig.telephony.AddDevices({"Modem A"});

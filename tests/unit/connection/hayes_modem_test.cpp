@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fakes/hayes_profile_modem.h"
-#include "fakes/line_log_file.h"
+#include "fakes/captured_line_log.h"
 #include "fakes/memory_settings.h"
 #include "fakes/virtual_clock.h"
 
@@ -342,7 +342,7 @@ TEST_F(HayesTest, AMissingModemOrAPortThatCannotOpenFailsTheRequest) {
 }
 
 TEST_F(HayesTest, APortThatCannotOpenTellsTheLogWhy) {
-  LineLogFile log;
+  CapturedLineLog log;
   layer.SetLog(&log.Log());
   modem.openFails = true;  // held by another program
   Place();

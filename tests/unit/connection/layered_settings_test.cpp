@@ -8,7 +8,7 @@
 
 #include "connection/device_list.h"
 #include "fakes/fake_controls.h"
-#include "fakes/line_log_file.h"
+#include "fakes/captured_line_log.h"
 #include "fakes/memory_settings.h"
 #include "fakes/outcome_printers.h"
 #include "screen/control_indices.h"
@@ -102,7 +102,7 @@ TEST(LayeredSettings, ARefusedWriteTellsTheOperatorOnceAndTheLogEachTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LayeredRig rig;
-    LineLogFile log;
+    CapturedLineLog log;
     rig.store.SetLog(&log.Log());
     rig.machine.refuseWrites = true;
     rig.user.refuseWrites = c.user != SettingsOutcome::Ok;
@@ -124,7 +124,7 @@ TEST(LayeredSettings, ARefusedWriteTellsTheOperatorOnceAndTheLogEachTime) {
 
 TEST(LayeredSettings, ReadsTellTheirOutcomeAndRefusedKeysAreLogged) {
   LayeredRig rig;
-  LineLogFile log;
+  CapturedLineLog log;
   rig.store.SetLog(&log.Log());
   rig.machine.PutString("Phone0", "1111");
   rig.machine.PutString("Phone1", "2222");

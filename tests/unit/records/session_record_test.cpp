@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_files.h"
 #include "fakes/virtual_clock.h"
 #include "link/path_limit.h"
 #include "records/record_folder.h"
@@ -111,38 +112,6 @@ TEST(RecordText, QuotesFieldsThatHoldCommasQuotesOrLineBreaks) {
   EXPECT_EQ(line.substr(line.size() - end.size()), end);
 }
 
-// A file whose Append fails from the given call on, after writing the
-// first `partBytes` bytes of that call's line (a disk that fills mid-row).
-class FailingFile final : public RecordFile {
- public:
-  explicit FailingFile(int failFrom, std::size_t partBytes = 0)
-      : failFrom_(failFrom), partBytes_(partBytes) {}
-  bool Open(const char*) override {
-    ++opens;
-    return true;
-  }
-  bool Append(const char* bytes, std::size_t length) override {
-    if (++appends >= failFrom_) {
-      written.append(bytes, std::min(length, partBytes_));
-      return false;
-    }
-    written.append(bytes, length);
-    return true;
-  }
-  bool CutBack(std::uint64_t size) override {
-    if (size > written.size()) return false;
-    written.resize(size);
-    return true;
-  }
-  void Close() override { ++closes; }
-  int opens = 0, appends = 0, closes = 0;
-  std::string written;
-
- private:
-  int failFrom_;
-  std::size_t partBytes_;
-};
-
 int WholeLines(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
@@ -165,8 +134,8 @@ TEST(SessionRecordFile, StopsAtTheFirstWriteErrorWithWholeRowsOnlyAndReportsItOn
     for (int i = 0; i < 6; ++i) record.Write(RecordRow{kTime, Values(), 0});
     EXPECT_EQ(file.appends, 4) << "no attempt after the failure";
     EXPECT_FALSE(record.Open());
-    EXPECT_TRUE(record.TakeFailure());
-    EXPECT_FALSE(record.TakeFailure());
+    EXPECT_EQ(record.TakeOutcome(), FileOutcome::WriteFailed);
+    EXPECT_EQ(record.TakeOutcome(), FileOutcome::Ok);
     EXPECT_EQ(WholeLines(file.written), 3) << "the header and the rows before the failure";
     EXPECT_EQ(file.written.substr(file.written.size() - 4), ",3\r\n") << part;
   }
@@ -181,7 +150,7 @@ TEST(SessionRecordFile, StopsAtTheFirstWriteErrorWithWholeRowsOnlyAndReportsItOn
   if (full.Open("/dev/full")) {
     full.Close();
     EXPECT_FALSE(onFull.Begin("/dev/full"));
-    EXPECT_TRUE(onFull.TakeFailure());
+    EXPECT_EQ(onFull.TakeOutcome(), FileOutcome::WriteFailed);
   }
 }
 
@@ -221,7 +190,7 @@ TEST(SessionRecordFile, ARealFileThatFillsMidRowIsCutBackToItsLastWholeRow) {
     SessionRecord record(file);
     ASSERT_TRUE(record.Begin(path.c_str()));
     for (int i = 0; i < 5; ++i) record.Write(RecordRow{kTime, Values(), 0});
-    failures = record.TakeFailure() ? 1 : 0;
+    failures = record.TakeOutcome() == FileOutcome::WriteFailed ? 1 : 0;
   }
   EXPECT_EQ(failures, 1);
   std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,6 @@
 // The diagnostic line log: the exact lines, the bound on its size, and a file
-// that cannot be written.
-#include "link/line_log.h"
+// that cannot be written; written by the record writer's thread.
+#include "records/line_log.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fakes/virtual_clock.h"
+#include "records/record_writer.h"
 
 namespace {
 
@@ -33,8 +34,10 @@ class LineLogTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
     path = dir + "/orb.log";
+    ASSERT_TRUE(writer.Start(dir));
   }
   void TearDown() override {
+    writer.Stop();
     for (const std::string& file : {path, path + ".1"}) std::remove(file.c_str());
     ::rmdir((dir + "/later").c_str());
     ::rmdir(dir.c_str());
@@ -42,19 +45,23 @@ class LineLogTest : public ::testing::Test {
 
   std::string dir, path;
   VirtualClock clock{kFirstLine, 1};
+  StdRecordFile recordFile;
+  RecordWriter writer{recordFile};
+  StdLogFile file;
 };
 
 TEST_F(LineLogTest, WritesOneTimeStampedLinePerAttemptAndEvent) {
   const std::uint8_t frame[] = {0x01, 0x03, 0x00, 0x25, 0x00, 0x12, 0xD4, 0x0C};
   const std::uint8_t exception[] = {0x01, 0x83, 0x02, 0xC0, 0xF1};
   {
-    LineLog log(path.c_str(), clock);
+    LineLog log(path.c_str(), clock, writer, file);
     log.LinkOpened("COM1", 1);
     log.Attempt({RequestKind::ReadRefs, AttemptOutcome::Short, frame, sizeof frame, nullptr, 0});
     log.Attempt({RequestKind::ReadRefs, AttemptOutcome::Exception, frame, sizeof frame, exception,
                  sizeof exception});
     log.Event("teardown: a request failed five times");
     log.LinkReleased(1);
+    writer.Drain();
     EXPECT_TRUE(log.Healthy());
   }
   EXPECT_EQ(Contents(path),
@@ -69,11 +76,13 @@ TEST_F(LineLogTest, WritesOneTimeStampedLinePerAttemptAndEvent) {
 TEST_F(LineLogTest, RotatesAtItsSizeKeepingOneOlderFile) {
   constexpr long kRotate = 400;
   const std::uint8_t reply[255] = {};
-  LineLog log(path.c_str(), clock, kRotate);
+  LineLog log(path.c_str(), clock, writer, file, kRotate);
   for (int i = 0; i < 20; ++i) {
     log.Attempt({RequestKind::ReadMeasurements, AttemptOutcome::Answered, reply, 8, reply, 255});
   }
-  struct stat current {}, older {};
+  writer.Drain();
+  struct stat current {
+  }, older{};
   ASSERT_EQ(::stat(path.c_str(), &current), 0);
   ASSERT_EQ(::stat((path + ".1").c_str(), &older), 0);
   // A file is rotated once it reaches the bound, so none grows past it by
@@ -92,65 +101,72 @@ long FileSize(const std::string& path) {
 TEST_F(LineLogTest, AFailedRotationStopsTheLogUntilTheNextSessionAndSaysSoOnce) {
   constexpr long kRotate = 400;
   const std::uint8_t reply[255] = {};
-  const AttemptRecord attempt{RequestKind::ReadMeasurements, AttemptOutcome::Answered,
-                              reply,  8, reply, 255};
+  const AttemptRecord attempt{
+      RequestKind::ReadMeasurements, AttemptOutcome::Answered, reply, 8, reply, 255};
   // A folder that is not empty where the older file goes: it can be
   // neither removed nor replaced.
   const std::string older = path + ".1";
   const std::string blocker = older + "/keep";
   ASSERT_EQ(::mkdir(older.c_str(), 0700), 0);
   std::ofstream(blocker) << "x";
-  LineLog log(path.c_str(), clock, kRotate);
+  LineLog log(path.c_str(), clock, writer, file, kRotate);
   for (int i = 0; i < 50; ++i) log.Attempt(attempt);
+  writer.Drain();
   const long longestLine = static_cast<long>(LineLog::kLineCapacity) + 32;
   const long stoppedAt = FileSize(path);
   EXPECT_GE(stoppedAt, kRotate);
   EXPECT_LT(stoppedAt, kRotate + longestLine);
   EXPECT_FALSE(log.Healthy());
-  EXPECT_TRUE(log.TakeStoppedNotice());
-  EXPECT_FALSE(log.TakeStoppedNotice()) << "said once";
+  EXPECT_EQ(log.TakeOutcome(), FileOutcome::RotateFailed);
+  EXPECT_EQ(log.TakeOutcome(), FileOutcome::Ok) << "said once";
 
   // The next session tries again, rotating first: the file does not grow.
   log.Resume();
   log.Event("session opened");
+  writer.Drain();
   EXPECT_EQ(FileSize(path), stoppedAt);
-  EXPECT_TRUE(log.TakeStoppedNotice());
+  EXPECT_EQ(log.TakeOutcome(), FileOutcome::RotateFailed);
 
   // Once the way is clear the log rotates and goes on.
   std::remove(blocker.c_str());
   ::rmdir(older.c_str());
   log.Resume();
   log.Event("session opened");
+  writer.Drain();
   EXPECT_EQ(FileSize(older), stoppedAt);
   const std::string fresh = Contents(path);
   EXPECT_EQ(fresh.size(), std::string("2026-12-18 09:05:07.042 session opened\n").size()) << fresh;
   EXPECT_EQ(fresh.substr(23), " session opened\n");
-  EXPECT_FALSE(log.TakeStoppedNotice());
+  EXPECT_EQ(log.TakeOutcome(), FileOutcome::Ok);
 }
 
 TEST_F(LineLogTest, APathTooLongIsRefusedNeverCut) {
   const std::string longPath = dir + "/" + std::string(LineLog::kPathCapacity, 'a');
   const std::string cut = longPath.substr(0, LineLog::kPathCapacity - 1);
-  LineLog log(longPath.c_str(), clock);
+  LineLog log(longPath.c_str(), clock, writer, file);
   EXPECT_TRUE(log.Refused());
   log.Event("lost");
+  writer.Drain();
   EXPECT_EQ(FileSize(cut), -1);
   EXPECT_EQ(FileSize(longPath), -1);
-  LineLog fits(path.c_str(), clock);
+  LineLog fits(path.c_str(), clock, writer, file);
   EXPECT_FALSE(fits.Refused());
 }
 
-TEST_F(LineLogTest, AFileThatCannotBeWrittenKeepsQuietAndIsWrittenOnceItCan) {
+TEST_F(LineLogTest, AFileThatCannotBeWrittenIsWrittenOnceItCan) {
   const std::string later = dir + "/later";
   const std::string laterPath = later + "/orb.log";
   {
-    LineLog log(laterPath.c_str(), clock);
+    LineLog log(laterPath.c_str(), clock, writer, file);
     log.Event("lost");  // the folder does not exist yet
+    writer.Drain();
     EXPECT_FALSE(log.Healthy());
     ASSERT_EQ(::mkdir(later.c_str(), 0700), 0);
     log.Event("written");
+    EXPECT_EQ(log.TakeOutcome(), FileOutcome::OpenFailed);
   }
-  EXPECT_EQ(Contents(laterPath), "2026-12-18 09:05:07.042 written\n");
+  // Each line is stamped as it is handed over: the lost one took .042.
+  EXPECT_EQ(Contents(laterPath), "2026-12-18 09:05:07.043 written\n");
   std::remove(laterPath.c_str());
 }
 
