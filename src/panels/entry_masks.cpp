@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "panels/address_text.h"
-#include "panels/address_text.h"
 #include "screen/control_table.h"
 #include "screen/entry_field_table.h"
 
