@@ -35,11 +35,12 @@ SRC_RULES = {
     "records": {"records", "link", "screen"},
     "journal": {"journal", "records", "panels", "link", "screen"},
     "connection": {"connection", "link", "panels", "screen"},
-    "app": {"app", "connection", "journal", "link", "panels", "records", "screen"},
+    "rounds": {"rounds", "records", "connection", "link", "screen"},
+    "app": {"app", "rounds", "connection", "journal", "link", "panels", "records", "screen"},
     "posix": {"posix", "link"},
-    "win32": {"win32", "app", "connection", "help", "journal", "link", "panels", "records", "screen"},
+    "win32": {"win32", "app", "rounds", "connection", "help", "journal", "link", "panels", "records", "screen"},
 }
-CORE = {"link", "screen", "help", "panels", "records", "journal", "connection", "app"}
+CORE = {"link", "screen", "help", "panels", "records", "journal", "connection", "rounds", "app"}
 # Include roots outside src: the test fakes and unit-test tables, the fault
 # matrix (tests/), the simulator (tools/).
 TEST_AND_TOOL_ROOTS = {"fakes", "unit", "matrix", "regsim"}
