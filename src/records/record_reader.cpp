@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "records/csv_reading.h"
+#include "link/utf8_file.h"
 #include "records/journal_file.h"
 
 namespace {
@@ -112,7 +113,7 @@ RecordReading ReadRecordText(const char* bytes, std::size_t length) {
 }
 
 RecordReading ReadRecordFile(const std::string& path) {
-  std::FILE* file = OpenUtf8File(path, "rb");
+  std::FILE* file = OpenUtf8File(path.c_str(), "rb");
   if (file == nullptr) return RecordReading{};
   std::string bytes;
   if (std::fseek(file, 0, SEEK_END) == 0) {
