@@ -99,6 +99,8 @@ class Journal final : public EventJournal {
   void PowerStatusRead(std::uint8_t input) override;
   void LinkClosing(LinkCloseReason reason) override;
   void Tick(bool sessionOpen) override;
+  // An event that another part of the program words (the alarms); any thread.
+  void Note(JournalKind kind, const char* text);
 
  private:
   struct Pending {

@@ -22,8 +22,11 @@ enum class JournalKind : std::uint8_t {
   Confirmed,
   Unconfirmed,
   ReadBack,
+  Alarm,          // an alarm came
+  AlarmGone,      // an alarm went
+  Acknowledged,   // the operator acknowledged an alarm
 };
-constexpr int kJournalKindCount = 9;
+constexpr int kJournalKindCount = 12;
 
 // The fixed identifiers of the file: "link", "session", "failure", ...
 const char* JournalKindName(JournalKind kind);

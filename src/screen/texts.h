@@ -141,9 +141,9 @@ constexpr char kJournalColumnTime[] = "Время";
 constexpr char kJournalColumnKind[] = "Вид";
 constexpr char kJournalColumnText[] = "Событие";
 // The kinds as the window names them, in the order of JournalKind.
-constexpr const char* kJournalKindLabels[9] = {"канал",   "сеанс",        "отказ",
-                                               "сеть",    "режим",        "команда",
-                                               "эхо",     "без эха",      "считывание"};
+constexpr const char* kJournalKindLabels[12] = {
+    "канал", "сеанс",   "отказ",      "сеть",    "режим",         "команда",
+    "эхо",   "без эха", "считывание", "тревога", "тревога снята", "квитировано"};
 constexpr int kJournalFileColumnCount = 4;
 constexpr const char* kJournalFileHeader[kJournalFileColumnCount] = {
     "Время / Time", "Вид / Kind", "Событие / Event", "Запись сеанса / Session record"};
