@@ -232,3 +232,8 @@ void Journal::Tick(bool sessionOpen) {
   AddLocked(JournalKind::Session, texts::kJournalSessionEnded);
   sessionActive_ = false;
 }
+
+void Journal::Note(JournalKind kind, const char* text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  AddLocked(kind, text);
+}

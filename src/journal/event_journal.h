@@ -104,6 +104,8 @@ class Journal final : public EventJournal {
   // The program's start, with its version, and its end (interface thread).
   void ProgramStarted(const char* version);
   void ProgramEnded();
+  // An event that another part of the program words (the alarms); any thread.
+  void Note(JournalKind kind, const char* text);
 
  private:
   struct Pending {

@@ -22,9 +22,12 @@ enum class JournalKind : std::uint8_t {
   Confirmed,
   Unconfirmed,
   ReadBack,
-  Program,  // the program's start and end
+  Alarm,          // an alarm came
+  AlarmGone,      // an alarm went
+  Acknowledged,   // the operator acknowledged an alarm
+  Program,        // the program's start and end
 };
-constexpr int kJournalKindCount = 10;
+constexpr int kJournalKindCount = 13;
 
 // The fixed identifiers of the file: "link", "session", "failure", ...
 const char* JournalKindName(JournalKind kind);

@@ -141,9 +141,9 @@ constexpr char kJournalColumnTime[] = "Время";
 constexpr char kJournalColumnKind[] = "Вид";
 constexpr char kJournalColumnText[] = "Событие";
 // The kinds as the window names them, in the order of JournalKind.
-constexpr const char* kJournalKindLabels[10] = {"канал",   "сеанс",   "отказ",      "сеть",
-                                                "режим",   "команда", "эхо",        "без эха",
-                                                "считывание", "программа"};
+constexpr const char* kJournalKindLabels[13] = {
+    "канал", "сеанс",   "отказ",      "сеть",    "режим",         "команда",     "эхо",
+    "без эха", "считывание", "тревога", "тревога снята", "квитировано", "программа"};
 constexpr int kJournalFileColumnCount = 4;
 constexpr const char* kJournalFileHeader[kJournalFileColumnCount] = {
     "Время / Time", "Вид / Kind", "Событие / Event", "Запись сеанса / Session record"};
