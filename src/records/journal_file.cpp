@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kKindNames[kJournalKindCount] = {
-    "link",    "session",     "failure",   "mains",      "mode",    "command",
-    "confirmed", "unconfirmed", "readback", "alarm", "alarmgone", "ack"};
+    "link",      "session",     "failure",  "mains", "mode",      "command", "confirmed",
+    "unconfirmed", "readback", "alarm",  "alarmgone", "ack",     "program"};
 
 constexpr char kJournalPrefix[] = "orb-journal-";
 constexpr char kJournalSuffix[] = ".csv";
