@@ -34,13 +34,18 @@ SRC_RULES = {
     "panels": {"panels", "link", "screen"},
     "records": {"records", "link", "screen"},
     "journal": {"journal", "records", "panels", "link", "screen"},
+    "alarms": {"alarms", "journal", "records", "panels", "link", "screen"},
+    "report": {"report", "alarms", "journal", "records", "panels", "link", "screen"},
     "connection": {"connection", "link", "panels", "screen"},
     "rounds": {"rounds", "records", "connection", "link", "screen"},
-    "app": {"app", "rounds", "connection", "journal", "link", "panels", "records", "screen"},
+    "app": {"app", "alarms", "report", "rounds", "connection", "journal", "link", "panels",
+            "records", "screen"},
     "posix": {"posix", "link"},
-    "win32": {"win32", "app", "rounds", "connection", "help", "journal", "link", "panels", "records", "screen"},
+    "win32": {"win32", "app", "alarms", "report", "rounds", "connection", "help", "journal", "link",
+              "panels", "records", "screen"},
 }
-CORE = {"link", "screen", "help", "panels", "records", "journal", "connection", "rounds", "app"}
+CORE = {"link", "screen", "help", "panels", "records", "journal", "alarms", "report", "connection",
+        "rounds", "app"}
 # Include roots outside src: the test fakes and unit-test tables, the fault
 # matrix (tests/), the simulator (tools/).
 TEST_AND_TOOL_ROOTS = {"fakes", "unit", "matrix", "regsim"}

@@ -10,7 +10,9 @@ display: the driver opens a session (connect button, COM1 or with --modem
 the modem and a number, "Ok", then "Выбор устройства" twice with the
 simulator's address), waits until the session is open and the periodic poll
 has run, and writes a screenshot of the window (screenshot.png) and of the
-whole screen (screen.png)."""
+whole screen (screen.png), then of the parameters panel, the help, the trends,
+the journal and a past session; --docs copies those the README and the docs
+show into docs/."""
 
 import argparse
 import os
@@ -50,6 +52,8 @@ def parse_arguments():
     parser.add_argument("--headless", action="store_true", help="use a virtual display")
     parser.add_argument("--dpi", type=int, default=96,
                         help="the display's resolution: 96 is 100 %%, 144 is 150 %%")
+    parser.add_argument("--docs", action="store_true",
+                        help="headless: copy the screenshots the README shows into docs/")
     parser.add_argument("--modem", action="store_true",
                         help="headless: dial the simulator's modem instead of opening COM1")
     return parser.parse_args()
@@ -144,6 +148,85 @@ def screenshot_help(drive, display, work):
     return picture
 
 
+WINDOW_TIMEOUT_S = 10
+
+# The screenshots of a headless run and their names under docs/.
+DOCS_PICTURES = {
+    "screenshot.png": "screenshot.png",
+    "parameters.png": "screenshot-parameters.png",
+    "help.png": "screenshot-help.png",
+    "trends.png": "trends.png",
+    "journal.png": "journal.png",
+    "past-session.png": "past-session.png",
+}
+
+
+def screenshot_window(display, state, work, name):
+    """The whole window of `state` (its frame, title bar included) as `name`."""
+    whole = os.path.join(work, "screen-%s" % name)
+    if not display.screenshot(whole):
+        raise RuntimeError("no screenshot for %s" % name)
+    picture = os.path.join(work, name)
+    crop_to_window(whole, state.get("frame") or state["client"], picture)
+    return picture
+
+
+def wait_for_window(read, what):
+    deadline = time.monotonic() + WINDOW_TIMEOUT_S
+    while True:
+        state = read()
+        if state.get("open") and state.get("visible", True):
+            return state
+        if time.monotonic() > deadline:
+            raise RuntimeError("%s did not open" % what)
+        time.sleep(0.2)
+
+
+def screenshot_history(drive, display, work):
+    """F2 and F3: the trends and the journal of the session, each whole."""
+    drive.press("F2")
+    time.sleep(SETTLE_S)
+    trends = screenshot_window(display, wait_for_window(drive.trends, "the trend window"),
+                               work, "trends.png")
+    drive.press("F3")
+    time.sleep(1.0)
+    journal = screenshot_window(display, wait_for_window(drive.journal, "the journal window"),
+                                work, "journal.png")
+    return [trends, journal]
+
+
+def screenshot_past_session(drive, display, prefix, orb_exe, work):
+    """`orb.exe /view` of the session's own record, handed to the running copy."""
+    records = os.path.join(prefix.path, "drive_c", "users")
+    found = []
+    for folder, _, names in os.walk(records):
+        found += [os.path.join(folder, n) for n in names
+                  if n.startswith("orb-2") and n.endswith(".csv")]
+    if not found:
+        raise RuntimeError("no session record in %s" % records)
+    record = max(found, key=os.path.getmtime)
+    windows_path = "Z:" + record.replace("/", "\\")
+    subprocess.run(prefix.command("wine", orb_exe, "/view", windows_path), env=prefix.env,
+                   timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(SETTLE_S)
+    drive.press("F2")  # in front of the journal
+    time.sleep(0.5)
+    state = wait_for_window(drive.trends, "the trend window with the past session")
+    client = state["client"]
+    drive.trends_mouse(client["width"] * 2 // 3, client["height"] // 5)
+    time.sleep(0.5)
+    return screenshot_window(display, drive.trends(), work, "past-session.png")
+
+
+def copy_to_docs(work):
+    docs = os.path.join(ROOT, "docs")
+    for name, target in DOCS_PICTURES.items():
+        source = os.path.join(work, name)
+        if os.path.exists(source):
+            shutil.copyfile(source, os.path.join(docs, target))
+            print("docs/%s" % target)
+
+
 def main():
     arguments = parse_arguments()
     work = os.path.abspath(arguments.work)
@@ -169,6 +252,8 @@ def main():
         prefix.start_server()
         session.keep(prefix.stop_server)
         prefix.reg_add(SETTINGS_KEY, "Modem0", "REG_SZ", "COM3")
+        if headless:  # no window manager: Wine draws the title bars itself
+            prefix.reg_add(r"HKCU\Software\Wine\X11 Driver", "Managed", "REG_SZ", "N")
 
         pair = SerialPair(com1, os.path.join(work, "regsim-end"), os.path.join(work, "socat.log"))
         session.keep(pair.close)
@@ -218,6 +303,16 @@ def main():
             print("The regulator parameters panel: %s" % panel_picture)
         help_picture = screenshot_help(drive, display, work)
         print("The help window (F1): %s" % help_picture)
+        for picture in screenshot_history(drive, display, work):
+            print("Screenshot: %s" % picture)
+        if not arguments.modem:
+            try:
+                print("A past session (/view): %s"
+                      % screenshot_past_session(drive, display, prefix, arguments.orb, work))
+            except (RuntimeError, subprocess.SubprocessError) as problem:
+                print("No screenshot of a past session: %s" % problem, file=sys.stderr)
+        if arguments.docs:
+            copy_to_docs(work)
         drive.close_window()
         orb.wait(10)
         return 0

@@ -24,12 +24,30 @@ echo "== fuzz targets (clang, libFuzzer, address and undefined-behaviour sanitiz
 build_preset fuzz
 
 status=0
+passed=0
+failed=0
+# One ctest run, its output shown as it comes, its counts added to the summary.
+run_ctest() {
+  local out="$root/build/ctest-last.txt"
+  ctest "$@" 2>&1 | tee "$out" || status=1
+  local line total bad
+  line=$(grep -E '[0-9]+ tests? failed out of [0-9]+' "$out" | tail -1 || true)
+  if [ -n "$line" ]; then
+    bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+}
+started=$(date +%s)
 echo "== short fuzz runs"
-ctest --preset fuzz -j "$jobs" || status=1
+run_ctest --preset fuzz -j "$jobs"
 echo "== tests under the address and undefined-behaviour sanitizers"
-ctest --preset host-asan -j "$jobs" -LE "e2e|matrix" || status=1
+run_ctest --preset host-asan -j "$jobs" -LE "e2e|matrix"
 echo "== tests under the thread sanitizer"
-ctest --preset host-tsan -j "$jobs" -LE "e2e|matrix" || status=1
+run_ctest --preset host-tsan -j "$jobs" -LE "e2e|matrix"
 echo "== all tests: unit, link and end to end"
-ctest --preset host -j "$jobs" || status=1
+run_ctest --preset host -j "$jobs"
+echo "== tests took $(( $(date +%s) - started )) s"
+echo "test.sh: $passed passed, $failed failed"
 exit $status
