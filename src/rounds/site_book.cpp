@@ -69,16 +69,11 @@ std::vector<Site> LoadSites(SettingsStore& settings) {
   std::vector<Site> sites;
   if (settings.OpenKey() != SettingsOutcome::Ok) return sites;
   for (std::size_t k = 0; k < kMaxSites; ++k) {
-    std::uint8_t bytes[kSiteValueCapacity] = {};
-    std::size_t length = 0;
-    if (settings.ReadValue(SiteValueName(k).text, bytes, sizeof bytes, &length) !=
-        SettingsOutcome::Ok) {
+    char text[kSiteValueCapacity] = {};
+    if (settings.ReadText(SiteValueName(k).text, text, sizeof text, nullptr) != SettingsOutcome::Ok) {
       continue;
     }
-    if (length > sizeof bytes) length = sizeof bytes;
-    std::size_t end = 0;
-    while (end < length && bytes[end] != 0) ++end;
-    const std::string line(reinterpret_cast<const char*>(bytes), end);
+    const std::string line(text);
     Site site;
     if (IsSkipped(line) || ParseSiteLine(line, &site) != SiteRefusal::None) continue;
     if (SiteNameTaken(sites, site.name)) continue;
@@ -117,15 +112,13 @@ constexpr char kRetriesValue[] = "RoundRetries";
 
 // A decimal value of 1 to 4 digits; false for anything else.
 bool ReadCount(SettingsStore& settings, const char* name, int* value) {
-  std::uint8_t bytes[8] = {};
-  std::size_t length = 0;
-  if (settings.ReadValue(name, bytes, sizeof bytes, &length) != SettingsOutcome::Ok) return false;
-  if (length > sizeof bytes) length = sizeof bytes;
+  char text[8] = {};
+  if (settings.ReadText(name, text, sizeof text, nullptr) != SettingsOutcome::Ok) return false;
   int parsed = 0;
   std::size_t digits = 0;
-  for (std::size_t k = 0; k < length && bytes[k] != 0; ++k, ++digits) {
-    if (bytes[k] < '0' || bytes[k] > '9' || digits == 4) return false;
-    parsed = parsed * 10 + (bytes[k] - '0');
+  for (; text[digits] != '\0'; ++digits) {
+    if (text[digits] < '0' || text[digits] > '9' || digits == 4) return false;
+    parsed = parsed * 10 + (text[digits] - '0');
   }
   if (digits == 0) return false;
   *value = parsed;
