@@ -49,6 +49,7 @@ void Terminal::SaveSettingsAtEnd() {
 }
 
 void Terminal::OnButtonClicked(int control) {
+  if (roundTap_ != nullptr) roundTap_->OperatorCommand();
   switch (control) {
     case ctl::kConnectButton:
       journal_->LinkClosing(LinkCloseReason::Operator);
@@ -175,10 +176,40 @@ void Terminal::OnLineEvent(const LineEvent& event) {
   const bool held = seams_.link.IsHeld();
   ModemLineEvent(connection_, event);
   if (held && !seams_.link.IsHeld() && alarms_ != nullptr) alarms_->LinkLost(AlarmTime());
+  if (roundTap_ != nullptr) TellRoundOfCall(event, held);
+}
+
+// What a call's event means to a round: connected once the link opened,
+// or how the call ended.
+void Terminal::TellRoundOfCall(const LineEvent& event, bool wasHeld) {
+  if (!wasHeld && seams_.link.IsHeld()) {
+    roundTap_->CallProgress(CallProgressKind::Connected, 0);
+    return;
+  }
+  if (event.message == kLineLayerNotice && event.param1 == kNoticeNoAnswer) {
+    roundTap_->CallProgress(CallProgressKind::NoAnswer, 0);
+  } else if (event.message == tapi::kLineReply && event.param2 != 0) {
+    roundTap_->CallProgress(CallProgressKind::Refused, 0);
+  } else if (event.message == tapi::kLineCallState && event.param1 == tapi::kCallBusy) {
+    roundTap_->CallProgress(CallProgressKind::Busy, 0);
+  } else if (event.message == tapi::kLineCallState && event.param1 == tapi::kCallDisconnected) {
+    switch (event.param2) {
+      case tapi::kDisconnectBusy: roundTap_->CallProgress(CallProgressKind::Busy, 0); return;
+      case tapi::kDisconnectNoAnswer: roundTap_->CallProgress(CallProgressKind::NoAnswer, 0); return;
+      case tapi::kDisconnectNoDialTone: roundTap_->CallProgress(CallProgressKind::NoDialTone, 0); return;
+      case tapi::kDisconnectUnavail: roundTap_->CallProgress(CallProgressKind::Refused, 0); return;
+      default: roundTap_->CallProgress(CallProgressKind::Dropped, 0); return;
+    }
+  }
 }
 
 void Terminal::OnRightDoubleClick(int control) {
   PhoneButtonRightDoubleClick(seams_.controls, seams_.settings, control);
+}
+
+bool Terminal::ForRound(const ReplyOrigin& origin) const {
+  return seams_.link.Serves(origin.linkGeneration) &&
+         (origin.session == kNoSession || seams_.queue.session.Current() == origin.session);
 }
 
 bool Terminal::ReplyIsCurrent(const ReplyOrigin& origin) const {
@@ -206,6 +237,7 @@ void Terminal::RemoteConnectAnswered(const ReplyOrigin& origin) {
   const bool opened = RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);
   if (opened && lineLog_ != nullptr) lineLog_->Resume();
   if (opened && alarms_ != nullptr) alarms_->SessionOpened(AlarmTime());
+  if (opened && roundTap_ != nullptr) roundTap_->SessionOpened();
   if (opened) {
     char address[kAddressTextCapacity];
     address_.Copy(address);
@@ -268,12 +300,14 @@ void Terminal::LogEvent(const char* text) {
 
 void Terminal::RemoteConnectFailed() {
   LogEvent("session not opened: the address does not answer");
+  if (roundTap_ != nullptr) roundTap_->SessionRefused();
   if (alarms_ != nullptr) alarms_->RemoteConnectUnanswered(AlarmTime());
   ShowAddressNotAvailable(connection_);
 }
 
 void Terminal::LinkFailedOn(std::uint32_t linkGeneration) {
   LogEvent("teardown: a request failed five times");
+  if (roundTap_ != nullptr && seams_.link.Serves(linkGeneration)) roundTap_->LinkLost();
   if (alarms_ != nullptr) alarms_->LinkLost(AlarmTime());
   TearDownLink(connection_, linkGeneration);
 }

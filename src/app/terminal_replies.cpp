@@ -64,6 +64,7 @@ void ConfirmWrite(ReadBackContext& context, RequestKind kind, std::uint32_t chan
 void Terminal::MeasurementsRead(const Measurements& values, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadMeasurements);
   recorder_.Measured(values);
+  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->Measured(values);
   PresentIfCurrent(*this, liveView_.controls, origin, [&] {
     // The alarm first: the tone of this reply follows its acknowledgement.
     if (alarms_ != nullptr) alarms_->FailureCodeRead(values.failureCode, AlarmTime());
@@ -74,6 +75,7 @@ void Terminal::MeasurementsRead(const Measurements& values, const ReplyOrigin& o
 void Terminal::PowerStatusRead(const PowerStatus& status, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadPowerStatus);
   recorder_.PowerStatusRead(status.input);
+  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->PowerRead(status);
   PresentIfCurrent(*this, liveView_.controls, origin, [&] {
     if (alarms_ != nullptr) alarms_->MainsInputRead(status.input != 0, AlarmTime());
     PresentPowerStatus(liveView_, status);
@@ -82,17 +84,20 @@ void Terminal::PowerStatusRead(const PowerStatus& status, const ReplyOrigin& ori
 
 void Terminal::RefsRead(const SetpointRefs& refs, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadRefs);
+  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->ReadAnswered(RequestKind::ReadRefs);
   PresentReadBack(*this, origin, [&](ReadBackContext& context) { PresentRefs(context, refs); });
 }
 
 void Terminal::ParametersRead(const RegulatorParameters& parameters, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadParameters);
+  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->ReadAnswered(RequestKind::ReadParameters);
   PresentReadBack(*this, origin,
                   [&](ReadBackContext& context) { PresentParameters(context, parameters); });
 }
 
 void Terminal::FilterSettingsRead(const FilterSettings& settings, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadFilterSettings);
+  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->ReadAnswered(RequestKind::ReadFilterSettings);
   PresentReadBack(*this, origin,
                   [&](ReadBackContext& context) { PresentFilterSettings(context, settings); });
 }

@@ -62,3 +62,24 @@ constexpr char kFileUnwritable[] = u8"Файл не записан.";
 constexpr char kEditDuringRound[] = u8"Во время обхода объекты не меняются.";
 
 }  // namespace round_texts
+
+// The round's lines in the journal: program texts (code page 1251 in the
+// program), each followed by the site's name where it has one.
+namespace round_journal {
+constexpr char kStarted[] = "Обход начат";
+constexpr char kDialling[] = "Обход: звонок, попытка %d";
+constexpr char kFinished[] = "Обход: %s";  // the outcome
+constexpr char kRetryLater[] = "Обход: %s, повтор через %d мин";
+constexpr char kTakenOver[] = "Обход остановлен: оператор остался на связи";
+constexpr char kCompleted[] = "Обход закончен";
+constexpr char kStopped[] = "Обход остановлен оператором";
+constexpr char kClosed[] = "Обход прерван: программа закрывается";
+constexpr char kWaiting[] = "Обход ждёт: канал занят";
+constexpr char kGoesOn[] = "Обход продолжается: канал свободен";
+constexpr char kFileWritten[] = "Обход: итоги в файле %s";
+constexpr char kFileFailed[] = "Обход: файл итогов не записан";
+constexpr int kOutcomeCount = 10;
+constexpr const char* kOutcome[kOutcomeCount] = {
+    "",           "выполнен",   "занято", "нет ответа", "нет гудка", "линия недоступна",
+    "нет сеанса", "обрыв",      "остановлен", "на связи у оператора"};
+}  // namespace round_journal

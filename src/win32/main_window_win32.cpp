@@ -97,6 +97,7 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
                lineLogFile_) {
   terminal_.SetRecorder(recorder_);
   terminal_.SetJournal(journal_);
+  terminal_.SetRoundTap(&round_);
   // The command line comes as UTF-8, as paths travel through the program.
   char view[4 * MAX_PATH] = {};
   if (FindViewSwitch(commandLineRest, view, sizeof view)) viewPath_ = view;
@@ -178,11 +179,16 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ShowJournal();
         return 0;
       }
+      if ((wParam & 0xFFF0) == shell_names::kRoundMenuCommand) {
+        ShowRound();
+        return 0;
+      }
       break;
     case WM_TIMER:
       // The periodic poll, whatever the timer's identifier, and the Hayes
       // layer's dialogue with its line events.
       terminal_.OnTimerTick();
+      round_.Tick();
       return 0;
     case Win32Controls::kInterfaceThreadCallMessage:
       if (controls_.RunInterfaceThreadCall(message, lParam)) return 0;
@@ -256,6 +262,7 @@ bool MainWindow::RunCreationSteps(HWND window) {
   brushes_.Create();
   InstallPhoneButtonHook();
   terminal_.LoadSettingsAtStart();  // the phone book, the address, "COM1" and "COM2"
+  round_.Load();  // the sites and the round settings
   if (SetTimer(window_, kPeekTimerId, kPeekTimerPeriodMs, nullptr) == 0) {
     ShowFatalError(texts::kTimerFailed);
     return false;
@@ -286,6 +293,7 @@ void MainWindow::StartRecords() {
   recordWriter_.Start(folder, kPlatformPathLimit);
   journal_.ProgramStarted(ORB_PROGRAM_VERSION);
   trendWindow_.SetRecordFolder(folder);
+  round_.SetRecordFolder(folder);
 }
 
 void MainWindow::AddTrendsMenuItem() {
@@ -296,6 +304,8 @@ void MainWindow::AddTrendsMenuItem() {
               WideFromCp1251(texts::kTrendsMenuItem).c_str());
   AppendMenuW(menu, MF_STRING, shell_names::kJournalMenuCommand,
               WideFromCp1251(texts::kJournalMenuItem).c_str());
+  AppendMenuW(menu, MF_STRING, shell_names::kRoundMenuCommand,
+              WideFromCp1251(texts::kRoundMenuItem).c_str());
 }
 
 void MainWindow::ShowTrends() {
@@ -305,6 +315,11 @@ void MainWindow::ShowTrends() {
 
 void MainWindow::ShowJournal() {
   journalWindow_.ShowInFront(instance_);
+}
+
+void MainWindow::ShowRound() {
+  if (window_ == nullptr) return;
+  roundWindow_.ShowInFront(instance_);
 }
 
 void MainWindow::ViewRecordOfCommandLine() {
@@ -403,6 +418,8 @@ void MainWindow::CloseAtOnce() {
 }
 
 void MainWindow::RunDestructionSteps() {
+  // A round ends first: it ends its session and hangs up, and writes its file.
+  round_.Close();
   // Whatever releases the link from here on, the journal says why.
   journal_.LinkClosing(LinkCloseReason::ProgramEnd);
   // No message box from here on: a reply landing while the poll thread
@@ -415,6 +432,7 @@ void MainWindow::RunDestructionSteps() {
   brushes_.Release();
   trendWindow_.LeaveToProcessEnd();
   journalWindow_.LeaveToProcessEnd();
+  roundWindow_.LeaveToProcessEnd();
   RemovePhoneButtonHook();
   help_.LeaveToProcessEnd();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);

@@ -29,6 +29,9 @@
 #include "records/trend_store.h"
 #include "win32/trend_window_win32.h"
 #include "win32/journal_window_win32.h"
+#include "win32/round_window_win32.h"
+#include "app/round_adapter.h"
+#include "app/round_reports.h"
 #include "journal/event_journal.h"
 #include "journal/writer_journal_output.h"
 #include "win32/clock_win32.h"
@@ -62,6 +65,8 @@ class MainWindow {
   void ShowTrends();
   // F3 and the system menu's "Журнал событий...": the same for the journal.
   void ShowJournal();
+  // F5 and the system menu's "Обход...": the round window.
+  void ShowRound();
   // "/view FILE" of the command line: the trend window with that record.
   void ViewRecordOfCommandLine();
 
@@ -141,6 +146,10 @@ class MainWindow {
   WriterJournalOutput journalOutput_{recordWriter_};
   Journal journal_{clock_, &journalOutput_};
   JournalWindow journalWindow_{journal_};
+  // The rounds: the engine over the terminal, its lines in the journal.
+  JournalRoundReports roundReports_{journal_};
+  RoundAdapter round_{terminal_, settings_, clock_, roundReports_};
+  RoundWindow roundWindow_{round_};
 
   std::string viewPath_;  // UTF-8; empty without "/view"
 

@@ -17,6 +17,9 @@ constexpr unsigned kTrendsMenuCommand = 0x0100;
 // The event journal's window (F3) and its system-menu command.
 constexpr wchar_t kJournalWindowClass[] = L"OrbJournalClass";
 constexpr unsigned kJournalMenuCommand = 0x0110;
+// The round window (F5) and its system-menu command.
+constexpr wchar_t kRoundWindowClass[] = L"OrbRoundClass";
+constexpr unsigned kRoundMenuCommand = 0x0130;
 
 // The shared signals in the order of their creation, then the queue lock.
 constexpr int kSignalCount = 9;
