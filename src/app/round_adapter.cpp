@@ -48,7 +48,7 @@ std::string RoundAdapter::StatusText() const {
       char text[160];
       std::snprintf(text, sizeof text, round_texts::kRunningFormat,
                     engine_.Sites()[static_cast<std::size_t>(site)].name.c_str(),
-                    engine_.Result(static_cast<std::size_t>(site)).attempts);
+                    engine_.CurrentAttempt());
       return text;
     }
   }

@@ -56,6 +56,8 @@ class RoundEngine {
 
   RoundPhase Phase() const { return phase_; }
   bool Running() const { return phase_ != RoundPhase::Idle; }
+  // The attempt of the call being made (from 1), 0 when none.
+  int CurrentAttempt() const { return InCall() ? turn_.attempts : 0; }
   // The site whose call is being made, or -1.
   int CurrentSite() const { return InCall() ? static_cast<int>(current_) : -1; }
   // A call of the round is placed or up: the link is the round's.

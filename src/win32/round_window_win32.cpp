@@ -12,6 +12,7 @@
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_fit_win32.h"
+#include "win32/round_window_ids.h"
 #include "win32/window_front_win32.h"
 
 namespace {
@@ -22,23 +23,7 @@ constexpr int kMargin = 8;
 constexpr int kRowHeight = 24;
 constexpr int kButtonWidth = 130;
 
-enum ControlId : int {
-  kListId = 100,
-  kStartId,
-  kStopId,
-  kStayId,
-  kEveryHoursId,
-  kRetryMinutesId,
-  kRetriesId,
-  kApplyId,
-  kSiteLineId,
-  kAddId,
-  kChangeId,
-  kRemoveId,
-  kImportId,
-  kExportId,
-  kLabelId,
-};
+using namespace round_ids;  // NOLINT: the ids read best unqualified here
 
 constexpr int kColumnWidths[round_texts::kColumnCount] = {110, 90, 50, 130, 110, 50,
                                                           50,  50, 50, 70,  70,  45, 45, 55};
@@ -132,7 +117,7 @@ void RoundWindow::CreateControls(HINSTANCE instance) {
   list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                               LVS_SHOWSELALWAYS,
-                          0, 0, 10, 10, window_, reinterpret_cast<HMENU>(kListId), instance, nullptr);
+                          0, 0, 10, 10, window_, reinterpret_cast<HMENU>(kList), instance, nullptr);
   SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   ListView_SetExtendedListViewStyle(list_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   for (int k = 0; k < round_texts::kColumnCount; ++k) {
@@ -145,24 +130,24 @@ void RoundWindow::CreateControls(HINSTANCE instance) {
   }
   const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
   const DWORD number = WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
-  status_ = AddControl(L"STATIC", "", SS_LEFTNOWORDWRAP, kLabelId);
-  start_ = AddControl(L"BUTTON", round_texts::kStart, button, kStartId);
-  stop_ = AddControl(L"BUTTON", round_texts::kStop, button, kStopId);
-  stay_ = AddControl(L"BUTTON", round_texts::kStayOnLine, button, kStayId);
-  AddControl(L"STATIC", round_texts::kEveryHours, SS_RIGHT, kLabelId);
-  everyHours_ = AddControl(L"EDIT", "", number, kEveryHoursId);
-  AddControl(L"STATIC", round_texts::kRetryMinutes, SS_RIGHT, kLabelId);
-  retryMinutes_ = AddControl(L"EDIT", "", number, kRetryMinutesId);
-  AddControl(L"STATIC", round_texts::kRetries, SS_RIGHT, kLabelId);
-  retries_ = AddControl(L"EDIT", "", number, kRetriesId);
-  AddControl(L"BUTTON", round_texts::kApply, button, kApplyId);
-  AddControl(L"STATIC", round_texts::kSiteLineLabel, SS_LEFT, kLabelId);
-  siteLine_ = AddControl(L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, kSiteLineId);
-  AddControl(L"BUTTON", round_texts::kAddSite, button, kAddId);
-  AddControl(L"BUTTON", round_texts::kChangeSite, button, kChangeId);
-  AddControl(L"BUTTON", round_texts::kRemoveSite, button, kRemoveId);
-  AddControl(L"BUTTON", round_texts::kImport, button, kImportId);
-  AddControl(L"BUTTON", round_texts::kExport, button, kExportId);
+  status_ = AddControl(L"STATIC", "", SS_LEFTNOWORDWRAP, kStatus);
+  start_ = AddControl(L"BUTTON", round_texts::kStart, button, kStart);
+  stop_ = AddControl(L"BUTTON", round_texts::kStop, button, kStop);
+  stay_ = AddControl(L"BUTTON", round_texts::kStayOnLine, button, kStay);
+  AddControl(L"STATIC", round_texts::kEveryHours, SS_RIGHT, kLabel);
+  everyHours_ = AddControl(L"EDIT", "", number, kEveryHours);
+  AddControl(L"STATIC", round_texts::kRetryMinutes, SS_RIGHT, kLabel);
+  retryMinutes_ = AddControl(L"EDIT", "", number, kRetryMinutes);
+  AddControl(L"STATIC", round_texts::kRetries, SS_RIGHT, kLabel);
+  retries_ = AddControl(L"EDIT", "", number, kRetries);
+  AddControl(L"BUTTON", round_texts::kApply, button, kApply);
+  AddControl(L"STATIC", round_texts::kSiteLineLabel, SS_LEFT, kLabel);
+  siteLine_ = AddControl(L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, kSiteLine);
+  AddControl(L"BUTTON", round_texts::kAddSite, button, kAdd);
+  AddControl(L"BUTTON", round_texts::kChangeSite, button, kChange);
+  AddControl(L"BUTTON", round_texts::kRemoveSite, button, kRemove);
+  AddControl(L"BUTTON", round_texts::kImport, button, kImport);
+  AddControl(L"BUTTON", round_texts::kExport, button, kExport);
   const RoundSettings& settings = round_.Engine().Settings();
   SetNumber(everyHours_, settings.everyHours);
   SetNumber(retryMinutes_, settings.retryMinutes);
@@ -189,7 +174,7 @@ void RoundWindow::Layout() {
   HWND child = GetWindow(everyHours_, GW_HWNDPREV);  // the label before the first field
   const int widths[] = {170, 40, 130, 40, 70, 40, 100};
   for (const int w : widths) {
-    MoveWindow(child, x, y + (GetDlgCtrlID(child) == kLabelId ? 4 : 0), w, kRowHeight - 2, TRUE);
+    MoveWindow(child, x, y + (GetDlgCtrlID(child) == kLabel ? 4 : 0), w, kRowHeight - 2, TRUE);
     x += w + 6;
     child = GetWindow(child, GW_HWNDNEXT);
   }
@@ -198,7 +183,7 @@ void RoundWindow::Layout() {
   const int lineWidth = width - 5 * (90 + 6) - 230;
   const int siteWidths[] = {224, lineWidth > 120 ? lineWidth : 120, 90, 90, 90, 90, 90};
   for (const int w : siteWidths) {
-    MoveWindow(child, x, y + (GetDlgCtrlID(child) == kLabelId ? 4 : 0), w, kRowHeight - 2, TRUE);
+    MoveWindow(child, x, y + (GetDlgCtrlID(child) == kLabel ? 4 : 0), w, kRowHeight - 2, TRUE);
     x += w + 6;
     child = GetWindow(child, GW_HWNDNEXT);
   }
@@ -267,15 +252,15 @@ void RoundWindow::OnListNotify(const NMHDR& header) {
 
 void RoundWindow::OnCommand(int id) {
   switch (id) {
-    case kStartId: round_.StartRound(); break;
-    case kStopId: round_.StopRound(); break;
-    case kStayId: round_.StayOnLine(); break;
-    case kApplyId: ApplySettings(); break;
-    case kAddId:
-    case kChangeId:
-    case kRemoveId: EditSite(id); break;
-    case kImportId: ImportSites(); break;
-    case kExportId: ExportSites(); break;
+    case kStart: round_.StartRound(); break;
+    case kStop: round_.StopRound(); break;
+    case kStay: round_.StayOnLine(); break;
+    case kApply: ApplySettings(); break;
+    case kAdd:
+    case kChange:
+    case kRemove: EditSite(id); break;
+    case kImport: ImportSites(); break;
+    case kExport: ExportSites(); break;
     default: return;
   }
   Refresh(true);
@@ -299,10 +284,10 @@ void RoundWindow::ApplySettings() {
 void RoundWindow::EditSite(int id) {
   std::vector<Site> sites = round_.Engine().Sites();
   const int selected = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
-  if (id == kRemoveId || id == kChangeId) {
+  if (id == kRemove || id == kChange) {
     if (selected < 0 || static_cast<std::size_t>(selected) >= sites.size()) return;
   }
-  if (id == kRemoveId) {
+  if (id == kRemove) {
     sites.erase(sites.begin() + selected);
   } else {
     Site site;
@@ -311,7 +296,7 @@ void RoundWindow::EditSite(int id) {
       ShowRefusal({refusal, 0});
       return;
     }
-    if (id == kAddId) {
+    if (id == kAdd) {
       sites.push_back(site);
     } else {
       sites[static_cast<std::size_t>(selected)] = site;
