@@ -104,7 +104,10 @@ class RoundTest(RoundCase):
         lines = self.modem.modem_lines()
         dials = [line for line in lines if line.startswith("ATD")]
         self.assertEqual(len(dials), 7, (rows, lines))
-        self.assertEqual(sum(1 for line in lines if line.startswith("ATH")), 7, lines)
+        # The last hang-up goes on after the round (escape guard times, ATH).
+        self.assertTrue(wait_until(lambda: sum(1 for line in self.modem.modem_lines()
+                                               if line.startswith("ATH")) == 7, 10),
+                        self.modem.modem_lines())
         # No second ReadParameters at a site: one per session start.
         parameters = [f for f in self.modem.requests() if bytes(f.data[1:4]) == b"\x03\x00\x37"]
         self.assertEqual(len(parameters), 4, "one per answered session")
