@@ -35,7 +35,11 @@ class RoundCase(TerminalCase):
         self.records = os.path.join(self.dir, "records")
         self.prefix.reg_add(SETTINGS_KEY, RECORD_FOLDER_VALUE, "REG_SZ", windows_path(self.records))
         self.prefix.reg_add(SETTINGS_KEY, "Modem0", "REG_SZ", "COM3")
-        fleet.store_sites(self.prefix, fleet.FIVE, retry_minutes=0, retries=1)
+        fleet.store_sites(self.prefix, self.modem_sites(), retry_minutes=0, retries=1)
+
+    def modem_sites(self):
+        """The fleet the modem simulator plays and the terminal's sites."""
+        return fleet.FIVE
 
     def setUp(self):
         super().setUp()
@@ -44,7 +48,8 @@ class RoundCase(TerminalCase):
         self.addCleanup(self.modem_pair.close)
         self.modem = Regsim(self.rig.programs.regsim, self.rig.modem_peer_path, self.dir,
                             self.rig.socket_dir, self.simulator_address,
-                            self.simulator_args + ("--modem",) + fleet.regsim_args(fleet.FIVE),
+                            self.simulator_args + ("--modem",)
+                            + fleet.regsim_args(self.modem_sites()),
                             name="modem")
         self.addCleanup(self.modem.stop)
 

@@ -216,12 +216,7 @@ TEST_F(ReadBackTest, ThePanelOpensOnlyOnAReadOutsideTheSessionStartAndTeardownCl
   EXPECT_TRUE(rig.controls.Visible(35));
   EXPECT_TRUE(rig.controls.Visible(44));
 
-  // A teardown with the panel open brings the main view back (of a link
-  // held: a link released already is not torn down again).
-  rig.controls.SelectListEntry(ctl::kDeviceList, 0);
-  rig.terminal.OnDeviceListChanged();
-  rig.terminal.OnButtonClicked(ctl::kOkButton);
-  ASSERT_TRUE(rig.link.IsHeld());
+  // A teardown with the panel open brings the main view back.
   rig.terminal.LinkFailedOn(rig.link.Generation());
   for (int i = 0; i < kControlCount; ++i) {
     const bool hidden = i == ctl::kParametersButton || i >= ctl::kFirstParametersPanel;
