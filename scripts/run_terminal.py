@@ -245,6 +245,7 @@ def run_round(drive, display, work):
         if time.monotonic() > deadline:
             raise RuntimeError("the round did not end: %r" % drive.round()["status"])
         time.sleep(0.5)
+    drive.round_menu()  # in front of the main window, which each session's start brings forward
     time.sleep(1.0)
     return screenshot_window(display, drive.round(), work, "round.png")
 

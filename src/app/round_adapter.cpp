@@ -38,9 +38,12 @@ void RoundAdapter::Load() {
 
 std::string RoundAdapter::StatusText() const {
   switch (engine_.Phase()) {
-    case RoundPhase::Idle: return round_texts::kIdle;
-    case RoundPhase::WaitingForLine: return round_texts::kWaitingForLine;
-    case RoundPhase::Pausing: return round_texts::kPausing;
+    case RoundPhase::Idle:
+      return round_texts::kIdle;
+    case RoundPhase::WaitingForLine:
+      return round_texts::kWaitingForLine;
+    case RoundPhase::Pausing:
+      return round_texts::kPausing;
     case RoundPhase::Dialling:
     case RoundPhase::OpeningSession:
     case RoundPhase::Reading: {
@@ -111,12 +114,24 @@ void RoundAdapter::Post(const Posted& event) {
 
 void RoundAdapter::Deliver(const Posted& event) {
   switch (event.kind) {
-    case Posted::Kind::Opened: engine_.SessionOpened(); break;
-    case Posted::Kind::Refused: engine_.SessionRefused(); break;
-    case Posted::Kind::Measured: engine_.MeasurementsRead(event.values); break;
-    case Posted::Kind::Power: engine_.PowerStatusRead(event.power); break;
-    case Posted::Kind::Read: engine_.ReadAnswered(event.read); break;
-    case Posted::Kind::Lost: engine_.LinkLost(); break;
+    case Posted::Kind::Opened:
+      engine_.SessionOpened();
+      break;
+    case Posted::Kind::Refused:
+      engine_.SessionRefused();
+      break;
+    case Posted::Kind::Measured:
+      engine_.MeasurementsRead(event.values);
+      break;
+    case Posted::Kind::Power:
+      engine_.PowerStatusRead(event.power);
+      break;
+    case Posted::Kind::Read:
+      engine_.ReadAnswered(event.read);
+      break;
+    case Posted::Kind::Lost:
+      engine_.LinkLost();
+      break;
   }
   Changed();
 }
@@ -124,12 +139,24 @@ void RoundAdapter::Deliver(const Posted& event) {
 void RoundAdapter::CallProgress(CallProgressKind kind, std::uint32_t rate) {
   if (!engine_.InCall()) return;
   switch (kind) {
-    case CallProgressKind::Connected: engine_.CallConnected(rate); break;
-    case CallProgressKind::Busy: engine_.CallEnded(CallEnd::Busy); break;
-    case CallProgressKind::NoAnswer: engine_.CallEnded(CallEnd::NoAnswer); break;
-    case CallProgressKind::NoDialTone: engine_.CallEnded(CallEnd::NoDialTone); break;
-    case CallProgressKind::Refused: engine_.CallEnded(CallEnd::Refused); break;
-    case CallProgressKind::Dropped: engine_.CallEnded(CallEnd::Dropped); break;
+    case CallProgressKind::Connected:
+      engine_.CallConnected(rate);
+      break;
+    case CallProgressKind::Busy:
+      engine_.CallEnded(CallEnd::Busy);
+      break;
+    case CallProgressKind::NoAnswer:
+      engine_.CallEnded(CallEnd::NoAnswer);
+      break;
+    case CallProgressKind::NoDialTone:
+      engine_.CallEnded(CallEnd::NoDialTone);
+      break;
+    case CallProgressKind::Refused:
+      engine_.CallEnded(CallEnd::Refused);
+      break;
+    case CallProgressKind::Dropped:
+      engine_.CallEnded(CallEnd::Dropped);
+      break;
   }
   Changed();
 }
@@ -139,9 +166,15 @@ void RoundAdapter::OperatorCommand() {
   Changed();
 }
 
-void RoundAdapter::SessionOpened() { Post(Posted(Posted::Kind::Opened)); }
-void RoundAdapter::SessionRefused() { Post(Posted(Posted::Kind::Refused)); }
-void RoundAdapter::LinkLost() { Post(Posted(Posted::Kind::Lost)); }
+void RoundAdapter::SessionOpened() {
+  Post(Posted(Posted::Kind::Opened));
+}
+void RoundAdapter::SessionRefused() {
+  Post(Posted(Posted::Kind::Refused));
+}
+void RoundAdapter::LinkLost() {
+  Post(Posted(Posted::Kind::Lost));
+}
 void RoundAdapter::ReadAnswered(RequestKind kind) {
   Posted event{Posted::Kind::Read};
   event.read = kind;
@@ -197,8 +230,8 @@ void RoundAdapter::SiteFinished(std::size_t site, const SiteResult& result, bool
   if (result.outcome == RoundOutcome::TakenOver) {
     reports_.RoundLine(name, round_journal::kTakenOver);
   } else if (retryLater) {
-    reports_.RoundLine(name, Formatted(round_journal::kRetryLater, outcome,
-                                       engine_.Settings().retryMinutes));
+    reports_.RoundLine(
+        name, Formatted(round_journal::kRetryLater, outcome, engine_.Settings().retryMinutes));
   } else {
     reports_.RoundLine(name, Formatted(round_journal::kFinished, outcome));
   }
@@ -208,10 +241,17 @@ void RoundAdapter::SiteFinished(std::size_t site, const SiteResult& result, bool
 void RoundAdapter::RoundEnded(RoundEnd end) {
   if (end != RoundEnd::TakenOver) reports_.SiteCalled(std::string());
   switch (end) {
-    case RoundEnd::Completed: reports_.RoundLine(std::string(), round_journal::kCompleted); break;
-    case RoundEnd::Stopped: reports_.RoundLine(std::string(), round_journal::kStopped); break;
-    case RoundEnd::TakenOver: break;  // said with the site
-    case RoundEnd::Closed: reports_.RoundLine(std::string(), round_journal::kClosed); break;
+    case RoundEnd::Completed:
+      reports_.RoundLine(std::string(), round_journal::kCompleted);
+      break;
+    case RoundEnd::Stopped:
+      reports_.RoundLine(std::string(), round_journal::kStopped);
+      break;
+    case RoundEnd::TakenOver:
+      break;  // said with the site
+    case RoundEnd::Closed:
+      reports_.RoundLine(std::string(), round_journal::kClosed);
+      break;
   }
   std::vector<Site> sites;
   std::vector<SiteResult> results;
@@ -221,7 +261,8 @@ void RoundAdapter::RoundEnded(RoundEnd end) {
     results.push_back(engine_.Result(k));
   }
   const std::string name = RoundFileName(roundStarted_);
-  if (!recordFolder_.empty() && WriteRoundFile(recordFolder_, name, FormatRoundFile(sites, results))) {
+  if (!recordFolder_.empty() &&
+      WriteRoundFile(recordFolder_, name, FormatRoundFile(sites, results))) {
     lastRoundFile_ = name;
     reports_.RoundLine(std::string(), Formatted(round_journal::kFileWritten, name.c_str()));
   } else {

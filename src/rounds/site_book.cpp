@@ -70,7 +70,8 @@ std::vector<Site> LoadSites(SettingsStore& settings) {
   if (settings.OpenKey() != SettingsOutcome::Ok) return sites;
   for (std::size_t k = 0; k < kMaxSites; ++k) {
     char text[kSiteValueCapacity] = {};
-    if (settings.ReadText(SiteValueName(k).text, text, sizeof text, nullptr) != SettingsOutcome::Ok) {
+    if (settings.ReadText(SiteValueName(k).text, text, sizeof text, nullptr) !=
+        SettingsOutcome::Ok) {
       continue;
     }
     const std::string line(text);

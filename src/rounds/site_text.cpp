@@ -8,14 +8,22 @@ constexpr bool kProgramTextIsCp1251 = sizeof("Я") == 2;
 char Cp1251Of(unsigned code) {
   if (code >= 0x0410 && code <= 0x044F) return static_cast<char>(0xC0 + (code - 0x0410));
   switch (code) {
-    case 0x0401: return static_cast<char>(0xA8);  // Ё
-    case 0x0451: return static_cast<char>(0xB8);  // ё
-    case 0x2116: return static_cast<char>(0xB9);  // №
-    case 0x00AB: return static_cast<char>(0xAB);  // «
-    case 0x00BB: return static_cast<char>(0xBB);  // »
-    case 0x2013: return static_cast<char>(0x96);
-    case 0x2014: return static_cast<char>(0x97);
-    default: return '?';
+    case 0x0401:
+      return static_cast<char>(0xA8);  // Ё
+    case 0x0451:
+      return static_cast<char>(0xB8);  // ё
+    case 0x2116:
+      return static_cast<char>(0xB9);  // №
+    case 0x00AB:
+      return static_cast<char>(0xAB);  // «
+    case 0x00BB:
+      return static_cast<char>(0xBB);  // »
+    case 0x2013:
+      return static_cast<char>(0x96);
+    case 0x2014:
+      return static_cast<char>(0x97);
+    default:
+      return '?';
   }
 }
 
@@ -31,7 +39,10 @@ std::string ProgramTextOfSiteName(const std::string& utf8) {
       ++i;
       continue;
     }
-    const std::size_t extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
+    const std::size_t extra = (lead & 0xE0) == 0xC0   ? 1
+                              : (lead & 0xF0) == 0xE0 ? 2
+                              : (lead & 0xF8) == 0xF0 ? 3
+                                                      : 0;
     unsigned code = extra == 1 ? (lead & 0x1Fu) : extra == 2 ? (lead & 0x0Fu) : (lead & 0x07u);
     bool whole = extra > 0;
     for (std::size_t k = 1; whole && k <= extra; ++k) {

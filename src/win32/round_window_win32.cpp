@@ -9,10 +9,10 @@
 
 #include "rounds/round_file.h"
 #include "screen/round_texts.h"
+#include "win32/round_window_ids.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_fit_win32.h"
-#include "win32/round_window_ids.h"
 #include "win32/window_front_win32.h"
 
 namespace {
@@ -25,10 +25,12 @@ constexpr int kButtonWidth = 130;
 
 using namespace round_ids;  // NOLINT: the ids read best unqualified here
 
-constexpr int kColumnWidths[round_texts::kColumnCount] = {110, 90, 50, 130, 110, 50,
-                                                          50,  50, 50, 70,  70,  45, 45, 55};
+constexpr int kColumnWidths[round_texts::kColumnCount] = {110, 90, 50, 130, 110, 50, 50,
+                                                          50,  50, 70, 70,  45,  45, 55};
 
-std::wstring Wide(const std::string& utf8) { return WideFromUtf8(utf8); }
+std::wstring Wide(const std::string& utf8) {
+  return WideFromUtf8(utf8);
+}
 
 std::string TextOf(HWND control) {
   const int length = GetWindowTextLengthW(control);
@@ -89,9 +91,9 @@ void RoundWindow::ShowInFront(HINSTANCE instance) {
   InitCommonControlsEx(&classes);
   if (!RegisterClassOnce(instance)) return;
   if (font_ == nullptr) font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  window_ = CreateWindowExW(0, shell_names::kRoundWindowClass, Wide(round_texts::kWindowTitle).c_str(),
-                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 120, 80, 1060, 520, nullptr,
-                            nullptr, instance, this);
+  window_ = CreateWindowExW(
+      0, shell_names::kRoundWindowClass, Wide(round_texts::kWindowTitle).c_str(),
+      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 120, 80, 1060, 520, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return;
   CreateControls(instance);
   FitWindowToWorkArea(window_);
@@ -105,28 +107,30 @@ void RoundWindow::ShowInFront(HINSTANCE instance) {
 
 HWND RoundWindow::AddControl(const wchar_t* type, const char* utf8Text, DWORD style, int id) {
   const DWORD edge = std::wstring(type) == L"EDIT" ? WS_EX_CLIENTEDGE : 0;
-  HWND control = CreateWindowExW(edge, type, Wide(utf8Text).c_str(), WS_CHILD | WS_VISIBLE | style, 0,
-                                 0, 10, 10, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)),
-                                 nullptr);
+  HWND control = CreateWindowExW(
+      edge, type, Wide(utf8Text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), nullptr);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   return control;
 }
 
 void RoundWindow::CreateControls(HINSTANCE instance) {
-  list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
-                              LVS_SHOWSELALWAYS,
-                          0, 0, 10, 10, window_, reinterpret_cast<HMENU>(kList), instance, nullptr);
+  list_ = CreateWindowExW(
+      WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0, 10,
+      10, window_, reinterpret_cast<HMENU>(kList), instance, nullptr);
   SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  ListView_SetExtendedListViewStyle(list_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  ListView_SetExtendedListViewStyle(list_,
+                                    LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   for (int k = 0; k < round_texts::kColumnCount; ++k) {
     const std::wstring title = Wide(round_texts::kColumns[k]);
     LVCOLUMNW column = {};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.cx = kColumnWidths[k];
     column.pszText = const_cast<wchar_t*>(title.c_str());
-    SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&column));
+    SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(k),
+                 reinterpret_cast<LPARAM>(&column));
   }
   const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
   const DWORD number = WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
@@ -205,7 +209,8 @@ void RoundWindow::FillList() {
   filling_ = true;
   const RoundEngine& engine = round_.Engine();
   const int rows = static_cast<int>(engine.Sites().size());
-  while (ListView_GetItemCount(list_) > rows) ListView_DeleteItem(list_, ListView_GetItemCount(list_) - 1);
+  while (ListView_GetItemCount(list_) > rows)
+    ListView_DeleteItem(list_, ListView_GetItemCount(list_) - 1);
   for (int row = 0; row < rows; ++row) {
     const Site& site = engine.Sites()[static_cast<std::size_t>(row)];
     std::string cells[round_texts::kColumnCount];
@@ -229,7 +234,8 @@ void RoundWindow::FillList() {
       LVITEMW item = {};
       item.iSubItem = k;
       item.pszText = const_cast<wchar_t*>(text.c_str());
-      SendMessageW(list_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      SendMessageW(list_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&item));
     }
     ListView_SetCheckState(list_, row, engine.Checked(static_cast<std::size_t>(row)));
   }
@@ -240,28 +246,47 @@ void RoundWindow::OnListNotify(const NMHDR& header) {
   if (header.code != LVN_ITEMCHANGED || filling_) return;
   const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
   if (change.iItem < 0) return;
-  if ((change.uChanged & LVIF_STATE) != 0 && ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK)) {
-    round_.SetChecked(static_cast<std::size_t>(change.iItem), ListView_GetCheckState(list_, change.iItem) != 0);
+  if ((change.uChanged & LVIF_STATE) != 0 &&
+      ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK)) {
+    round_.SetChecked(static_cast<std::size_t>(change.iItem),
+                      ListView_GetCheckState(list_, change.iItem) != 0);
   }
   if ((change.uNewState & LVIS_SELECTED) != 0 &&
       static_cast<std::size_t>(change.iItem) < round_.Engine().Sites().size()) {
-    SetWindowTextW(siteLine_,
-                   Wide(FormatSiteLine(round_.Engine().Sites()[static_cast<std::size_t>(change.iItem)])).c_str());
+    SetWindowTextW(
+        siteLine_,
+        Wide(FormatSiteLine(round_.Engine().Sites()[static_cast<std::size_t>(change.iItem)]))
+            .c_str());
   }
 }
 
 void RoundWindow::OnCommand(int id) {
   switch (id) {
-    case kStart: round_.StartRound(); break;
-    case kStop: round_.StopRound(); break;
-    case kStay: round_.StayOnLine(); break;
-    case kApply: ApplySettings(); break;
+    case kStart:
+      round_.StartRound();
+      break;
+    case kStop:
+      round_.StopRound();
+      break;
+    case kStay:
+      round_.StayOnLine();
+      break;
+    case kApply:
+      ApplySettings();
+      break;
     case kAdd:
     case kChange:
-    case kRemove: EditSite(id); break;
-    case kImport: ImportSites(); break;
-    case kExport: ExportSites(); break;
-    default: return;
+    case kRemove:
+      EditSite(id);
+      break;
+    case kImport:
+      ImportSites();
+      break;
+    case kExport:
+      ExportSites();
+      break;
+    default:
+      return;
   }
   Refresh(true);
 }
@@ -314,10 +339,15 @@ void RoundWindow::ImportSites() {
   std::vector<Site> sites;
   SiteBookRefusal refusal;
   switch (ImportSitesFile(path.c_str(), &sites, &refusal)) {
-    case SitesFileOutcome::Ok: break;
-    case SitesFileOutcome::Refused: ShowRefusal(refusal); return;
+    case SitesFileOutcome::Ok:
+      break;
+    case SitesFileOutcome::Refused:
+      ShowRefusal(refusal);
+      return;
     case SitesFileOutcome::Unreadable:
-    case SitesFileOutcome::Unwritable: Tell(round_texts::kFileUnreadable); return;
+    case SitesFileOutcome::Unwritable:
+      Tell(round_texts::kFileUnreadable);
+      return;
   }
   bool busy = false;
   const SiteBookRefusal checked = round_.ReplaceSites(sites, &busy);
@@ -336,13 +366,15 @@ void RoundWindow::ExportSites() {
 // "Строка 3: адрес вне 00-99. Ничего не изменено." (line 0: the edited site).
 void RoundWindow::ShowRefusal(const SiteBookRefusal& refusal) {
   const int reason = static_cast<int>(refusal.reason);
-  const char* why = reason >= 0 && reason < round_texts::kRefusalCount ? round_texts::kRefusal[reason] : "";
+  const char* why =
+      reason >= 0 && reason < round_texts::kRefusalCount ? round_texts::kRefusal[reason] : "";
   if (refusal.line == 0) {
     Tell(why);
     return;
   }
   char text[256];
-  std::snprintf(text, sizeof text, round_texts::kRefusalLineFormat, static_cast<unsigned>(refusal.line), why);
+  std::snprintf(text, sizeof text, round_texts::kRefusalLineFormat,
+                static_cast<unsigned>(refusal.line), why);
   Tell(text);
 }
 
@@ -373,7 +405,8 @@ LRESULT CALLBACK RoundWindow::WindowProc(HWND window, UINT message, WPARAM wPara
   }
   auto* self = reinterpret_cast<RoundWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  if (self == nullptr || self->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  if (self == nullptr || self->window_ != window)
+    return DefWindowProcW(window, message, wParam, lParam);
   return self->HandleMessage(message, wParam, lParam);
 }
 

@@ -45,11 +45,16 @@ bool ParseBehaviour(const std::string& word, FleetSite* site) {
 
 const char* BehaviourName(SiteBehaviour behaviour) {
   switch (behaviour) {
-    case SiteBehaviour::Answers: return "answers";
-    case SiteBehaviour::Busy: return "busy";
-    case SiteBehaviour::NoAnswer: return "noanswer";
-    case SiteBehaviour::HangsUp: return "hangup";
-    case SiteBehaviour::Silent: return "silent";
+    case SiteBehaviour::Answers:
+      return "answers";
+    case SiteBehaviour::Busy:
+      return "busy";
+    case SiteBehaviour::NoAnswer:
+      return "noanswer";
+    case SiteBehaviour::HangsUp:
+      return "hangup";
+    case SiteBehaviour::Silent:
+      return "silent";
   }
   return "?";
 }
@@ -85,7 +90,8 @@ bool Fleet::Add(const char* line, std::string* error) {
   }
   site.address = static_cast<std::uint8_t>(parsed);
   if (!ParseBehaviour(behaviour, &site)) {
-    *error = "behaviour answers, busy[:N], noanswer[:N], hangup:SECONDS or silent, not " + behaviour;
+    *error =
+        "behaviour answers, busy[:N], noanswer[:N], hangup:SECONDS or silent, not " + behaviour;
     return false;
   }
   std::string setting;

@@ -23,8 +23,8 @@ struct FleetSite {
   std::string number;  // its digits only
   std::uint8_t address = 0;
   SiteBehaviour behaviour = SiteBehaviour::Answers;
-  int firstCalls = 0;        // Busy and NoAnswer: only the first N calls (0: every call)
-  Micros hangUpAfter = 0;    // HangsUp: after the call connected
+  int firstCalls = 0;                 // Busy and NoAnswer: only the first N calls (0: every call)
+  Micros hangUpAfter = 0;             // HangsUp: after the call connected
   std::vector<std::string> settings;  // "set NAME VALUE" lines
   int calls = 0;
 };

@@ -95,8 +95,9 @@ TEST(SitesSettings, LeavesOutStoredValuesThatDoNotParseOrRepeatAName) {
   settings.PutString("Site0", "A;1;01;");
   settings.PutString("Site1", "B;x;01;");  // not a number to dial
   settings.PutString("Site2", "A;2;02;");  // the name again
-  const char binary[] = "D;4;04;";  // a good site, but not stored as a string
-  settings.PutBytes("Site3", SettingsType::Binary, std::vector<std::uint8_t>(binary, binary + sizeof binary));
+  const char binary[] = "D;4;04;";         // a good site, but not stored as a string
+  settings.PutBytes("Site3", SettingsType::Binary,
+                    std::vector<std::uint8_t>(binary, binary + sizeof binary));
   settings.PutString("Site63", "C;3;03;");
   const std::vector<Site> loaded = LoadSites(settings);
   ASSERT_EQ(loaded.size(), 2u);
