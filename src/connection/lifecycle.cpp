@@ -224,13 +224,10 @@ void TearDownLink(ConnectionContext& context) {
 }
 
 // One step on the interface thread: the test that no newer link has been
-// opened and the teardown cannot be split by the operator's "Ok". A link
-// released and reset already (the connect button) needs none: a teardown
-// then would drop the next call while it is being placed.
+// opened and the teardown cannot be split by the operator's "Ok".
 void TearDownLink(ConnectionContext& context, std::uint32_t linkGeneration) {
   auto steps = [&context, linkGeneration] {
     if (context.link.Generation() != linkGeneration) return;
-    if (!context.link.IsHeld() && !context.signals.connect.IsSet()) return;
     TearDownLink(context);
   };
   context.controls.RunAsOneStep(steps);

@@ -428,16 +428,6 @@ TEST_F(LifecycleTest, ATeardownActsOnlyOnTheLinkOfItsGeneration) {
   EXPECT_FALSE(Connected());
   EXPECT_FALSE(rig.link.IsHeld());
   EXPECT_EQ(rig.serial.closes, 2);
-
-  // A link the operator closed already: the late teardown of its request
-  // resets and releases nothing (a call being placed next stays).
-  OpenDirectLinkOnCom1();
-  const std::uint32_t closed = rig.link.Generation();
-  Click(ctl::kConnectButton);
-  rig.controls.ClearLog();
-  OnPollThread([&] { rig.terminal.LinkFailedOn(closed); });
-  EXPECT_TRUE(rig.controls.Log().empty());
-  EXPECT_EQ(rig.serial.closes, 3);
 }
 
 TEST_F(LifecycleTest, AnUnansweredRemoteConnectMarksOnlyTheAddress) {
