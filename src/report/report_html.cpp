@@ -16,6 +16,7 @@ namespace {
 constexpr char kStyle[] =
     "@page { size: A4; margin: 12mm; }\n"
     "body { font-family: Arial, Helvetica, sans-serif; font-size: 10pt; color: #000; margin: 0; }\n"
+    "@media screen { body { margin: 12px auto; max-width: 190mm; padding: 0 8px; } }\n"
     "h1 { font-size: 16pt; margin: 0 0 4pt 0; }\n"
     "h2 { font-size: 12pt; margin: 12pt 0 4pt 0; page-break-after: avoid; }\n"
     "table { border-collapse: collapse; width: 100%; }\n"

@@ -17,7 +17,7 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 150;
 constexpr int kLeft = 56;
-constexpr int kRight = 8;
+constexpr int kRight = 22;
 constexpr int kTop = 8;
 constexpr int kBottom = 22;
 constexpr int kPlotWidth = kWidth - kLeft - kRight;
