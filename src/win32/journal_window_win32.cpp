@@ -72,6 +72,7 @@ void JournalWindow::ShowInFront(HINSTANCE instance) {
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 160, 120, 820, 480, nullptr,
                             nullptr, instance, this);
   if (window_ == nullptr) return;
+  AddReportMenuItem(window_);
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED |
                       LBS_HASSTRINGS | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
                       LBS_USETABSTOPS;
@@ -288,6 +289,9 @@ LRESULT JournalWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       list_ = nullptr;
       return 0;
     case WM_ERASEBKGND:
+      return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_SYSCOMMAND:
+      if (OpenReportOnCommand(reportDialog_, window_, wParam)) return 0;
       return DefWindowProcW(window_, message, wParam, lParam);
     default:
       return DefWindowProcW(window_, message, wParam, lParam);

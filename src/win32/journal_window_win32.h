@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "journal/event_journal.h"
+#include "win32/report_dialog_win32.h"
 
 class JournalWindow {
  public:
@@ -24,6 +25,8 @@ class JournalWindow {
   // At the program's close: the window stays for the process end to take
   // (destroying a visible window costs seconds under Wine), inert from now.
   void LeaveToProcessEnd();
+  // The shift report's dialog, opened from this window's system menu.
+  void SetReportDialog(ReportDialog& dialog) { reportDialog_ = &dialog; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -40,6 +43,7 @@ class JournalWindow {
 
   Journal& journal_;
   HWND window_ = nullptr;
+  ReportDialog* reportDialog_ = nullptr;
   HWND list_ = nullptr;  // LISTBOX, owner-drawn, with the lines as its strings
   HFONT font_ = nullptr;
   int headerHeight_ = 20;

@@ -18,7 +18,7 @@ namespace {
 
 // The message loop: no accelerators, no dialog-style keyboard navigation.
 // F2 in any window of the program opens the trends (or brings them forward),
-// F3 the event journal.
+// F3 the event journal, F4 the alarm list.
 void RunMessageLoop(MainWindow& mainWindow) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -28,6 +28,10 @@ void RunMessageLoop(MainWindow& mainWindow) {
     }
     if (message.message == WM_KEYDOWN && message.wParam == VK_F3) {
       mainWindow.ShowJournal();
+      continue;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F4) {
+      mainWindow.ShowAlarms();
       continue;
     }
     TranslateMessage(&message);

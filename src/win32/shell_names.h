@@ -17,6 +17,13 @@ constexpr unsigned kTrendsMenuCommand = 0x0100;
 // The event journal's window (F3) and its system-menu command.
 constexpr wchar_t kJournalWindowClass[] = L"OrbJournalClass";
 constexpr unsigned kJournalMenuCommand = 0x0110;
+// The alarm list's window (F4) and its system-menu command.
+constexpr wchar_t kAlarmWindowClass[] = L"OrbAlarmClass";
+constexpr unsigned kAlarmsMenuCommand = 0x0120;
+// "Отчёт за смену..." in the system menus of the trend and journal windows,
+// and the report dialog's window class.
+constexpr unsigned kReportMenuCommand = 0x0130;
+constexpr wchar_t kReportDialogClass[] = L"OrbReportClass";
 
 // The shared signals in the order of their creation, then the queue lock.
 constexpr int kSignalCount = 9;

@@ -67,6 +67,7 @@ void TrendWindow::ShowInFront(HINSTANCE instance) {
                             nullptr, instance, this);
   if (window_ == nullptr) return;
   ScaleToWindowDpi();
+  AddReportMenuItem(window_);
   CreateButtons(instance);
   PlaceButtons();
   SetSpanIndex(spanIndex_);
@@ -388,6 +389,9 @@ LRESULT TrendWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       KillTimer(window_, kRefreshTimerId);
       return 0;
+    case WM_SYSCOMMAND:
+      if (OpenReportOnCommand(reportDialog_, window_, wParam)) return 0;
+      return DefWindowProcW(window_, message, wParam, lParam);
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }

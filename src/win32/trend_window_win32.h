@@ -17,6 +17,7 @@
 #include "records/trend_columns.h"
 #include "records/trend_store.h"
 #include "records/wall_time.h"
+#include "win32/report_dialog_win32.h"
 
 class TrendWindow {
  public:
@@ -36,6 +37,8 @@ class TrendWindow {
   // DestroyWindow of a visible top-level window waits 2 s for a window
   // state that never comes.)
   void LeaveToProcessEnd();
+  // The shift report's dialog, opened from this window's system menu.
+  void SetReportDialog(ReportDialog& dialog) { reportDialog_ = &dialog; }
   HWND Handle() const { return window_; }
 
   // Draws the whole window into `dc` of the client size (the paint, and the
@@ -102,6 +105,7 @@ class TrendWindow {
   std::int64_t viewEndMs_ = 0;  // a record's view; the live view ends now
   std::int64_t zoomSpanMs_ = 0;  // Ctrl and the wheel; 0: the span of the buttons
   HWND window_ = nullptr;
+  ReportDialog* reportDialog_ = nullptr;
   HWND spanButtons_[3] = {};
   HWND openButton_ = nullptr;
   HWND liveButton_ = nullptr;
