@@ -178,14 +178,20 @@ void AlarmWindow::Refresh(bool always) {
   states_.clear();
   int unacknowledged = 0;
   int select = alarms.empty() ? -1 : 0;
+  int firstUnacknowledged = -1;
   for (const Alarm& alarm : alarms) {
     const auto index = SendMessageW(list_, LB_ADDSTRING, 0,
                                     reinterpret_cast<LPARAM>(RowOf(alarm, codes_).c_str()));
     SendMessageW(list_, LB_SETITEMDATA, static_cast<WPARAM>(index), alarm.id);
     if (static_cast<LRESULT>(alarm.id) == selectedId) select = static_cast<int>(index);
     states_.push_back(alarm.State());
+    if (!alarm.acknowledged && firstUnacknowledged < 0) firstUnacknowledged = static_cast<int>(index);
     if (!alarm.acknowledged) ++unacknowledged;
   }
+  // After an acknowledgement the next alarm to acknowledge is selected, so
+  // that Enter after Enter goes down the list.
+  if (selectNextUnacknowledged_ && firstUnacknowledged >= 0) select = firstUnacknowledged;
+  selectNextUnacknowledged_ = false;
   if (select >= 0) SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(select), 0);
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
@@ -205,6 +211,7 @@ void AlarmWindow::AcknowledgeSelected() {
   const auto id = static_cast<std::uint32_t>(
       SendMessageW(list_, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
   alarms_.Acknowledge(id, clock_.Now(), UserName().c_str());
+  selectNextUnacknowledged_ = true;
   Refresh(false);
 }
 

@@ -69,6 +69,7 @@ class AlarmWindow {
   HFONT font_ = nullptr;
   HFONT boldFont_ = nullptr;
   int headerHeight_ = 20;
+  bool selectNextUnacknowledged_ = false;
   std::uint64_t shownGeneration_ = ~std::uint64_t{0};
   std::vector<AlarmState> states_;  // of the rows, by index
 };

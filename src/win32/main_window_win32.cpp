@@ -191,7 +191,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       terminal_.OnTimerTick();
       WatchAlarms();
       return 0;
-    case kAlarmFlashQueryMessage:
+    case shell_names::kAlarmFlashQueryMessage:
       return flashing_ ? 1 : 0;
     case Win32Controls::kInterfaceThreadCallMessage:
       if (controls_.RunInterfaceThreadCall(message, lParam)) return 0;

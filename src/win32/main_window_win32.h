@@ -43,8 +43,6 @@ class MainWindow {
   // The PeekTimer.
   static constexpr UINT_PTR kPeekTimerId = 400;
   static constexpr UINT kPeekTimerPeriodMs = 50;
-  // The driver's question: whether the main window flashes for alarms (1 or 0).
-  static constexpr UINT kAlarmFlashQueryMessage = WM_APP + 3;
 
   // `commandLineRest` may ask for a telephony ("/hayes", "/tapi"); by default
   // the system's, except under Wine, whose telephony is a stub.
