@@ -77,14 +77,19 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-int main() {
-  const fs::path folder = fs::temp_directory_path() / ("orb-report-bench-" + std::to_string(::getpid()));
+// "--keep DIR": the records, the journal and the report are made in DIR and
+// left there (the report's picture in the docs is drawn from them).
+int main(int argc, char** argv) {
+  const bool keep = argc == 3 && std::string(argv[1]) == "--keep";
+  const fs::path folder =
+      keep ? fs::path(argv[2])
+           : fs::temp_directory_path() / ("orb-report-bench-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   WriteRecords(folder);
   WriteJournal(folder);
   const ReportSpan span{kDayStart, {kDayStart.unixMs + kHours * kHourMs, 180}};
-  const ReportSite site{"01", "COM1", ""};
+  const ReportSite site{"01", "COM1", "ГРС Северная"};
   constexpr int kRuns = 5;
   std::vector<double> read, build, write, total;
   std::size_t rows = 0, bytes = 0;
@@ -115,6 +120,6 @@ int main() {
   print("build the HTML", build);
   print("write the file", write);
   print("the whole report", total);
-  fs::remove_all(folder);
+  if (!keep) fs::remove_all(folder);
   return 0;
 }
