@@ -2,14 +2,17 @@
 // search field, Enter there (or "Найти далее") selects the next line that
 // holds the text, Shift+Enter the one before; Ctrl+C and the menu's
 // "Копировать" copy the selected lines, Ctrl+A and "Выделить всё" select all.
+// windows.h first, through the window's own header: commctrl.h needs it.
+#include "win32/journal_window_win32.h"
+// clang-format off
 #include <commctrl.h>
+// clang-format on
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "screen/texts.h"
-#include "win32/journal_window_win32.h"
 #include "win32/wide_text.h"
 
 namespace {
