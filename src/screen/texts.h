@@ -154,8 +154,8 @@ constexpr char kJournalDayTitleFormat[] = "Журнал событий - %s";
 constexpr char kJournalDayEmpty[] = "В файле нет событий журнала.";
 constexpr char kJournalFileFilterName[] = "Журналы событий (orb-journal-*.csv)";
 // The list's menu (right click).
-constexpr char kJournalCopy[] = "Копировать\tCtrl+C";
-constexpr char kJournalSelectAll[] = "Выделить всё\tCtrl+A";
+constexpr char kJournalCopy[] = "Копировать";
+constexpr char kJournalSelectAll[] = "Выделить всё";
 // The kinds as the window names them, in the order of JournalKind.
 constexpr const char* kJournalKindLabels[13] = {
     "канал", "сеанс",   "отказ",      "сеть",    "режим",         "команда",     "эхо",

@@ -129,8 +129,8 @@ void JournalWindow::ShowListMenu(LPARAM lParam) {
   if (menu == nullptr) return;
   const bool anySelected = SendMessageW(list_, LB_GETSELCOUNT, 0, 0) > 0;
   AppendMenuW(menu, anySelected ? MF_STRING : MF_STRING | MF_GRAYED, kCopyCommand,
-              WideFromCp1251(texts::kJournalCopy).c_str());
-  AppendMenuW(menu, MF_STRING, kSelectAllCommand, WideFromCp1251(texts::kJournalSelectAll).c_str());
+              (WideFromCp1251(texts::kJournalCopy) + L"\tCtrl+C").c_str());
+  AppendMenuW(menu, MF_STRING, kSelectAllCommand, (WideFromCp1251(texts::kJournalSelectAll) + L"\tCtrl+A").c_str());
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
   DestroyMenu(menu);
