@@ -11,7 +11,7 @@
 #include "screen/texts.h"
 #include "win32/wide_text.h"
 #include "app/command_line.h"
-#include "link/path_limit.h"
+#include "files/path_limit.h"
 #include "win32/record_folder_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
