@@ -147,6 +147,7 @@ void Terminal::SetAlarms(AlarmList& alarms, Clock& clock,
   alarmClock_ = &clock;
   rowsWritten_ = std::move(rowsWritten);
   gatedTone_.SetAlarms(&alarms);
+  seams_.link.SetObserver(this);  // the link's opens end a lost link's alarm
 }
 
 WallTime Terminal::AlarmTime() const {

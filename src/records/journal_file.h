@@ -72,9 +72,6 @@ constexpr std::uint64_t kJournalFolderLimitBytes = std::uint64_t{20} << 20;
 // lines that are no event are skipped. An absent file gives none.
 std::vector<JournalEvent> ReadJournalFile(const std::string& path);
 
-// Opens a file by its UTF-8 path (wide on Windows); null when it cannot.
-std::FILE* OpenUtf8File(const std::string& path, const char* mode);
-
 // The daily file, on the record writer's thread only: each event goes to
 // the file of its own local date, opened for appending (a header when it is
 // new); at a new date the old file is closed and the journals are pruned.

@@ -34,6 +34,9 @@ constexpr char kApplicationName[] = "ORB";
 // user's key denies access, or refuses for another reason.
 constexpr char kSettingsNotStored[] = "Настройки не сохраняются: нет доступа к реестру.";
 constexpr char kSettingsWriteFailed[] = "Настройки не сохраняются: ошибка записи в реестр.";
+// One of the terminal's own settings holds a value of a type it cannot take
+// (a number, binary data, a list): the setting's default stands in for it.
+constexpr char kSettingWrongTypeFormat[] = "Настройка %s: неверный тип значения, не используется.";
 
 // The live view: measurement and status replies.
 constexpr char kFlowError[] = "Error!";        // a flow below zero
