@@ -160,6 +160,12 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   }
   if (verb == "journal") return JournalWindowState(orb_);
   if (verb == "journal-fit") return JournalFitAnswer(orb_);
+  if (verb == "journal-find") return JournalFind(orb_, args);
+  if (verb == "journal-filter") {
+    long filter = 0;
+    if (!ParseInt(args, filter) || filter < 0 || filter > 3) return Failure("journal-filter 0..3");
+    return JournalChooseFilter(orb_, static_cast<int>(filter));
+  }
   if (verb == "journal-resize") {
     long width = 0;
     long height = 0;

@@ -163,6 +163,37 @@ std::string JournalResize(const OrbWindow& orb, int width, int height) {
   return JournalFitAnswer(orb);
 }
 
+namespace {
+
+HWND ChildOfClass(HWND parent, const wchar_t* className) {
+  return FindWindowExW(parent, nullptr, className, nullptr);
+}
+
+}  // namespace
+
+std::string JournalChooseFilter(const OrbWindow& orb, int filter) {
+  const HWND journal = FindJournal(orb);
+  const HWND box = journal != nullptr ? ChildOfClass(journal, L"COMBOBOX") : nullptr;
+  if (box == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
+  SendWithTimeout(box, CB_SETCURSEL, static_cast<WPARAM>(filter), 0);
+  SendWithTimeout(journal, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  return JournalWindowState(orb);
+}
+
+std::string JournalFind(const OrbWindow& orb, const std::string& text) {
+  const HWND journal = FindJournal(orb);
+  const HWND edit = journal != nullptr ? ChildOfClass(journal, L"EDIT") : nullptr;
+  const HWND button = journal != nullptr ? ChildOfClass(journal, L"BUTTON") : nullptr;
+  if (edit == nullptr || button == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::vector<wchar_t> wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
+  SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.data()), SMTO_ABORTIFHUNG,
+                      kReplyTimeoutMs, nullptr);
+  SendWithTimeout(journal, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  return JournalWindowState(orb);
+}
+
 std::string JournalWindowState(const OrbWindow& orb) {
   Search search{orb.ProcessId(), nullptr};
   EnumWindows(&JournalOfProcess, reinterpret_cast<LPARAM>(&search));
@@ -180,6 +211,15 @@ std::string JournalWindowState(const OrbWindow& orb) {
             ",\"width\":" + std::to_string(frame.right - frame.left) +
             ",\"height\":" + std::to_string(frame.bottom - frame.top) + "}";
   const HWND list = FindWindowExW(journal, nullptr, L"LISTBOX", nullptr);
+  DWORD_PTR caret = 0;
+  DWORD_PTR selectedCount = 0;
+  if (list != nullptr) {
+    SendMessageTimeoutW(list, LB_GETCARETINDEX, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &caret);
+    SendMessageTimeoutW(list, LB_GETSELCOUNT, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &selectedCount);
+  }
+  answer += ",\"caret\":" + std::to_string(static_cast<long long>(static_cast<LRESULT>(caret))) +
+            ",\"selected_count\":" +
+            std::to_string(static_cast<long long>(static_cast<LRESULT>(selectedCount)));
   answer += ",\"lines\":[";
   DWORD_PTR entries = 0;
   if (list != nullptr) {

@@ -18,3 +18,9 @@ std::string JournalWindowState(const OrbWindow& orb);
 std::string JournalFitAnswer(const OrbWindow& orb);
 // Sizes the journal window to `width` by `height` (outer, pixels).
 std::string JournalResize(const OrbWindow& orb, int width, int height);
+// Chooses group `filter` (the order of the window's list) as the operator
+// does; then the state.
+std::string JournalChooseFilter(const OrbWindow& orb, int filter);
+// Types `text` (UTF-8) into the search field and clicks "Найти далее"; then
+// the state, whose "caret" is the line found.
+std::string JournalFind(const OrbWindow& orb, const std::string& text);
