@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "alarms/alarm_journal.h"
-#include "link/civil_time.h"
+#include "calendar/civil_time.h"
 #include "screen/alarm_texts.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
