@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t kT0 = 1798833600000;  // 2027-01-01 20:00 +03:00
+constexpr std::int64_t kT0 = 1798833600000;  // 2027-01-01 20:00 UTC
 
 RecordRow Row(std::int64_t timeMs, float p2) {
   RecordRow row;
@@ -73,7 +73,8 @@ TEST(TrendStorePrepend, PutsEarlierSessionsBeforeTheLiveSamples) {
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
       EXPECT_EQ(snapshot.At(i).timeMs, c.expected[i] * 1000) << i;
       // A line breaks where the live samples begin.
-      const bool liveStart = i > 0 && !c.live.empty() && snapshot.At(i).timeMs == c.live[0] * 1000 &&
+      const bool liveStart = i > 0 && !c.live.empty() &&
+                             snapshot.At(i).timeMs == c.live[0] * 1000 &&
                              i + c.live.size() == c.expected.size();
       if (liveStart) EXPECT_TRUE(snapshot.At(i).gapBefore) << i;
     }
@@ -100,7 +101,8 @@ class RecordFolderFixture : public ::testing::Test {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     char line[kRecordLineCapacity];
     std::fwrite(line, 1, FormatRecordHeader(line, sizeof line), file);
-    for (const RecordRow& row : rows) std::fwrite(line, 1, FormatRecordRow(row, line, sizeof line), file);
+    for (const RecordRow& row : rows)
+      std::fwrite(line, 1, FormatRecordRow(row, line, sizeof line), file);
     std::fclose(file);
     return path;
   }
@@ -110,9 +112,11 @@ class RecordFolderFixture : public ::testing::Test {
 TEST_F(RecordFolderFixture, TheLatestHoursOfTheSessionRecordsOnly) {
   const std::string yesterday = Write("orb-20261231-100000.csv", {Row(kT0 - 86400000, 9)});
   fs::last_write_time(yesterday, fs::file_time_type::clock::now() - std::chrono::hours(30));
-  const std::string earlier = Write("orb-20270101-150000.csv",
-                                    {Row(kT0 - 9 * 3600000, 1), Row(kT0 - 3600000, 2), Row(kT0 - 3598000, 3)});
-  const std::string later = Write("orb-20270101-193000.csv", {Row(kT0 - 600000, 4), Row(kT0 - 598000, 5)});
+  const std::string earlier =
+      Write("orb-20270101-150000.csv",
+            {Row(kT0 - 9 * 3600000, 1), Row(kT0 - 3600000, 2), Row(kT0 - 3598000, 3)});
+  const std::string later =
+      Write("orb-20270101-193000.csv", {Row(kT0 - 600000, 4), Row(kT0 - 598000, 5)});
   Write("orb-journal-20270101.csv", {});
   fs::create_directory(folder_ + "/orb-20270101-180000.csv");
 
