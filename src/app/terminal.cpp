@@ -1,5 +1,7 @@
 #include "app/terminal.h"
 
+#include <cstring>
+
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 #include "connection/device_list.h"
@@ -66,7 +68,10 @@ void Terminal::OnButtonClicked(int control) {
     case ctl::kRemoteButton: {
       const bool inSession = seams_.signals.remConn.IsSet();
       RemoteControlButtonClicked(connection_);
-      if (inSession) LogEvent("session ended by the operator");
+      if (inSession) {
+        LogEvent("session ended by the operator");
+        journal_->SessionEndedByButton();
+      }
       return;
     }
     default:
@@ -142,6 +147,7 @@ void Terminal::SetAlarms(AlarmList& alarms, Clock& clock,
   alarmClock_ = &clock;
   rowsWritten_ = std::move(rowsWritten);
   gatedTone_.SetAlarms(&alarms);
+  seams_.link.SetObserver(this);  // the link's opens end a lost link's alarm
 }
 
 WallTime Terminal::AlarmTime() const {
@@ -234,7 +240,17 @@ void Terminal::RequestQueued(RequestKind kind, std::uint8_t firstArgument,
 
 void Terminal::LinkOpened(const char* name, std::uint32_t generation) {
   if (lineLog_ != nullptr) lineLog_->LinkOpened(name, generation);
-  journal_->LinkOpened(name, generation);
+  // What an earlier link read is no value of the controller at this one.
+  stored_.ForgetReadBacks();
+  if (std::strcmp(name, kModemChannelName) == 0) {
+    ModemCall call;
+    call.modem = modem_.callModem;
+    call.number = modem_.callNumber;
+    call.rate = modem_.callRate;
+    journal_->ModemLinkOpened(call);
+  } else {
+    journal_->LinkOpened(name, generation);
+  }
   if (alarms_ != nullptr) alarms_->LinkOpened(AlarmTime());
 }
 

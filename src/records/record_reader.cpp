@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "records/csv_reading.h"
+#include "files/utf8_file.h"
 #include "records/journal_file.h"
 
 namespace {
@@ -116,7 +117,7 @@ RecordReading ReadRecordText(const char* bytes, std::size_t length, ReadProgress
 }
 
 RecordReading ReadRecordFile(const std::string& path, ReadProgress* progress) {
-  std::FILE* file = OpenUtf8File(path, "rb");
+  std::FILE* file = OpenUtf8File(path.c_str(), "rb");
   if (file == nullptr) return RecordReading{};
   std::string bytes;
   if (std::fseek(file, 0, SEEK_END) == 0) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "link/civil_time.h"
+#include "calendar/civil_time.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_front_win32.h"
+#include "win32/window_thunk_win32.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ bool JournalWindow::RegisterClassOnce(HINSTANCE instance) {
   WNDCLASSW existing;
   if (GetClassInfoW(instance, shell_names::kJournalWindowClass, &existing)) return true;
   WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = &JournalWindow::WindowProc;
+  windowClass.lpfnWndProc = &OwnedWindowProc<JournalWindow>;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, WideFromCp1251(shell_names::kIconResource).c_str());
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -95,7 +96,7 @@ void JournalWindow::LeaveToProcessEnd() {
   if (window_ != nullptr && IsWindow(window_)) {
     KillTimer(window_, kRefreshTimerId);
     // Its messages, if any still came, go to the default procedure.
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    UntieWindow(window_);
   }
   window_ = nullptr;
   list_ = nullptr;
@@ -234,18 +235,11 @@ LRESULT CALLBACK JournalWindow::ListProc(HWND list, UINT message, WPARAM wParam,
   return DefSubclassProc(list, message, wParam, lParam);
 }
 
-LRESULT CALLBACK JournalWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* self = static_cast<JournalWindow*>(create->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<JournalWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  if (self == nullptr || self->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
+LRESULT JournalWindow::WindowMessage(HWND window, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
+  if (message == WM_NCCREATE) window_ = window;
+  if (window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  return HandleMessage(message, wParam, lParam);
 }
 
 LRESULT JournalWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -66,7 +66,10 @@ class MainWindow {
   void ViewRecordOfCommandLine();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class>
+  friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // OwnedWindowProc hands every message of the window here.
+  LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PhoneButtonHook(int code, WPARAM wParam, LPARAM lParam);
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);

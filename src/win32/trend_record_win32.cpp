@@ -11,8 +11,8 @@
 #include <atomic>
 #include <cstdio>
 
-#include "link/civil_time.h"
-#include "link/utf8_file.h"
+#include "calendar/civil_time.h"
+#include "files/utf8_file.h"
 #include "records/record_folder.h"
 #include "records/record_loading.h"
 #include "records/spreadsheet_copy.h"

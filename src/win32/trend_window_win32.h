@@ -80,7 +80,10 @@ class TrendWindow {
   static constexpr UINT_PTR kProgressTimerId = 2;
   static constexpr UINT kProgressPeriodMs = 150;
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class>
+  friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // OwnedWindowProc hands every message of the window here.
+  LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   bool HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
   bool RegisterClassOnce(HINSTANCE instance);
