@@ -167,6 +167,22 @@ constexpr char kJournalWindowTitle[] = "Журнал событий";
 constexpr char kJournalColumnTime[] = "Время";
 constexpr char kJournalColumnKind[] = "Вид";
 constexpr char kJournalColumnText[] = "Событие";
+// The window's bar: the filter, the search and another day's file.
+constexpr char kJournalShowLabel[] = "Показать:";
+// In the order of JournalFilter.
+constexpr const char* kJournalFilterNames[4] = {"все события", "отказы и сеть", "команды и эхо",
+                                                "канал и сеанс"};
+constexpr char kJournalFindLabel[] = "Найти (Ctrl+F):";
+constexpr char kJournalFindNext[] = "Найти далее";
+constexpr char kJournalNotFound[] = "Не найдено.";
+constexpr char kJournalOpenDay[] = "Другой день...";
+constexpr char kJournalToday[] = "Сегодня";
+constexpr char kJournalDayTitleFormat[] = "Журнал событий - %s";
+constexpr char kJournalDayEmpty[] = "В файле нет событий журнала.";
+constexpr char kJournalFileFilterName[] = "Журналы событий (orb-journal-*.csv)";
+// The list's menu (right click).
+constexpr char kJournalCopy[] = "Копировать";
+constexpr char kJournalSelectAll[] = "Выделить всё";
 // The kinds as the window names them, in the order of JournalKind.
 constexpr const char* kJournalKindLabels[13] = {
     "канал", "сеанс",   "отказ",      "сеть",    "режим",         "команда",     "эхо",

@@ -66,6 +66,13 @@ help::Document BrokenHelp(const help::ParseError& error) {
 
 }  // namespace
 
+void HelpWindow::OpenAt(HWND owner, const char* pageId) {
+  Open(owner);
+  if (window_ == nullptr || !loaded_) return;
+  const int page = help::FindPage(document_, pageId);
+  ShowPage(page >= 0 ? page : 0);
+}
+
 void HelpWindow::Open(HWND owner) {
   if (window_ != nullptr && IsWindow(window_)) {
     if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);

@@ -281,6 +281,7 @@ void MainWindow::StartRecords() {
   recordWriter_.Start(folder, kPlatformPathLimit);
   journal_.ProgramStarted(ORB_PROGRAM_VERSION);
   trendWindow_.SetRecordFolder(folder);
+  journalWindow_.SetRecordFolder(folder);
 }
 
 void MainWindow::AddTrendsMenuItem() {
@@ -296,6 +297,11 @@ void MainWindow::AddTrendsMenuItem() {
 void MainWindow::ShowTrends() {
   if (window_ == nullptr) return;  // closed: an F2 still queued opens nothing
   trendWindow_.ShowInFront(instance_);
+}
+
+void MainWindow::ShowHelpAt(const char* pageId) {
+  if (window_ == nullptr) return;
+  help_.OpenAt(window_, pageId);
 }
 
 void MainWindow::ShowJournal() {

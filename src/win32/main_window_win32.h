@@ -62,6 +62,8 @@ class MainWindow {
   void ShowTrends();
   // F3 and the system menu's "Журнал событий...": the same for the journal.
   void ShowJournal();
+  // F1 in the trend or journal window: the help at that window's page.
+  void ShowHelpAt(const char* pageId);
   // "/view FILE" of the command line: the trend window with that record.
   void ViewRecordOfCommandLine();
 
