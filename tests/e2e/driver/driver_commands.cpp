@@ -195,6 +195,11 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   }
   if (verb == "journal-fit") return JournalFitAnswer(orb_);
   if (verb == "journal-find") return JournalFind(orb_, args);
+  if (verb == "journal-dpichanged") {
+    long dpi = 0;
+    if (!ParseInt(args, dpi) || dpi < 48 || dpi > 480) return Failure("journal-dpichanged DPI");
+    return JournalDpiChanged(orb_, static_cast<int>(dpi));
+  }
   if (verb == "journal-filter") {
     long filter = 0;
     if (!ParseInt(args, filter) || filter < 0 || filter > 3) return Failure("journal-filter 0..3");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dpi_change.h"
 #include "win32/dpi_win32.h"
 
 #include "window_reads.h"
@@ -102,7 +103,7 @@ std::vector<RECT> TitleBoxes(HWND journal, HWND list) {
 
 }  // namespace
 
-std::string JournalFitAnswer(const OrbWindow& orb) {
+std::string JournalFitAnswer(const OrbWindow& orb, int dpiGiven) {
   const HWND journal = FindJournal(orb);
   if (journal == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
   const HWND list = FindWindowExW(journal, nullptr, L"LISTBOX", nullptr);
@@ -110,7 +111,7 @@ std::string JournalFitAnswer(const OrbWindow& orb) {
   if (list == nullptr || titles.size() != 3) {
     return "{\"ok\":false,\"error\":\"no list or not three titles\"}";
   }
-  const int dpi = WindowDpi(journal);
+  const int dpi = dpiGiven > 0 ? dpiGiven : WindowDpi(journal);
   bool owned = false;
   HFONT font = CreateDialogFontForDpi(dpi, &owned);
   HDC screen = GetDC(nullptr);
@@ -154,6 +155,19 @@ std::string JournalFitAnswer(const OrbWindow& orb) {
   answer += "],\"text_room\":" + std::to_string(static_cast<long>(extent) - textLeft) +
             ",\"client_width\":" + std::to_string(client.right) + "}";
   return answer;
+}
+
+std::string JournalDpiChanged(const OrbWindow& orb, int dpi) {
+  const HWND journal = FindJournal(orb);
+  if (journal == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
+  RECT frame{};
+  GetWindowRect(journal, &frame);
+  const int was = WindowDpi(journal);
+  RECT suggested = frame;
+  suggested.right = frame.left + MulDiv(frame.right - frame.left, dpi, was);
+  suggested.bottom = frame.top + MulDiv(frame.bottom - frame.top, dpi, was);
+  if (!SendDpiChanged(orb, journal, dpi, suggested)) return "{\"ok\":false,\"error\":\"not sent\"}";
+  return JournalFitAnswer(orb, dpi);
 }
 
 std::string JournalResize(const OrbWindow& orb, int width, int height) {

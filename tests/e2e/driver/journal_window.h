@@ -20,7 +20,10 @@ HWND FindProgramWindow(const OrbWindow& orb, const wchar_t* className);
 // extent) beside the widest text of the column among the lines.
 // {"ok":true,"dpi":..,"columns":[{"left","width","widest","widest_text"}..],
 //  "text_room":..,"client_width":..}
-std::string JournalFitAnswer(const OrbWindow& orb);
+// `dpi` 0: the window's as the system reports it.
+std::string JournalFitAnswer(const OrbWindow& orb, int dpi = 0);
+// WM_DPICHANGED to `dpi` with the window's frame scaled; then the fit at `dpi`.
+std::string JournalDpiChanged(const OrbWindow& orb, int dpi);
 // Sizes the journal window to `width` by `height` (outer, pixels).
 std::string JournalResize(const OrbWindow& orb, int width, int height);
 // Chooses group `filter` (the order of the window's list) as the operator
