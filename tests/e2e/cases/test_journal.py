@@ -213,6 +213,20 @@ class JournalAt100PercentTest(JournalColumnsCase):
     dpi = 96
     screenshot = "journal-100.png"
 
+    def test_a_change_of_resolution_lays_the_columns_out_anew(self):
+        """WM_DPICHANGED (a monitor of another scale; the driver sends it, as
+        Wine never does): the columns fit their texts in the new font."""
+        self.start_session()
+        self.drive.press("F3")
+        self.wait_for_lines([("сеанс", "Сеанс начат: адрес 01")])
+        widths = {}
+        for dpi in (144, 192, 96):
+            with self.subTest(dpi=dpi):
+                fit = self.drive.ok("journal-dpichanged %d" % dpi)
+                self.assert_columns_fit(fit)
+                widths[dpi] = fit["columns"][0]["width"]
+        self.assertGreater(widths[144], widths[96] * 1.3, widths)
+
 
 class JournalAt150PercentTest(JournalColumnsCase):
     dpi = 144
