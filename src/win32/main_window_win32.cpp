@@ -200,6 +200,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case Win32Tone::kToneCountMessage:
       return wParam == 0 ? tone_.Requested() : tone_.Sounded();
+    case WM_COPYDATA:
+      return ViewHandedRecord(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     default:
       if (IsUnhandledColourRequest(message)) return 0;
       break;
@@ -294,6 +296,7 @@ void MainWindow::StartRecords() {
   journal_.ProgramStarted(ORB_PROGRAM_VERSION);
   trendWindow_.SetRecordFolder(folder);
   journalWindow_.SetRecordFolder(folder);
+  history_.Start(folder, clock_.Now().unixMs);
 }
 
 void MainWindow::StartAlarms(const std::string& folder, const std::vector<JournalEvent>& today) {
@@ -397,6 +400,17 @@ void MainWindow::ShowHelpAt(const char* pageId) {
 
 void MainWindow::ShowJournal() {
   journalWindow_.ShowInFront(instance_);
+}
+
+bool MainWindow::ViewHandedRecord(const COPYDATASTRUCT& data) {
+  if (data.dwData != shell_names::kViewRecordCopyData || data.lpData == nullptr ||
+      data.cbData == 0 || data.cbData > shell_names::kLongestViewPathBytes) {
+    return false;
+  }
+  std::string path(static_cast<const char*>(data.lpData), data.cbData);
+  if (path.find('\0') != std::string::npos) return false;
+  trendWindow_.ShowRecord(instance_, path);
+  return true;
 }
 
 void MainWindow::ViewRecordOfCommandLine() {
@@ -503,6 +517,8 @@ void MainWindow::RunDestructionSteps() {
   // The poll thread ends first, while everything it uses, and everything its
   // control updates repaint, still exists.
   pollThreadStopped_ = pollThread_.Stop(pollStop_, link_);
+  // A reading of earlier sessions still running stops within a few lines.
+  historyStopped_ = history_.Stop(3000);
   tone_.Stop();
   brushes_.Release();
   trendWindow_.LeaveToProcessEnd();

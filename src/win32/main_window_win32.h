@@ -27,6 +27,7 @@
 #include "records/record_writer.h"
 #include "records/trend_recorder.h"
 #include "records/trend_store.h"
+#include "win32/recent_history_win32.h"
 #include "win32/trend_window_win32.h"
 #include "win32/journal_window_win32.h"
 #include "journal/event_journal.h"
@@ -60,7 +61,7 @@ class MainWindow {
 
   // False when the poll thread could not be stopped in time: the objects it
   // uses must then stay until the process ends.
-  bool MayBeReleased() const { return pollThreadStopped_; }
+  bool MayBeReleased() const { return pollThreadStopped_ && historyStopped_; }
 
   // F2 and the system menu's "Тренды...": opens the trend window or brings
   // it to the front.
@@ -73,6 +74,9 @@ class MainWindow {
   void ShowHelpAt(const char* pageId);
   // "/view FILE" of the command line: the trend window with that record.
   void ViewRecordOfCommandLine();
+  // WM_COPYDATA of a second copy started with "/view FILE": FILE in the
+  // trend window. False for data of another kind (too long, or not a path).
+  bool ViewHandedRecord(const COPYDATASTRUCT& data);
 
  private:
   template <class>
@@ -159,6 +163,9 @@ class MainWindow {
   LineLog lineLog_;
   TrendRecorder recorder_{clock_, trendStore_, recordWriter_};
   TrendWindow trendWindow_{trendStore_, clock_};
+  // The earlier sessions of the last hours, read into the live ring at start.
+  RecentHistoryLoader history_{trendStore_};
+  bool historyStopped_ = true;
   // The event journal: its list for the window, its daily file by the writer.
   WriterJournalOutput journalOutput_{recordWriter_};
   Journal journal_{clock_, &journalOutput_};
