@@ -35,11 +35,13 @@ SRC_RULES = {
     "records": {"records", "link", "screen"},
     "journal": {"journal", "records", "panels", "link", "screen"},
     "connection": {"connection", "link", "panels", "screen"},
+    "hayes": {"hayes", "connection", "link"},
     "app": {"app", "connection", "journal", "link", "panels", "records", "screen"},
     "posix": {"posix", "link"},
-    "win32": {"win32", "app", "connection", "help", "journal", "link", "panels", "records", "screen"},
+    "win32": {"win32", "app", "connection", "hayes", "help", "journal", "link", "panels", "records",
+              "screen"},
 }
-CORE = {"link", "screen", "help", "panels", "records", "journal", "connection", "app"}
+CORE = {"link", "screen", "help", "panels", "records", "journal", "connection", "hayes", "app"}
 # Include roots outside src: the test fakes and unit-test tables, the fault
 # matrix (tests/), the simulator (tools/).
 TEST_AND_TOOL_ROOTS = {"fakes", "unit", "matrix", "regsim"}

@@ -10,7 +10,7 @@
 
 Terminal::Terminal(const TerminalSeams& seams)
     : seams_(seams),
-      modem_(seams.telephony),
+      modem_(seams.dialler),
       connection_{seams.controls, seams.signals, seams.queue, sources_,
                   address_,       seams.link,    modem_,      shared_},
       fields_{seams.controls, seams.signals.connect, address_, stored_},
@@ -27,8 +27,8 @@ void Terminal::LoadSettingsAtStart() {
   AddSerialPortEntries(seams_.controls);
 }
 
-bool Terminal::StartTelephony(TelephonyFailure* failure) {
-  return ::StartTelephony(modem_, seams_.controls, *this, failure);
+bool Terminal::StartTelephony(DiallerFailure* failure) {
+  return StartModems(modem_, seams_.controls, *this, failure);
 }
 
 void Terminal::CloseLinkAtEnd() {
@@ -38,7 +38,7 @@ void Terminal::CloseLinkAtEnd() {
 
 void Terminal::ShutdownTelephonyAtEnd() {
   std::lock_guard<std::mutex> guard(shared_.releaseGuard);
-  ShutdownTelephony(modem_);
+  StopModems(modem_);
 }
 
 void Terminal::SaveSettingsAtEnd() {
@@ -122,7 +122,7 @@ void Terminal::OnFieldKillFocus(int control) {
 
 void Terminal::OnTimerTick() {
   PeekTimerTick(periodicPoll_, seams_.signals, seams_.queue, sources_);
-  seams_.telephony.Poll();
+  seams_.dialler.Tick();
   if (const char* note = recorder_.Tick(seams_.signals.remConn.IsSet())) {
     seams_.controls.SetStatusText(note);
   }
@@ -133,9 +133,9 @@ void Terminal::OnTimerTick() {
   }
 }
 
-void Terminal::OnLineEvent(const LineEvent& event) {
+void Terminal::OnCallEvent(const CallEvent& event) {
   journal_->LinkClosing(LinkCloseReason::LineDropped);  // if the event ends the call
-  ModemLineEvent(connection_, event);
+  ModemCallEvent(connection_, event);
 }
 
 void Terminal::OnRightDoubleClick(int control) {
@@ -207,8 +207,8 @@ void Terminal::LinkReleased(std::uint32_t generation) {
   journal_->LinkReleased(generation);
 }
 
-void Terminal::LinkRefused(const char* name, DeviceOutcome outcome) {
-  if (lineLog_ != nullptr) lineLog_->LinkRefused(name, outcome);
+void Terminal::LinkRefused(const char* name, DeviceOutcome outcome, std::uint32_t systemError) {
+  if (lineLog_ != nullptr) lineLog_->LinkRefused(name, outcome, systemError);
 }
 
 void Terminal::LogEvent(const char* text) {
