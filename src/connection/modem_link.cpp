@@ -54,6 +54,9 @@ void CommandRefused(ConnectionContext& context, const CallEvent& event) {
 void SetUpDataChannel(ConnectionContext& context, const CallEvent& event) {
   ModemLink& modem = context.modem;
   context.link.Release();
+  // Known before the channel is adopted: the link's observer names the call by them.
+  modem.facts.rateKnown = event.rateKnown;
+  modem.facts.rate = event.rate;
   SerialDevice* channel = event.channel;
   // A channel that never came reaches the line log like one the link
   // refused: "open modem data channel: missing".
@@ -67,8 +70,6 @@ void SetUpDataChannel(ConnectionContext& context, const CallEvent& event) {
     DisconnectedReset(context);
     return;
   }
-  modem.facts.rateKnown = event.rateKnown;
-  modem.facts.rate = event.rate;
   char status[sizeof texts::kModemConnectedFormat + 16];
   std::snprintf(status, sizeof status, "%s", texts::kModemConnected);
   if (event.rateKnown) {

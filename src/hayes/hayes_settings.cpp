@@ -1,6 +1,5 @@
 #include "hayes/hayes_settings.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -70,23 +69,15 @@ void LoadHayesModems(SettingsStore& settings, HayesDialler& dialler) {
   for (int k = 0; k < kMaxModems; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, kModemValueFormat, k);
-    std::uint8_t bytes[kHayesPortNameCapacity] = {};
-    std::size_t delivered = 0;
-    if (settings.ReadValue(name, bytes, sizeof bytes - 1, &delivered) != SettingsOutcome::Ok) {
-      continue;
+    char port[kHayesPortNameCapacity];
+    if (settings.ReadText(name, port, sizeof port, nullptr) == SettingsOutcome::Ok) {
+      dialler.AddModem(port);
     }
-    if (delivered >= sizeof bytes) delivered = sizeof bytes - 1;
-    bytes[delivered] = 0;
-    dialler.AddModem(reinterpret_cast<const char*>(bytes));
   }
-  std::uint8_t init[kHayesCommandCapacity] = {};
-  std::size_t delivered = 0;
   // A longer value than a command line is left out, not cut.
-  if (settings.ReadValue(kModemInitValue, init, sizeof init - 1, &delivered) ==
-          SettingsOutcome::Ok &&
-      delivered < sizeof init) {
-    init[delivered] = 0;
-    dialler.SetModemInit(reinterpret_cast<const char*>(init));
+  char init[kHayesCommandCapacity];
+  if (settings.ReadText(kModemInitValue, init, sizeof init, nullptr) == SettingsOutcome::Ok) {
+    dialler.SetModemInit(init);
   }
   settings.CloseKey();
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
-TrendSample SampleOf(std::int64_t timeMs, const Measurements& measured) {
+TrendSample SampleOf(std::int64_t timeMs, const Measurements& measured, int mains) {
   TrendSample sample;
   sample.timeMs = timeMs;
   sample.values[static_cast<int>(TrendValue::P1)] = measured.p1;
@@ -15,8 +16,29 @@ TrendSample SampleOf(std::int64_t timeMs, const Measurements& measured) {
   sample.mode = measured.mode;
   sample.failureCode = measured.failureCode;
   sample.valveBits = measured.valveBits;
+  sample.mains = static_cast<std::int8_t>(mains < 0 ? -1 : (mains & 1));
+  sample.stepPercent = measured.stepPercent;
   sample.gapBefore = false;
   return sample;
+}
+
+TrendSnapshot::TrendSnapshot(std::vector<TrendSample>&& samples)
+    : samples_(std::move(samples)), count_(samples_.size()) {
+  if (samples_.empty()) samples_.resize(1);
+  if (count_ > 0) samples_[0].gapBefore = true;
+}
+
+bool TrendSnapshot::Extent(std::int64_t* firstMs, std::int64_t* lastMs) const {
+  if (count_ == 0) return false;
+  std::int64_t first = samples_[0].timeMs;
+  std::int64_t last = first;
+  for (std::size_t i = 1; i < count_; ++i) {
+    first = std::min(first, samples_[i].timeMs);
+    last = std::max(last, samples_[i].timeMs);
+  }
+  *firstMs = first;
+  *lastMs = last;
+  return true;
 }
 
 long TrendSnapshot::Nearest(std::int64_t timeMs, std::int64_t withinMs) const {
@@ -47,6 +69,24 @@ void TrendStore::Append(TrendSample sample) {
   ring_[next_] = sample;
   next_ = (next_ + 1) % ring_.size();
   if (count_ < ring_.size()) ++count_;
+  version_.fetch_add(1, std::memory_order_release);
+}
+
+void TrendStore::Prepend(const std::vector<TrendSample>& older) {
+  std::lock_guard<std::mutex> guard(lock_);
+  const std::size_t room = ring_.size() - count_;
+  const std::size_t taken = std::min(room, older.size());
+  if (taken == 0) return;
+  std::vector<TrendSample> samples;
+  samples.reserve(count_ + taken);
+  samples.insert(samples.end(), older.end() - static_cast<std::ptrdiff_t>(taken), older.end());
+  const std::size_t first = (next_ + ring_.size() - count_) % ring_.size();
+  for (std::size_t i = 0; i < count_; ++i) samples.push_back(ring_[(first + i) % ring_.size()]);
+  samples[0].gapBefore = true;
+  if (count_ > 0) samples[taken].gapBefore = true;
+  std::copy(samples.begin(), samples.end(), ring_.begin());
+  count_ = samples.size();
+  next_ = count_ % ring_.size();
   version_.fetch_add(1, std::memory_order_release);
 }
 
