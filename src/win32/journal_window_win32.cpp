@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -176,6 +177,7 @@ void JournalWindow::TakeNewEvents() {
   const int perPage = itemHeight_ > 0 ? client.bottom / itemHeight_ : 1;
   const int top = static_cast<int>(SendMessageW(list_, LB_GETTOPINDEX, 0, 0));
   const bool atEnd = top + perPage >= countBefore;
+  const int widestBefore[kColumnCount] = {widest_[0], widest_[1], widest_[2]};
   SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
   for (const JournalEvent& event : events) AddLine(event);
   DropOldestLines();
@@ -185,7 +187,8 @@ void JournalWindow::TakeNewEvents() {
                  0);
   }
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-  Layout();
+  // The columns move only when a new line is wider than any before.
+  if (!std::equal(widestBefore, widestBefore + kColumnCount, widest_)) Layout();
   InvalidateRect(list_, nullptr, TRUE);
 }
 
@@ -274,8 +277,7 @@ void JournalWindow::ChooseDay() {
   RebuildList();
 }
 
-LRESULT JournalWindow::WindowMessage(HWND window, UINT message, WPARAM wParam,
-                                     LPARAM lParam) {
+LRESULT JournalWindow::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) window_ = window;
   if (window_ != window) return DefWindowProcW(window, message, wParam, lParam);
   return HandleMessage(message, wParam, lParam);
