@@ -16,6 +16,7 @@ namespace {
 struct Search {
   DWORD processId;
   HWND found;
+  const wchar_t* className;
 };
 
 BOOL CALLBACK JournalOfProcess(HWND window, LPARAM context) {
@@ -24,7 +25,7 @@ BOOL CALLBACK JournalOfProcess(HWND window, LPARAM context) {
   GetWindowThreadProcessId(window, &processId);
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
-  if (processId == search->processId && std::wstring(name) == shell_names::kJournalWindowClass) {
+  if (processId == search->processId && std::wstring(name) == search->className) {
     search->found = window;
     return FALSE;
   }
@@ -209,9 +210,17 @@ std::string JournalFind(const OrbWindow& orb, const std::string& text) {
 }
 
 std::string JournalWindowState(const OrbWindow& orb) {
-  Search search{orb.ProcessId(), nullptr};
+  return ListWindowState(orb, shell_names::kJournalWindowClass);
+}
+
+HWND FindProgramWindow(const OrbWindow& orb, const wchar_t* className) {
+  Search search{orb.ProcessId(), nullptr, className};
   EnumWindows(&JournalOfProcess, reinterpret_cast<LPARAM>(&search));
-  const HWND journal = search.found;
+  return search.found;
+}
+
+std::string ListWindowState(const OrbWindow& orb, const wchar_t* className) {
+  const HWND journal = FindProgramWindow(orb, className);
   if (journal == nullptr) return "{\"ok\":true,\"open\":false}";
   std::string answer = "{\"ok\":true,\"open\":true,\"foreground\":";
   answer += GetForegroundWindow() == journal ? "true" : "false";

@@ -9,6 +9,11 @@
 // lines as the list holds them ("time\tkind\ttext").
 std::string JournalWindowState(const OrbWindow& orb);
 
+// The same of any top-level window of the program with one list (the alarm
+// list's too); its lines as the list holds them, tab-separated.
+std::string ListWindowState(const OrbWindow& orb, const wchar_t* className);
+// The program's top-level window of `className`, or none.
+HWND FindProgramWindow(const OrbWindow& orb, const wchar_t* className);
 // The columns of the journal window measured from outside, at the window's
 // resolution in the program's dialog font of it: each column's room (its
 // title's width; the text column's from its left to the list's horizontal

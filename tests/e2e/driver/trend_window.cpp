@@ -86,6 +86,10 @@ bool PressKey(const OrbWindow& orb, const std::string& key, std::string& error) 
     code = VK_F2;
   } else if (key == "F3") {
     code = VK_F3;
+  } else if (key == "F4") {
+    code = VK_F4;
+  } else if (key == "Enter") {
+    code = VK_RETURN;
   } else if (key == "Home") {
     code = VK_HOME;
   } else if (key == "End") {
