@@ -150,7 +150,7 @@ class JournalFilterFindAndHelpTest(JournalCase):
         self.assertEqual(first["selected_count"], 1, first)
         self.assertIn("Отказ: код 5", first["lines"][first["caret"]])
         self.assertEqual(self.drive.ok("journal-find ОТКАЗ: код 5")["caret"], first["caret"])
-        # Every line that holds it in turn, each once, in order.
+        # Round the list, every line that holds it in turn.
         found = [self.drive.ok("journal-find код 5")["caret"] for _ in range(6)]
         holding = [i for i, line in enumerate(first["lines"]) if "код 5" in line]
         self.assertEqual(sorted(set(found)), holding, found)
