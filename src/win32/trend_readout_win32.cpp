@@ -60,7 +60,7 @@ void AddSampleLines(const TrendSample& sample, Readout& out) {
   for (int v = 0; v < kTrendValueCount; ++v) {
     const ValueText text = ShownValue(static_cast<TrendValue>(v), sample.values[v]);
     char value[kLineCapacity];
-    std::snprintf(value, sizeof value, "%s %s", text.text, kUnits[v]);
+    std::snprintf(value, sizeof value, kUnits[v][0] != '\0' ? "%s %s" : "%s", text.text, kUnits[v]);
     out.Add(kValueColours[v], "%s  %s", kNames[v], value);
   }
   char mode[48];
