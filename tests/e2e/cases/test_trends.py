@@ -14,7 +14,7 @@ from harness.processes import wait_until
 from harness.rig import SETTINGS_KEY
 from harness.terminal_case import TerminalCase
 
-# The line colours of the trend window (win32/trend_window_win32.cpp).
+# The line colours of the trend window (win32/trend_look_win32.h).
 P1_COLOUR = (0, 0, 160)
 P2_COLOUR = (220, 0, 0)
 RECORD_FOLDER_VALUE = "RecordFolder"
