@@ -79,6 +79,8 @@ class TrendWindowTest(TrendCase):
         state = self.drive.press("F2")
         self.assertTrue(state["open"] and state["visible"], state)
         self.assertEqual(state["title"], texts.TREND_WINDOW_TITLE)
+        # The mouse off the plots, wherever an earlier case left it: no read-out in the picture.
+        self.drive.trends_mouse(-40, -40)
         time.sleep(1.5)
         image = self.screenshot_of_trends(self.drive.trends(), "trends.png")
 
