@@ -103,7 +103,7 @@ void RoundAdapter::Tick() {
 bool RoundAdapter::OperatorHoldsLink() const {
   if (engine_.InCall()) return false;
   Terminal& terminal = terminal_;
-  return terminal.Connection().signals.connect.IsSet() || terminal.Modem().lineHeld;
+  return terminal.Connection().signals.connect.IsSet() || terminal.Modem().call != 0;
 }
 
 // The poll thread's events wait for the next tick on the interface thread.
@@ -278,16 +278,14 @@ void RoundAdapter::WaitingForLine(bool waiting) {
 
 bool RoundAdapter::Dial(const Site& site) {
   ConnectionContext& connection = terminal_.Connection();
-  const int listed = terminal_.Modem().listedModems;
-  int position = site.modem.empty() && listed > 0 ? 2 : -1;
-  for (int k = 0; k < listed; ++k) {
-    char name[kDeviceEntryCapacity] = {};
-    connection.controls.GetListEntryText(ctl::kDeviceList, 2 + k, name, sizeof name);
-    if (site.modem == name) position = 2 + k;
+  const ModemList& modems = terminal_.Modem().modems;
+  int modem = site.modem.empty() && modems.count > 0 ? 0 : -1;
+  for (int k = 0; k < modems.count; ++k) {
+    if (site.modem == modems.names[k]) modem = k;
   }
-  if (position < 0) return false;
+  if (modem < 0) return false;
   ReleaseLink(connection);
   connection.controls.SetText(ctl::kNumberField, site.number.c_str());
-  TelephonyFailure failure;
-  return OpenModemLine(connection, position, &failure);
+  DiallerFailure failure;
+  return DialModem(connection, 2 + modem, &failure);
 }

@@ -8,9 +8,8 @@
 
 class JournalRoundReports final : public RoundReports {
  public:
-  explicit JournalRoundReports(Journal& journal) : journal_(journal) {}
-  // The alarm list, where the program keeps one; null for none.
-  void SetAlarms(AlarmList* alarms) { alarms_ = alarms; }
+  // `alarms`: the alarm list, null for none.
+  JournalRoundReports(Journal& journal, AlarmList* alarms) : journal_(journal), alarms_(alarms) {}
 
   void RoundLine(const std::string& site, const std::string& text) override {
     journal_.RoundNoted(text.c_str(), ProgramTextOfSiteName(site).c_str());

@@ -13,7 +13,7 @@
 Terminal::Terminal(const TerminalSeams& seams)
     : seams_(seams),
       gatedTone_(seams.tone),
-      modem_(seams.telephony),
+      modem_(seams.dialler),
       connection_{seams.controls, seams.signals, seams.queue, sources_,
                   address_,       seams.link,    modem_,      shared_},
       fields_{seams.controls, seams.signals.connect, address_, stored_},
@@ -30,8 +30,8 @@ void Terminal::LoadSettingsAtStart() {
   AddSerialPortEntries(seams_.controls);
 }
 
-bool Terminal::StartTelephony(TelephonyFailure* failure) {
-  return ::StartTelephony(modem_, seams_.controls, *this, failure);
+bool Terminal::StartTelephony(DiallerFailure* failure) {
+  return StartModems(modem_, seams_.controls, *this, failure);
 }
 
 void Terminal::CloseLinkAtEnd() {
@@ -41,7 +41,7 @@ void Terminal::CloseLinkAtEnd() {
 
 void Terminal::ShutdownTelephonyAtEnd() {
   std::lock_guard<std::mutex> guard(shared_.releaseGuard);
-  ShutdownTelephony(modem_);
+  StopModems(modem_);
 }
 
 void Terminal::SaveSettingsAtEnd() {
@@ -129,7 +129,7 @@ void Terminal::OnFieldKillFocus(int control) {
 
 void Terminal::OnTimerTick() {
   PeekTimerTick(periodicPoll_, seams_.signals, seams_.queue, sources_);
-  seams_.telephony.Poll();
+  seams_.dialler.Tick();
   const char* note = recorder_.Tick(seams_.signals.remConn.IsSet());
   if (note != nullptr) seams_.controls.SetStatusText(note);
   bool lineLogFailed = false;
@@ -148,6 +148,7 @@ void Terminal::SetAlarms(AlarmList& alarms, Clock& clock,
   alarmClock_ = &clock;
   rowsWritten_ = std::move(rowsWritten);
   gatedTone_.SetAlarms(&alarms);
+  seams_.link.SetObserver(this);  // the link's opens end a lost link's alarm
 }
 
 WallTime Terminal::AlarmTime() const {
@@ -163,43 +164,58 @@ void Terminal::WatchAlarmsOnTick(bool recordFailed, bool lineLogFailed) {
     recordStopped_ = recordStopped_ || recordFailed;
     lineLogStopped_ = lineLogStopped_ || lineLogFailed;
     if (recordFailed) rowsAtStop_ = rows;
+    if (lineLogFailed) linesAtStop_ = lineLog_->LinesWritten();
     return;
   }
   // It goes once each file that stopped writes again.
   if (recordStopped_ && rows > rowsAtStop_) recordStopped_ = false;
-  if (lineLogStopped_ && lineLog_ != nullptr && lineLog_->Healthy()) lineLogStopped_ = false;
+  if (lineLogStopped_ && lineLog_ != nullptr && lineLog_->LinesWritten() > linesAtStop_) {
+    lineLogStopped_ = false;
+  }
   if (!recordStopped_ && !lineLogStopped_) alarms_->LogWritesAgain(AlarmTime());
 }
 
-void Terminal::OnLineEvent(const LineEvent& event) {
+void Terminal::OnCallEvent(const CallEvent& event) {
   journal_->LinkClosing(LinkCloseReason::LineDropped);  // if the event ends the call
   const bool held = seams_.link.IsHeld();
-  ModemLineEvent(connection_, event);
+  // Before the event frees it: a late event of a call given up (an earlier
+  // call's end while the next one dials) is none of a round's business.
+  const bool ofThisCall = event.call != 0 && event.call == modem_.call;
+  ModemCallEvent(connection_, event);
   if (held && !seams_.link.IsHeld() && alarms_ != nullptr) alarms_->LinkLost(AlarmTime());
-  if (roundTap_ != nullptr) TellRoundOfCall(event, held);
+  if (roundTap_ != nullptr && ofThisCall) TellRoundOfCall(event, held);
 }
 
 // What a call's event means to a round: connected once the link opened,
 // or how the call ended.
-void Terminal::TellRoundOfCall(const LineEvent& event, bool wasHeld) {
+void Terminal::TellRoundOfCall(const CallEvent& event, bool wasHeld) {
   if (!wasHeld && seams_.link.IsHeld()) {
-    roundTap_->CallProgress(CallProgressKind::Connected, 0);
+    roundTap_->CallProgress(CallProgressKind::Connected, modem_.facts.rateKnown ? modem_.facts.rate : 0);
     return;
   }
-  if (event.message == kLineLayerNotice && event.param1 == kNoticeNoAnswer) {
-    roundTap_->CallProgress(CallProgressKind::NoAnswer, 0);
-  } else if (event.message == tapi::kLineReply && event.param2 != 0) {
-    roundTap_->CallProgress(CallProgressKind::Refused, 0);
-  } else if (event.message == tapi::kLineCallState && event.param1 == tapi::kCallBusy) {
-    roundTap_->CallProgress(CallProgressKind::Busy, 0);
-  } else if (event.message == tapi::kLineCallState && event.param1 == tapi::kCallDisconnected) {
-    switch (event.param2) {
-      case tapi::kDisconnectBusy: roundTap_->CallProgress(CallProgressKind::Busy, 0); return;
-      case tapi::kDisconnectNoAnswer: roundTap_->CallProgress(CallProgressKind::NoAnswer, 0); return;
-      case tapi::kDisconnectNoDialTone: roundTap_->CallProgress(CallProgressKind::NoDialTone, 0); return;
-      case tapi::kDisconnectUnavail: roundTap_->CallProgress(CallProgressKind::Refused, 0); return;
-      default: roundTap_->CallProgress(CallProgressKind::Dropped, 0); return;
-    }
+  switch (event.kind) {
+    case CallEventKind::NotPlaced: roundTap_->CallProgress(CallProgressKind::Refused, 0); return;
+    case CallEventKind::Busy: roundTap_->CallProgress(CallProgressKind::Busy, 0); return;
+    case CallEventKind::NoAnswer: roundTap_->CallProgress(CallProgressKind::NoAnswer, 0); return;
+    case CallEventKind::Connected:  // without a channel the link did not open
+      roundTap_->CallProgress(CallProgressKind::Refused, 0);
+      return;
+    case CallEventKind::Dropped:
+      switch (event.cause) {
+        case CallDropCause::Busy: roundTap_->CallProgress(CallProgressKind::Busy, 0); return;
+        case CallDropCause::NoAnswer: roundTap_->CallProgress(CallProgressKind::NoAnswer, 0); return;
+        case CallDropCause::NoDialTone:
+          roundTap_->CallProgress(CallProgressKind::NoDialTone, 0);
+          return;
+        case CallDropCause::Unavailable: roundTap_->CallProgress(CallProgressKind::Refused, 0); return;
+        case CallDropCause::FarEndHungUp:
+        case CallDropCause::Other: roundTap_->CallProgress(CallProgressKind::Dropped, 0); return;
+      }
+      return;
+    case CallEventKind::Ended: roundTap_->CallProgress(CallProgressKind::Dropped, 0); return;
+    case CallEventKind::Placed:
+    case CallEventKind::CommandRefused:
+    case CallEventKind::Dialling: return;
   }
 }
 
@@ -275,9 +291,10 @@ void Terminal::LinkOpened(const char* name, std::uint32_t generation) {
   stored_.ForgetReadBacks();
   if (std::strcmp(name, kModemChannelName) == 0) {
     ModemCall call;
-    call.modem = modem_.callModem;
-    call.number = modem_.callNumber;
-    call.rate = modem_.callRate;
+    const ModemCallFacts& facts = modem_.facts;
+    call.modem = facts.modem;
+    call.number = facts.number;
+    call.rate = facts.rateKnown ? facts.rate : 0;
     journal_->ModemLinkOpened(call);
   } else {
     journal_->LinkOpened(name, generation);
@@ -290,8 +307,8 @@ void Terminal::LinkReleased(std::uint32_t generation) {
   journal_->LinkReleased(generation);
 }
 
-void Terminal::LinkRefused(const char* name, DeviceOutcome outcome) {
-  if (lineLog_ != nullptr) lineLog_->LinkRefused(name, outcome);
+void Terminal::LinkRefused(const char* name, DeviceOutcome outcome, std::uint32_t systemError) {
+  if (lineLog_ != nullptr) lineLog_->LinkRefused(name, outcome, systemError);
 }
 
 void Terminal::LogEvent(const char* text) {
@@ -307,7 +324,7 @@ void Terminal::RemoteConnectFailed() {
 
 void Terminal::LinkFailedOn(std::uint32_t linkGeneration) {
   LogEvent("teardown: a request failed five times");
-  if (roundTap_ != nullptr && seams_.link.Serves(linkGeneration)) roundTap_->LinkLost();
+  if (roundTap_ != nullptr && seams_.link.Generation() == linkGeneration) roundTap_->LinkLost();
   if (alarms_ != nullptr) alarms_->LinkLost(AlarmTime());
   TearDownLink(connection_, linkGeneration);
 }

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "link/civil_time.h"
-#include "link/utf8_file.h"
+#include "calendar/civil_time.h"
+#include "files/utf8_file.h"
 #include "records/wall_time.h"
 #include "screen/round_texts.h"
 

@@ -1,6 +1,6 @@
 #include "rounds/site.h"
 
-#include "connection/hayes_results.h"
+#include "connection/dial_string.h"
 
 namespace {
 

@@ -57,10 +57,15 @@ bool Seen(const std::vector<MatrixEvent>& events, MatrixEvent::Type type, Reques
 }
 
 // The request's end: its late reply handed on (a session end leaves the link
-// to read it), or its final failure (a teardown aborts the read).
+// to read it), or its final failure (a teardown aborts the read; the link is
+// released and reset already, so its fifth attempt ends it without another).
 bool RequestEnded(const std::vector<MatrixEvent>& events, RequestKind kind) {
+  int attempts = 0;
+  for (const MatrixEvent& e : events) {
+    if (e.type == MatrixEvent::Attempt && e.kind == kind) ++attempts;
+  }
   return Seen(events, MatrixEvent::Reply, kind) || Seen(events, MatrixEvent::LinkFailed, kind) ||
-         Seen(events, MatrixEvent::RemoteConnectFailed, kind);
+         Seen(events, MatrixEvent::RemoteConnectFailed, kind) || attempts >= 5;
 }
 
 TEST(LateReplyMatrix, EveryReplyKindLateAfterASessionEndOrATeardownLeavesTheWindowAlone) {
