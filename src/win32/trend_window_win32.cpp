@@ -191,11 +191,13 @@ void TrendWindow::Zoom(bool in) {
 }
 
 bool TrendWindow::ShowRecord(HINSTANCE instance, const std::string& path) {
-  RecordReading reading = ReadRecordFile(path);
+  // A session split into several files opens whole, from any of them.
+  const std::vector<std::string> parts = SessionRecordParts(path);
+  RecordReading reading = ReadSessionRecord(parts);
   const std::string name = FileNameOf(path);
-  if (reading.status == RecordReadStatus::NotARecord) {
+  if (RecordWasRefused(reading.status)) {
     const std::wstring text =
-        WideFromCp1251(texts::kNotARecord) + L"\n" + WideFromUtf8(path);
+        WideFromCp1251(RecordRefusalText(reading.status)) + L"\n" + WideFromUtf8(path);
     MessageBoxW(window_ != nullptr && IsWindow(window_) ? window_ : nullptr, text.c_str(),
                 WideFromCp1251(texts::kTrendWindowTitle).c_str(), MB_OK | MB_ICONWARNING);
     return false;
@@ -234,7 +236,15 @@ bool TrendWindow::ShowRecord(HINSTANCE instance, const std::string& path) {
                                                           : texts::kRecordDamagedFormat,
                   static_cast<unsigned>(reading.stoppedAtLine),
                   static_cast<unsigned>(reading.rows.size()));
-    const std::wstring message = WideFromUtf8(name) + L"\n" + WideFromCp1251(text);
+    const std::string where = reading.stoppedInPart < parts.size()
+                                  ? FileNameOf(parts[reading.stoppedInPart])
+                                  : name;
+    const std::wstring message = WideFromUtf8(where) + L"\n" + WideFromCp1251(text);
+    MessageBoxW(window_, message.c_str(), WideFromCp1251(texts::kTrendWindowTitle).c_str(),
+                MB_OK | MB_ICONINFORMATION);
+  } else if (reading.rows.empty()) {
+    const std::wstring message =
+        WideFromUtf8(name) + L": " + WideFromCp1251(texts::kRecordNoRows);
     MessageBoxW(window_, message.c_str(), WideFromCp1251(texts::kTrendWindowTitle).c_str(),
                 MB_OK | MB_ICONINFORMATION);
   }
