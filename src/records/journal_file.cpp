@@ -6,13 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/utf8_file.h"
 #include "records/csv_reading.h"
 #include "records/record_folder.h"
 #include "records/text_encoding.h"
-
-#ifdef _WIN32
-#include <cwchar>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -48,21 +45,9 @@ bool IsJournalFileName(const char* name) {
   return true;
 }
 
-std::FILE* OpenUtf8File(const std::string& path, const char* mode) {
-#ifdef _WIN32
-  // The path as UTF-16 for the wide open: any name the folder may have.
-  const fs::path wide = fs::u8path(path);
-  wchar_t wideMode[8] = {};
-  for (std::size_t i = 0; i + 1 < 8 && mode[i] != '\0'; ++i) wideMode[i] = static_cast<wchar_t>(mode[i]);
-  return _wfopen(wide.c_str(), wideMode);
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
-
 std::vector<JournalEvent> ReadJournalFile(const std::string& path) {
   std::vector<JournalEvent> events;
-  std::FILE* file = OpenUtf8File(path, "rb");
+  std::FILE* file = OpenUtf8File(path.c_str(), "rb");
   if (file == nullptr) return events;
   std::string line;
   bool first = true;
@@ -91,7 +76,7 @@ std::vector<JournalEvent> ReadJournalFile(const std::string& path) {
   while ((c = std::fgetc(file)) != EOF) {
     if (c == '\n') {
       take();
-    } else if (line.size() < 4096) {
+    } else if (line.size() < kJournalLongestLine) {
       line.push_back(static_cast<char>(c));
     }
   }
@@ -115,12 +100,8 @@ void PruneJournals(const fs::path& where, const char* today) {
   std::vector<RecordFileEntry> journals;
   bool haveToday = false;
   for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
-    std::string entry;
-    try {
-      entry = it->path().filename().u8string();
-    } catch (const std::system_error&) {
-      continue;
-    }
+    std::string entry;  // a name without a UTF-8 text is no journal of this program
+    if (!Utf8OfPath(it->path().filename(), &entry)) continue;
     if (!IsJournalFileName(entry.c_str())) continue;
     std::error_code sizeError;
     const std::uintmax_t size = it->file_size(sizeError);
@@ -131,7 +112,7 @@ void PruneJournals(const fs::path& where, const char* today) {
   if (!haveToday) journals.push_back({today, 0, true});
   for (const std::string& old : RecordsToPrune(journals, kJournalFolderLimitBytes, 0)) {
     std::error_code removeError;
-    fs::remove(where / fs::u8path(old), removeError);
+    fs::remove(where / old, removeError);  // a journal's name: ASCII
   }
 }
 
@@ -154,11 +135,16 @@ bool JournalDailyFile::OpenFor(const char* name) {
   Close();
   std::snprintf(tried_, sizeof tried_, "%s", name);
   std::error_code error;
-  const fs::path where = fs::u8path(folder_);
+  fs::path where;
+  std::string path;
+  // A folder that is no UTF-8 names no file: refused like one that cannot be made.
+  if (!Utf8Path(folder_.c_str(), &where)) {
+    lastFailure_ = FileOutcome::OpenFailed;
+    return false;
+  }
   fs::create_directories(where, error);
   PruneJournals(where, name);
-  const std::string path = (where / fs::u8path(name)).u8string();
-  file_ = OpenUtf8File(path, "a+b");
+  if (Utf8OfPath(where / name, &path)) file_ = OpenUtf8File(path.c_str(), "a+b");
   if (file_ == nullptr) {
     lastFailure_ = FileOutcome::OpenFailed;
     return false;

@@ -14,6 +14,8 @@
 #include "records/journal_line.h"
 #include "records/wall_time.h"
 
+// The longest line a reader takes (a whole text in UTF-8, quotes doubled).
+constexpr std::size_t kJournalLongestLine = 4 * kJournalTextCapacity + 256;
 // The length of a day's file name, orb-journal-YYYYMMDD.csv.
 constexpr std::size_t kJournalFileNameLength = 24;
 
@@ -27,9 +29,6 @@ constexpr std::uint64_t kJournalFolderLimitBytes = std::uint64_t{20} << 20;
 // blank lines, a cut last line and lines that are no event are skipped. An
 // absent file gives none.
 std::vector<JournalEvent> ReadJournalFile(const std::string& path);
-
-// Opens a file by its UTF-8 path (wide on Windows); null when it cannot.
-std::FILE* OpenUtf8File(const std::string& path, const char* mode);
 
 // The daily file, on the record writer's thread only: each event goes to
 // the file of its own local date, opened for appending (a header when it is
@@ -60,5 +59,6 @@ class JournalDailyFile {
   char tried_[kJournalRecordNameCapacity] = {};
   FileEncoding encoding_ = FileEncoding::Utf8;  // of the open file
   FileOutcome lastFailure_ = FileOutcome::Ok;
-  char line_[1024] = {};
+  // The text in UTF-8 (two bytes a Cyrillic letter), its quotes doubled.
+  char line_[4 * kJournalTextCapacity + 256] = {};
 };

@@ -23,14 +23,19 @@ enum class JournalKind : std::uint8_t {
   Confirmed,
   Unconfirmed,
   ReadBack,
+  Alarm,         // an alarm came
+  AlarmGone,     // an alarm went
+  Acknowledged,  // the operator acknowledged an alarm
+  Program,       // the program's start and end
 };
-constexpr int kJournalKindCount = 9;
+constexpr int kJournalKindCount = 13;
 
 // The fixed identifiers of the file: "link", "session", "failure", ...
 const char* JournalKindName(JournalKind kind);
 bool JournalKindOfName(const char* name, JournalKind* kind);
 
-constexpr std::size_t kJournalTextCapacity = 256;
+// Room for a parameters write that names all its values with their labels.
+constexpr std::size_t kJournalTextCapacity = 1024;
 // Room for the longest session record name (a site's in UTF-8).
 constexpr std::size_t kJournalRecordNameCapacity = 128;
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/utf8_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -11,11 +13,8 @@ namespace {
 // The file name in UTF-8; empty for a name that has none (a broken UTF-16
 // name on Windows), which is then no record of this program.
 std::string Utf8NameOf(const fs::path& path) {
-  try {
-    return path.filename().u8string();
-  } catch (const std::system_error&) {
-    return std::string();
-  }
+  std::string name;
+  return Utf8OfPath(path.filename(), &name) ? name : std::string();
 }
 
 bool PruneOrderBefore(const RecordFileEntry& a, const RecordFileEntry& b) {
@@ -29,11 +28,7 @@ bool PruneOrderBefore(const RecordFileEntry& a, const RecordFileEntry& b) {
 // The folder as a path, created with its parents; false when it is none.
 bool MakeFolder(const std::string& folder, fs::path* where) {
   std::error_code error;
-  try {
-    *where = fs::u8path(folder);  // a UTF-8 path, whatever the system's code page
-  } catch (const std::system_error&) {
-    return false;
-  }
+  if (!Utf8Path(folder.c_str(), where)) return false;  // a UTF-8 path, whatever the code page
   fs::create_directories(*where, error);
   return fs::is_directory(*where, error);
 }
@@ -81,10 +76,7 @@ bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::
   for (int attempt = 0; attempt < 60; ++attempt) {
     std::error_code error;
     const fs::path candidate = where / fs::u8path(RecordNameForStart(sessionStart));
-    if (!fs::exists(candidate, error) && !error) {
-      *path = candidate.u8string();
-      return true;
-    }
+    if (!fs::exists(candidate, error) && !error) return Utf8OfPath(candidate, path);
     sessionStart.unixMs += 1000;
   }
   return false;
@@ -95,6 +87,5 @@ bool PrepareRecordPart(const std::string& folder, const SessionRecordName& part,
   fs::path where;
   if (!MakeFolder(folder, &where)) return false;
   PruneRecords(where, &part);
-  *path = (where / fs::u8path(RecordNameOf(part))).u8string();
-  return true;
+  return Utf8OfPath(where / fs::u8path(RecordNameOf(part)), path);
 }

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "link/utf8_file.h"
+#include "files/utf8_file.h"
 #include "records/csv_reading.h"
 #include "records/record_columns.h"
 #include "records/record_names.h"
@@ -59,11 +59,7 @@ RecordReadStatus StatusOfPath(const std::string& path) {
   if (path.empty()) return RecordReadStatus::Missing;
   std::error_code error;
   fs::path where;
-  try {
-    where = fs::u8path(path);
-  } catch (const std::system_error&) {
-    return RecordReadStatus::Missing;
-  }
+  if (!Utf8Path(path.c_str(), &where)) return RecordReadStatus::Missing;
   const fs::file_status status = fs::status(where, error);
   if (status.type() == fs::file_type::not_found) return RecordReadStatus::Missing;
   if (status.type() == fs::file_type::directory) return RecordReadStatus::Folder;
@@ -147,7 +143,12 @@ bool ParseRecordRow(const char* line, std::size_t length, RecordRow* row) {
   return ParseRecordRow(WrittenLayout(), line, length, row);
 }
 
-RecordReading ReadRecordText(const char* bytes, std::size_t length) {
+namespace {
+
+// The text of one file of a reading whose progress counts `before` bytes
+// of the files read before it.
+RecordReading ReadRecordTextFrom(const char* bytes, std::size_t length, ReadProgress* progress,
+                                 std::uint64_t before) {
   RecordReading reading;
   const bool marked = HasUtf8Mark(std::string_view(bytes, length));
   std::size_t at = marked ? kUtf8MarkLength : 0;
@@ -162,6 +163,10 @@ RecordReading ReadRecordText(const char* bytes, std::size_t length) {
   at = next;
   std::size_t lineNumber = 1;
   while (at < length) {
+    if (progress != nullptr && (lineNumber & 4095) == 0) {
+      progress->done.store(before + at, std::memory_order_relaxed);
+      if (progress->stop.load(std::memory_order_relaxed)) break;
+    }
     ++lineNumber;
     if (!LineAt(bytes, length, at, &end, &next)) {
       if (IsBlank(bytes + at, length - at)) break;  // trailing blanks end no row
@@ -185,7 +190,8 @@ RecordReading ReadRecordText(const char* bytes, std::size_t length) {
   return reading;
 }
 
-RecordReading ReadRecordFile(const std::string& path) {
+RecordReading ReadPartFile(const std::string& path, ReadProgress* progress,
+                           std::uint64_t before) {
   RecordReading refused;
   refused.status = StatusOfPath(path);
   if (refused.status != RecordReadStatus::Whole) return refused;
@@ -213,46 +219,67 @@ RecordReading ReadRecordFile(const std::string& path) {
     return refused;
   }
   bytes.resize(got);
-  return ReadRecordText(bytes.data(), bytes.size());
+  return ReadRecordTextFrom(bytes.data(), bytes.size(), progress, before);
+}
+
+std::uint64_t SizeOf(const std::string& path) {
+  std::error_code error;
+  fs::path where;
+  if (!Utf8Path(path.c_str(), &where)) return 0;
+  const std::uintmax_t size = fs::file_size(where, error);
+  return error ? 0 : size;
+}
+
+}  // namespace
+
+RecordReading ReadRecordText(const char* bytes, std::size_t length, ReadProgress* progress) {
+  return ReadRecordTextFrom(bytes, length, progress, 0);
+}
+
+RecordReading ReadRecordFile(const std::string& path, ReadProgress* progress) {
+  if (progress != nullptr) progress->total.store(SizeOf(path), std::memory_order_relaxed);
+  return ReadPartFile(path, progress, 0);
 }
 
 std::vector<std::string> SessionRecordParts(const std::string& path) {
   std::vector<std::string> parts{path};
   fs::path where;
-  try {
-    where = fs::u8path(path);
-  } catch (const std::system_error&) {
-    return parts;
-  }
+  std::string askedName;
+  if (!Utf8Path(path.c_str(), &where) || !Utf8OfPath(where.filename(), &askedName)) return parts;
   SessionRecordName asked;
-  if (!ParseSessionRecordName(where.filename().u8string(), &asked)) return parts;
+  if (!ParseSessionRecordName(askedName, &asked)) return parts;
   std::vector<SessionRecordName> found;
   std::error_code error;
   const fs::path folder = where.has_parent_path() ? where.parent_path() : fs::path(".");
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     SessionRecordName name;
     std::string text;
-    try {
-      text = it->path().filename().u8string();
-    } catch (const std::system_error&) {
-      continue;
-    }
+    if (!Utf8OfPath(it->path().filename(), &text)) continue;
     if (ParseSessionRecordName(text, &name) && SameSession(name, asked)) found.push_back(name);
   }
   if (found.empty()) return parts;
   std::sort(found.begin(), found.end(), RecordNameBefore);
   parts.clear();
   for (const SessionRecordName& name : found) {
-    parts.push_back(where.has_parent_path() ? (folder / fs::u8path(RecordNameOf(name))).u8string()
-                                            : RecordNameOf(name));
+    std::string part = RecordNameOf(name);
+    if (where.has_parent_path() && !Utf8OfPath(folder / fs::u8path(part), &part)) continue;
+    parts.push_back(part);
   }
+  if (parts.empty()) parts.push_back(path);
   return parts;
 }
 
-RecordReading ReadSessionRecord(const std::vector<std::string>& paths) {
+RecordReading ReadSessionRecord(const std::vector<std::string>& paths, ReadProgress* progress) {
+  std::vector<std::uint64_t> sizes;
+  std::uint64_t total = 0;
+  for (const std::string& path : paths) total += sizes.emplace_back(SizeOf(path));
+  if (progress != nullptr) progress->total.store(total, std::memory_order_relaxed);
   RecordReading joined;
+  std::uint64_t before = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    RecordReading part = ReadRecordFile(paths[i]);
+    if (progress != nullptr && progress->stop.load(std::memory_order_relaxed)) break;
+    RecordReading part = ReadPartFile(paths[i], progress, before);
+    before += sizes[i];
     if (i == 0 && RecordWasRefused(part.status)) return part;
     if (i == 0) joined.status = RecordReadStatus::Whole;
     const bool note = joined.status == RecordReadStatus::Whole;

@@ -5,7 +5,9 @@
 // stopped. Blank lines are skipped; lines may end in CR LF or LF. A file
 // that cannot be read is refused with its cause.
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,10 +53,20 @@ struct RecordLayout {
 // must hold the time and at least one value the program knows.
 bool ReadRecordHeader(const char* line, std::size_t length, bool utf8, RecordLayout* layout);
 
+// What a reading on another thread has done so far, and its stop: the
+// bytes of the text read (of `total`); once `stop` is set the reading ends
+// at the next line as if the text ended there.
+struct ReadProgress {
+  std::atomic<std::uint64_t> done{0};
+  std::atomic<std::uint64_t> total{0};
+  std::atomic<bool> stop{false};
+};
+
 // The text of a record file, as read whole.
-RecordReading ReadRecordText(const char* bytes, std::size_t length);
+RecordReading ReadRecordText(const char* bytes, std::size_t length,
+                             ReadProgress* progress = nullptr);
 // The file at a UTF-8 path.
-RecordReading ReadRecordFile(const std::string& path);
+RecordReading ReadRecordFile(const std::string& path, ReadProgress* progress = nullptr);
 
 // The files of the session that the file at `path` belongs to, in order,
 // from its folder: the parts a session was split into. Only `path` itself
@@ -62,7 +74,8 @@ RecordReading ReadRecordFile(const std::string& path);
 std::vector<std::string> SessionRecordParts(const std::string& path);
 // The files in order as one record: their rows joined; the status of the
 // first file that is not whole (a refused first file refuses the whole).
-RecordReading ReadSessionRecord(const std::vector<std::string>& paths);
+RecordReading ReadSessionRecord(const std::vector<std::string>& paths,
+                                ReadProgress* progress = nullptr);
 
 // One row back from its line (without its line end) in the columns the
 // program writes; false when it is none.

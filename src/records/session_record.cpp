@@ -4,13 +4,7 @@
 #include <cstring>
 #include <string>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-#include "link/utf8_file.h"
+#include "files/utf8_file.h"
 #include "records/record_columns.h"
 #include "records/text_encoding.h"
 
@@ -96,12 +90,7 @@ bool StdRecordFile::Open(const char* path) {
 bool StdRecordFile::CutBack(std::uint64_t size) {
   auto* file = static_cast<std::FILE*>(file_);
   if (file == nullptr) return false;
-#ifdef _WIN32
-  const bool cut = _chsize_s(_fileno(file), static_cast<long long>(size)) == 0;
-#else
-  const bool cut = ::ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
-#endif
-  return cut && std::fseek(file, 0, SEEK_END) == 0;
+  return TruncateOpenFile(file, size) && std::fseek(file, 0, SEEK_END) == 0;
 }
 
 bool StdRecordFile::Append(const char* bytes, std::size_t length) {

@@ -10,6 +10,7 @@
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_front_win32.h"
+#include "win32/window_thunk_win32.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool TrendWindow::RegisterClassOnce(HINSTANCE instance) {
   if (GetClassInfoW(instance, className.c_str(), &existing)) return true;
   WNDCLASSW windowClass = {};
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = &TrendWindow::WindowProc;
+  windowClass.lpfnWndProc = &OwnedWindowProc<TrendWindow>;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, iconName.c_str());
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS));
@@ -86,7 +87,7 @@ void TrendWindow::LeaveToProcessEnd() {
   if (window_ != nullptr && IsWindow(window_)) {
     KillTimer(window_, kRefreshTimerId);
     // Its messages, if any still came, go to the default procedure.
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    UntieWindow(window_);
   }
   window_ = nullptr;
 }
@@ -301,22 +302,16 @@ void TrendWindow::SetSpanIndex(int index) {
   if (window_ != nullptr) UpdateScrollBar();
 }
 
-LRESULT CALLBACK TrendWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TrendWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+LRESULT TrendWindow::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCDESTROY) {
-    self->window_ = nullptr;
-    self->spanButtons_[0] = self->spanButtons_[1] = self->spanButtons_[2] = nullptr;
-    self->openButton_ = self->liveButton_ = self->scrollBar_ = self->readoutText_ = nullptr;
-    self->mouseX_ = -1;
+    window_ = nullptr;
+    spanButtons_[0] = spanButtons_[1] = spanButtons_[2] = nullptr;
+    openButton_ = liveButton_ = scrollBar_ = readoutText_ = nullptr;
+    mouseX_ = -1;
     return DefWindowProcW(window, message, wParam, lParam);
   }
-  if (self->window_ == nullptr) self->window_ = window;
-  return self->HandleMessage(message, wParam, lParam);
+  if (window_ == nullptr) window_ = window;
+  return HandleMessage(message, wParam, lParam);
 }
 
 LRESULT TrendWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -117,6 +117,62 @@ class JournalWindowTest(JournalCase):
                              ("канал", "Канал закрыт: завершение работы программы")])
 
 
+class JournalColumnsCase(JournalCase):
+    """The journal window at a display's resolution: every column as wide as
+    its widest text, measured by the driver in the dialog font of that
+    resolution; a wider window widens only the text column."""
+    dpi = 96
+    screenshot = None
+
+    def prepare_settings(self):
+        super().prepare_settings()
+        self.addCleanup(self.prefix.set_log_pixels, 96)
+        self.prefix.set_log_pixels(self.dpi)
+
+    def assert_columns_fit(self, fit):
+        columns = fit["columns"]
+        for index, column in enumerate(columns[:2]):
+            self.assertLessEqual(column["widest"], column["width"],
+                                 "column %d cut: %r" % (index, column))
+            self.assertLessEqual(column["left"] + column["width"], columns[index + 1]["left"], fit)
+        self.assertLessEqual(columns[2]["widest"], fit["text_room"], fit)
+
+    def test_every_columns_widest_text_is_whole(self):
+        self.start_session()
+        self.assert_waits("enabled %d 1" % panels.QA_MODE_BUTTON)
+        self.drive.click(panels.QA_MODE_BUTTON)
+        self.drive.press("F3")
+        self.wait_for_lines([("эхо", "Подтверждено: " + MODE_COMMAND)])
+        fit = self.drive.ok("journal-fit")
+        self.assertEqual(fit["dpi"], self.dpi)
+        self.assert_columns_fit(fit)
+        print("columns at %d DPI: %r" % (self.dpi, fit["columns"]))
+        if self.screenshot:
+            whole = os.path.join(self.dir, "screen.png")
+            if self.rig.display.screenshot(whole):
+                crop(whole, self.drive.journal()["frame"], os.path.join(self.dir, self.screenshot))
+
+        frame = self.drive.journal()["frame"]
+        wider = self.drive.ok("journal-resize %d %d" % (frame["width"] + 200, frame["height"]))
+        self.assert_columns_fit(wider)
+        for before, after in zip(fit["columns"][:2], wider["columns"][:2]):
+            self.assertEqual((before["left"], before["width"]), (after["left"], after["width"]))
+        self.assertEqual(wider["columns"][2]["width"] - fit["columns"][2]["width"], 200, wider)
+
+
+class JournalAt100PercentTest(JournalColumnsCase):
+    dpi = 96
+    screenshot = "journal-100.png"
+
+
+class JournalAt150PercentTest(JournalColumnsCase):
+    dpi = 144
+    screenshot = "journal-150.png"
+
+
+del JournalColumnsCase  # a base, not a case of its own
+
+
 class UnwritableJournalTest(JournalCase):
     def prepare_settings(self):
         super().prepare_settings()
