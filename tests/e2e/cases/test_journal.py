@@ -181,14 +181,14 @@ class UnwritableJournalTest(JournalCase):
         os.makedirs(os.path.join(self.records, "orb-journal-%s.csv" % today))
 
     def test_a_folder_in_place_of_todays_file_is_told_in_the_status_bar(self):
-        self.open_link_to_com1()  # the link's event is the first the journal loses
+        # The program's start is the first event the journal cannot keep.
         seen = []
 
         def told():
             seen.append(self.drive.status())
             return seen[-1] == texts.JOURNAL_FAILED
         self.assertTrue(wait_until(told, 10, step=0.1), seen)
-        # The session's record goes on beside it.
-        self.set_address("01")
-        self.wait_for_requests(6)
+        # The session's record goes on beside it, and nothing more is said.
+        self.start_session()
         self.assertTrue(wait_until(lambda: glob.glob(os.path.join(self.records, "orb-2*.csv")), 10))
+        self.assertNotEqual(self.drive.status(), texts.JOURNAL_FAILED)
