@@ -32,6 +32,11 @@
 #include "journal/event_journal.h"
 #include "journal/writer_journal_output.h"
 #include "win32/clock_win32.h"
+#include "win32/alarm_window_win32.h"
+#include "win32/report_dialog_win32.h"
+#include "alarms/alarm_journal.h"
+#include "alarms/alarm_list.h"
+#include "alarms/failure_codes.h"
 
 class MainWindow {
  public:
@@ -62,6 +67,8 @@ class MainWindow {
   void ShowTrends();
   // F3 and the system menu's "Журнал событий...": the same for the journal.
   void ShowJournal();
+  // F4 and the system menu's "Тревоги...": the alarm list.
+  void ShowAlarms();
   // F1 in the trend or journal window: the help at that window's page.
   void ShowHelpAt(const char* pageId);
   // "/view FILE" of the command line: the trend window with that record.
@@ -95,6 +102,16 @@ class MainWindow {
   // The trends and the session record.
   void StartRecords();
   void AddTrendsMenuItem();
+  // The alarm list at start: the meanings of the failure codes, the alarms
+  // of today's and yesterday's journals, the operator's choice that the list
+  // opens by itself; then the list hears the terminal.
+  void StartAlarms(const std::string& folder, const std::vector<JournalEvent>& today);
+  // Each PeekTimer tick: the caption and taskbar button flash from a new
+  // alarm until every alarm is acknowledged or the list comes to the front.
+  void WatchAlarms();
+  void FlashForAlarms(bool on);
+  // The site and the record folder of a shift report.
+  ReportSite ReportSiteOfNow();
 
   // A modal error box owned by the main window, then the window is destroyed.
   void ShowFatalError(const char* text);
@@ -146,6 +163,17 @@ class MainWindow {
   WriterJournalOutput journalOutput_{recordWriter_};
   Journal journal_{clock_, &journalOutput_};
   JournalWindow journalWindow_{journal_};
+  // The alarm list, its journal and its window; the shift report's dialog.
+  FailureCodes failureCodes_;
+  AlarmList alarms_;
+  JournalAlarmSink alarmSink_{journal_, failureCodes_};
+  AlarmWindow alarmWindow_{alarms_, failureCodes_, clock_};
+  ReportDialog reportDialog_{recordWriter_, clock_};
+  std::string recordFolder_;
+  std::uint32_t alarmSeen_ = 0;  // the newest alarm the flashing has answered
+  bool alarmsWatched_ = false;   // the first tick has seen the rebuilt list
+  bool flashing_ = false;
+  bool alarmListOpensItself_ = false;
 
   std::string viewPath_;  // UTF-8; empty without "/view"
 

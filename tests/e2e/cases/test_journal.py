@@ -117,6 +117,57 @@ class JournalWindowTest(JournalCase):
                              ("канал", "Канал закрыт: завершение работы программы")])
 
 
+class JournalFilterFindAndHelpTest(JournalCase):
+    """The window's bar as the operator uses it: each group shows only its
+    kinds and "все события" all of them again; the search steps through the
+    lines that hold the text; F1 opens the help at the window's page, in the
+    journal and in the trend window."""
+
+    GROUPS = {1: {"отказ", "сеть", "режим", "тревога", "тревога снята", "квитировано"},
+              2: {"команда", "эхо", "без эха", "считывание"},
+              3: {"канал", "сеанс", "программа"}}
+
+    def test_groups_search_and_f1(self):
+        self.start_session()
+        self.assert_waits("enabled %d 1" % panels.QA_MODE_BUTTON)
+        self.drive.click(panels.QA_MODE_BUTTON)
+        self.sim.command("set failure 5")
+        time.sleep(5)
+        self.sim.command("set failure 0")
+        self.drive.press("F3")
+        everything = self.wait_for_lines([("эхо", "Подтверждено: " + MODE_COMMAND),
+                                          ("отказ", "Отказ снят (был код 5)")])
+        for group, kinds in self.GROUPS.items():
+            with self.subTest(group=group):
+                shown = kinds_and_texts(self.drive.ok("journal-filter %d" % group)["lines"])
+                self.assertTrue(shown, group)
+                self.assertLessEqual({kind for kind, _ in shown}, kinds, shown)
+                wanted = [line for line in everything if line[0] in kinds]
+                self.assertEqual(shown[:len(wanted)], wanted)
+        again = kinds_and_texts(self.drive.ok("journal-filter 0")["lines"])
+        self.assertEqual(again[:len(everything)], everything)
+
+        first = self.drive.ok("journal-find код 5")
+        self.assertEqual(first["selected_count"], 1, first)
+        self.assertIn("Отказ: код 5", first["lines"][first["caret"]])
+        second = self.drive.ok("journal-find код 5")
+        self.assertIn("Отказ снят (был код 5)", second["lines"][second["caret"]])
+        missing = self.drive.ok("journal-find такого текста нет")
+        self.assertEqual(missing["caret"], second["caret"])
+
+        for key, page in (("F3", "Журнал событий"), ("F2", "Тренды и запись сеанса")):
+            with self.subTest(window=key):
+                self.drive.press(key)
+                self.drive.press("F1")
+                found = {}
+
+                def at_page():
+                    state = self.drive.ok("help")
+                    found["help"] = state
+                    return state.get("open") and state["contents"][state["selected"]] == page
+                self.assertTrue(wait_until(at_page, 20, step=0.3), found.get("help"))
+
+
 class JournalColumnsCase(JournalCase):
     """The journal window at a display's resolution: every column as wide as
     its widest text, measured by the driver in the dialog font of that
@@ -163,6 +214,20 @@ class JournalColumnsCase(JournalCase):
 class JournalAt100PercentTest(JournalColumnsCase):
     dpi = 96
     screenshot = "journal-100.png"
+
+    def test_a_change_of_resolution_lays_the_columns_out_anew(self):
+        """WM_DPICHANGED (a monitor of another scale; the driver sends it, as
+        Wine never does): the columns fit their texts in the new font."""
+        self.start_session()
+        self.drive.press("F3")
+        self.wait_for_lines([("сеанс", "Сеанс начат: адрес 01")])
+        widths = {}
+        for dpi in (144, 192, 96):
+            with self.subTest(dpi=dpi):
+                fit = self.drive.ok("journal-dpichanged %d" % dpi)
+                self.assert_columns_fit(fit)
+                widths[dpi] = fit["columns"][0]["width"]
+        self.assertGreater(widths[144], widths[96] * 1.3, widths)
 
 
 class JournalAt150PercentTest(JournalColumnsCase):

@@ -12,7 +12,9 @@
 #include "text_codec.h"
 #include "text_fit.h"
 #include "trend_window.h"
+#include "alarm_window.h"
 #include "journal_window.h"
+#include "message_box.h"
 #include "win32/shell_names.h"
 #include "win32/tone_win32.h"
 #include "window_reads.h"
@@ -159,7 +161,50 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     return "{\"ok\":true}";
   }
   if (verb == "journal") return JournalWindowState(orb_);
+  if (verb == "alarms") return AlarmWindowState(orb_);
+  if (verb == "alarms-menu" || verb == "report-menu") {
+    // The report's item is in the trend window's system menu.
+    const HWND target = verb == "alarms-menu" ? orb_.Main()
+                                              : FindTrendWindow(orb_);
+    const UINT command = verb == "alarms-menu" ? shell_names::kAlarmsMenuCommand
+                                               : shell_names::kReportMenuCommand;
+    if (target == nullptr || !PostMessageA(target, WM_SYSCOMMAND, command, 0)) {
+      return Failure("WM_SYSCOMMAND could not be posted");
+    }
+    Sleep(300);
+    return verb == "alarms-menu" ? AlarmWindowState(orb_) : ReportDialogState(orb_);
+  }
+  if (verb == "alarms-click" || verb == "report-click") {
+    const wchar_t* className =
+        verb == "alarms-click" ? shell_names::kAlarmWindowClass : shell_names::kReportDialogClass;
+    if (!ClickWindowButton(orb_, className, args)) return Failure("no such button");
+    Sleep(200);
+    return verb == "alarms-click" ? AlarmWindowState(orb_) : ReportDialogState(orb_);
+  }
+  if (verb == "report") return ReportDialogState(orb_);
+  if (verb == "ctrl-enter") {
+    std::string error;
+    if (!PressWithControl(orb_, VK_RETURN, error)) return Failure(error.c_str());
+    Sleep(200);
+    return AlarmWindowState(orb_);
+  }
+  if (verb == "msgbox-no") {
+    const HWND box = FindMessageBox(orb_.ProcessId());
+    if (box == nullptr || !AnswerNo(box)) return Failure("no message box");
+    return "{\"ok\":true}";
+  }
   if (verb == "journal-fit") return JournalFitAnswer(orb_);
+  if (verb == "journal-find") return JournalFind(orb_, args);
+  if (verb == "journal-dpichanged") {
+    long dpi = 0;
+    if (!ParseInt(args, dpi) || dpi < 48 || dpi > 480) return Failure("journal-dpichanged DPI");
+    return JournalDpiChanged(orb_, static_cast<int>(dpi));
+  }
+  if (verb == "journal-filter") {
+    long filter = 0;
+    if (!ParseInt(args, filter) || filter < 0 || filter > 3) return Failure("journal-filter 0..3");
+    return JournalChooseFilter(orb_, static_cast<int>(filter));
+  }
   if (verb == "journal-resize") {
     long width = 0;
     long height = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dpi_change.h"
 #include "win32/dpi_win32.h"
 
 #include "window_reads.h"
@@ -15,6 +16,7 @@ namespace {
 struct Search {
   DWORD processId;
   HWND found;
+  const wchar_t* className;
 };
 
 BOOL CALLBACK JournalOfProcess(HWND window, LPARAM context) {
@@ -23,7 +25,7 @@ BOOL CALLBACK JournalOfProcess(HWND window, LPARAM context) {
   GetWindowThreadProcessId(window, &processId);
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
-  if (processId == search->processId && std::wstring(name) == shell_names::kJournalWindowClass) {
+  if (processId == search->processId && std::wstring(name) == search->className) {
     search->found = window;
     return FALSE;
   }
@@ -101,7 +103,7 @@ std::vector<RECT> TitleBoxes(HWND journal, HWND list) {
 
 }  // namespace
 
-std::string JournalFitAnswer(const OrbWindow& orb) {
+std::string JournalFitAnswer(const OrbWindow& orb, int dpiGiven) {
   const HWND journal = FindJournal(orb);
   if (journal == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
   const HWND list = FindWindowExW(journal, nullptr, L"LISTBOX", nullptr);
@@ -109,7 +111,7 @@ std::string JournalFitAnswer(const OrbWindow& orb) {
   if (list == nullptr || titles.size() != 3) {
     return "{\"ok\":false,\"error\":\"no list or not three titles\"}";
   }
-  const int dpi = WindowDpi(journal);
+  const int dpi = dpiGiven > 0 ? dpiGiven : WindowDpi(journal);
   bool owned = false;
   HFONT font = CreateDialogFontForDpi(dpi, &owned);
   HDC screen = GetDC(nullptr);
@@ -155,6 +157,19 @@ std::string JournalFitAnswer(const OrbWindow& orb) {
   return answer;
 }
 
+std::string JournalDpiChanged(const OrbWindow& orb, int dpi) {
+  const HWND journal = FindJournal(orb);
+  if (journal == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
+  RECT frame{};
+  GetWindowRect(journal, &frame);
+  const int was = WindowDpi(journal);
+  RECT suggested = frame;
+  suggested.right = frame.left + MulDiv(frame.right - frame.left, dpi, was);
+  suggested.bottom = frame.top + MulDiv(frame.bottom - frame.top, dpi, was);
+  if (!SendDpiChanged(orb, journal, dpi, suggested)) return "{\"ok\":false,\"error\":\"not sent\"}";
+  return JournalFitAnswer(orb, dpi);
+}
+
 std::string JournalResize(const OrbWindow& orb, int width, int height) {
   const HWND journal = FindJournal(orb);
   if (journal == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
@@ -163,10 +178,49 @@ std::string JournalResize(const OrbWindow& orb, int width, int height) {
   return JournalFitAnswer(orb);
 }
 
+namespace {
+
+HWND ChildOfClass(HWND parent, const wchar_t* className) {
+  return FindWindowExW(parent, nullptr, className, nullptr);
+}
+
+}  // namespace
+
+std::string JournalChooseFilter(const OrbWindow& orb, int filter) {
+  const HWND journal = FindJournal(orb);
+  const HWND box = journal != nullptr ? ChildOfClass(journal, L"COMBOBOX") : nullptr;
+  if (box == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
+  SendWithTimeout(box, CB_SETCURSEL, static_cast<WPARAM>(filter), 0);
+  SendWithTimeout(journal, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  return JournalWindowState(orb);
+}
+
+std::string JournalFind(const OrbWindow& orb, const std::string& text) {
+  const HWND journal = FindJournal(orb);
+  const HWND edit = journal != nullptr ? ChildOfClass(journal, L"EDIT") : nullptr;
+  const HWND button = journal != nullptr ? ChildOfClass(journal, L"BUTTON") : nullptr;
+  if (edit == nullptr || button == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::vector<wchar_t> wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
+  SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.data()), SMTO_ABORTIFHUNG,
+                      kReplyTimeoutMs, nullptr);
+  SendWithTimeout(journal, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  return JournalWindowState(orb);
+}
+
 std::string JournalWindowState(const OrbWindow& orb) {
-  Search search{orb.ProcessId(), nullptr};
+  return ListWindowState(orb, shell_names::kJournalWindowClass);
+}
+
+HWND FindProgramWindow(const OrbWindow& orb, const wchar_t* className) {
+  Search search{orb.ProcessId(), nullptr, className};
   EnumWindows(&JournalOfProcess, reinterpret_cast<LPARAM>(&search));
-  const HWND journal = search.found;
+  return search.found;
+}
+
+std::string ListWindowState(const OrbWindow& orb, const wchar_t* className) {
+  const HWND journal = FindProgramWindow(orb, className);
   if (journal == nullptr) return "{\"ok\":true,\"open\":false}";
   std::string answer = "{\"ok\":true,\"open\":true,\"foreground\":";
   answer += GetForegroundWindow() == journal ? "true" : "false";
@@ -180,6 +234,15 @@ std::string JournalWindowState(const OrbWindow& orb) {
             ",\"width\":" + std::to_string(frame.right - frame.left) +
             ",\"height\":" + std::to_string(frame.bottom - frame.top) + "}";
   const HWND list = FindWindowExW(journal, nullptr, L"LISTBOX", nullptr);
+  DWORD_PTR caret = 0;
+  DWORD_PTR selectedCount = 0;
+  if (list != nullptr) {
+    SendMessageTimeoutW(list, LB_GETCARETINDEX, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &caret);
+    SendMessageTimeoutW(list, LB_GETSELCOUNT, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &selectedCount);
+  }
+  answer += ",\"caret\":" + std::to_string(static_cast<long long>(static_cast<LRESULT>(caret))) +
+            ",\"selected_count\":" +
+            std::to_string(static_cast<long long>(static_cast<LRESULT>(selectedCount)));
   answer += ",\"lines\":[";
   DWORD_PTR entries = 0;
   if (list != nullptr) {

@@ -134,6 +134,33 @@ class Driver:
     def journal_menu(self):
         return self.ok("journal-menu")
 
+    def alarms(self):
+        """The alarm window's state, its lines ("kind\tmeaning\tcame\twent\tstate\tack")
+        and whether the main window flashes."""
+        return self.ok("alarms")
+
+    def alarms_menu(self):
+        return self.ok("alarms-menu")
+
+    def alarms_click(self, text):
+        return self.ok("alarms-click %s" % text)
+
+    def ctrl_enter(self):
+        return self.ok("ctrl-enter")
+
+    def report_menu(self):
+        """"Отчёт за смену..." of the trend window's system menu."""
+        return self.ok("report-menu")
+
+    def report(self):
+        return self.ok("report")
+
+    def report_click(self, text):
+        return self.ok("report-click %s" % text)
+
+    def msgbox_no(self):
+        return self.ok("msgbox-no")
+
     def trends_menu(self):
         return self.ok("trends-menu")
 
