@@ -180,7 +180,8 @@ class HostileFilesTest(RecordViewCase):
                 self.assertIsNotNone(shown, "no message")
                 self.assertIn(text, shown)
                 self.assertIn(os.path.basename(path), shown)
-                self.assertFalse(self.drive.trends()["open"])
+                self.assertTrue(wait_until(lambda: not self.drive.trends()["open"], 5, step=0.2),
+                                "the trend window opened for the file closes")
         shown = self.view_and_take_box(header_only)
         self.assertEqual(shown, os.path.basename(header_only) + ": " + texts.RECORD_NO_ROWS)
         self.assertTrue(self.drive.trends()["open"])
