@@ -60,7 +60,9 @@ void RunMessageLoop(MainWindow& mainWindow) {
 
 int RunProgram(HINSTANCE instance, const char* commandLineRest, int showCommand) {
   SingleInstanceLock singleInstance;
-  if (!singleInstance.Acquire(shell_names::kWindowClass)) return 0;
+  char viewPath[4 * MAX_PATH] = {};
+  if (!FindViewSwitch(commandLineRest, viewPath, sizeof viewPath)) viewPath[0] = '\0';
+  if (!singleInstance.Acquire(shell_names::kWindowClass, viewPath)) return 0;
   DeclareDpiAwareness();
 
   INITCOMMONCONTROLSEX commonControls = {sizeof commonControls, ICC_BAR_CLASSES};

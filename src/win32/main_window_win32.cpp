@@ -90,10 +90,10 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       useHayes_(ChooseHayes(commandLineRest)),
       tapi_(instance),
       hayes_(modemPort_, clock_),
-      telephony_(useHayes_ ? static_cast<Telephony&>(hayes_) : static_cast<Telephony&>(tapi_)),
+      dialler_(useHayes_ ? static_cast<Dialler&>(hayes_) : static_cast<Dialler&>(tapi_)),
       queue_(sharedObjects_.Lock()),
       link_(port_),
-      terminal_(TerminalSeams{shownControls_, settings_, telephony_, sharedObjects_.Signals(),
+      terminal_(TerminalSeams{shownControls_, settings_, dialler_, sharedObjects_.Signals(),
                               queue_, link_, tone_}),
       pollContext_{queue_, sharedObjects_.Signals(), link_, clock_, pollStop_, terminal_},
       lineLog_(LineLogPathOf(commandLineRest).FittingOrEmpty(), clock_, recordWriter_,
@@ -200,6 +200,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case Win32Tone::kToneCountMessage:
       return wParam == 0 ? tone_.Requested() : tone_.Sounded();
+    case WM_COPYDATA:
+      return ViewHandedRecord(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     default:
       if (IsUnhandledColourRequest(message)) return 0;
       break;
@@ -294,6 +296,7 @@ void MainWindow::StartRecords() {
   journal_.ProgramStarted(ORB_PROGRAM_VERSION);
   trendWindow_.SetRecordFolder(folder);
   journalWindow_.SetRecordFolder(folder);
+  history_.Start(folder, clock_.Now().unixMs);
 }
 
 void MainWindow::StartAlarms(const std::string& folder, const std::vector<JournalEvent>& today) {
@@ -399,6 +402,17 @@ void MainWindow::ShowJournal() {
   journalWindow_.ShowInFront(instance_);
 }
 
+bool MainWindow::ViewHandedRecord(const COPYDATASTRUCT& data) {
+  if (data.dwData != shell_names::kViewRecordCopyData || data.lpData == nullptr ||
+      data.cbData == 0 || data.cbData > shell_names::kLongestViewPathBytes) {
+    return false;
+  }
+  std::string path(static_cast<const char*>(data.lpData), data.cbData);
+  if (path.find('\0') != std::string::npos) return false;
+  trendWindow_.ShowRecord(instance_, path);
+  return true;
+}
+
 void MainWindow::ViewRecordOfCommandLine() {
   if (!viewPath_.empty()) trendWindow_.ShowRecord(instance_, viewPath_);
 }
@@ -457,10 +471,10 @@ LRESULT CALLBACK MainWindow::PhoneButtonHook(int code, WPARAM wParam, LPARAM lPa
 bool MainWindow::StartTelephony() {
   // The Hayes layer's modems are the ports the settings name.
   if (useHayes_) LoadHayesModems(settings_, hayes_);
-  TelephonyFailure failure;
+  DiallerFailure failure;
   const bool started = terminal_.StartTelephony(&failure);
-  telephonyInitialised_ = terminal_.Modem().initialised;
-  if (!started) ShowTapiError(failure);
+  telephonyInitialised_ = terminal_.Modem().startTried;
+  if (!started) ShowTelephonyError(failure);
   return started;
 }
 
@@ -503,6 +517,8 @@ void MainWindow::RunDestructionSteps() {
   // The poll thread ends first, while everything it uses, and everything its
   // control updates repaint, still exists.
   pollThreadStopped_ = pollThread_.Stop(pollStop_, link_);
+  // A reading of earlier sessions still running stops within a few lines.
+  historyStopped_ = history_.Stop(3000);
   tone_.Stop();
   brushes_.Release();
   trendWindow_.LeaveToProcessEnd();
@@ -539,11 +555,9 @@ void MainWindow::ShowFatalError(const char* text) {
   DestroyWindow(window_);
 }
 
-void MainWindow::ShowTapiError(const TelephonyFailure& failure) {
-  char text[256];
-  TapiErrorText(failure, text, sizeof text);
+void MainWindow::ShowTelephonyError(const DiallerFailure& failure) {
   creationFailed_ = true;
-  MessageBoxW(window_, WideFromCp1251(text).c_str(), WideFromCp1251(texts::kTapiErrorTitle).c_str(),
+  MessageBoxW(window_, WideFromCp1251(failure.text).c_str(), WideFromCp1251(failure.title).c_str(),
               MB_OK | MB_ICONHAND);
   DestroyWindow(window_);
 }

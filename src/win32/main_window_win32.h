@@ -17,8 +17,9 @@
 #include "win32/poll_thread_runner_win32.h"
 #include "win32/registry_win32.h"
 #include "connection/layered_settings.h"
-#include "connection/hayes_modem.h"
-#include "win32/telephony_tapi_win32.h"
+#include "hayes/hayes_dialler.h"
+#include "hayes/hayes_settings.h"
+#include "win32/tapi_dialler_win32.h"
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
 #include "win32/serial_port_win32.h"
@@ -27,6 +28,7 @@
 #include "records/record_writer.h"
 #include "records/trend_recorder.h"
 #include "records/trend_store.h"
+#include "win32/recent_history_win32.h"
 #include "win32/trend_window_win32.h"
 #include "win32/journal_window_win32.h"
 #include "journal/event_journal.h"
@@ -60,7 +62,7 @@ class MainWindow {
 
   // False when the poll thread could not be stopped in time: the objects it
   // uses must then stay until the process ends.
-  bool MayBeReleased() const { return pollThreadStopped_; }
+  bool MayBeReleased() const { return pollThreadStopped_ && historyStopped_; }
 
   // F2 and the system menu's "Тренды...": opens the trend window or brings
   // it to the front.
@@ -73,6 +75,9 @@ class MainWindow {
   void ShowHelpAt(const char* pageId);
   // "/view FILE" of the command line: the trend window with that record.
   void ViewRecordOfCommandLine();
+  // WM_COPYDATA of a second copy started with "/view FILE": FILE in the
+  // trend window. False for data of another kind (too long, or not a path).
+  bool ViewHandedRecord(const COPYDATASTRUCT& data);
 
  private:
   template <class>
@@ -115,7 +120,7 @@ class MainWindow {
 
   // A modal error box owned by the main window, then the window is destroyed.
   void ShowFatalError(const char* text);
-  void ShowTapiError(const TelephonyFailure& failure);
+  void ShowTelephonyError(const DiallerFailure& failure);
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
@@ -136,10 +141,10 @@ class MainWindow {
   Win32Clock clock_;
   // The telephony: TAPI, or the Hayes layer on a port of its own.
   bool useHayes_;
-  TapiTelephony tapi_;
+  TapiDialler tapi_;
   Win32SerialPort modemPort_;
-  HayesTelephony hayes_;
-  Telephony& telephony_;
+  HayesDialler hayes_;
+  Dialler& dialler_;
   Win32Tone tone_;
   IndicatorBrushes brushes_;
   Win32SharedObjects sharedObjects_;
@@ -159,6 +164,9 @@ class MainWindow {
   LineLog lineLog_;
   TrendRecorder recorder_{clock_, trendStore_, recordWriter_};
   TrendWindow trendWindow_{trendStore_, clock_};
+  // The earlier sessions of the last hours, read into the live ring at start.
+  RecentHistoryLoader history_{trendStore_};
+  bool historyStopped_ = true;
   // The event journal: its list for the window, its daily file by the writer.
   WriterJournalOutput journalOutput_{recordWriter_};
   Journal journal_{clock_, &journalOutput_};

@@ -28,6 +28,11 @@ constexpr unsigned kAlarmFlashQueryMessage = 0x8000 + 3;
 constexpr unsigned kReportMenuCommand = 0x0130;
 constexpr wchar_t kReportDialogClass[] = L"OrbReportClass";
 
+// WM_COPYDATA from a second copy started with "/view FILE": the first copy
+// opens FILE (dwData this, the bytes its UTF-8 full path, without a zero).
+constexpr unsigned long kViewRecordCopyData = 0x4F524256;  // "ORBV"
+constexpr unsigned long kLongestViewPathBytes = 32768 * 3;
+
 // The shared signals in the order of their creation, then the queue lock.
 constexpr int kSignalCount = 9;
 constexpr const char* kSignalNames[kSignalCount] = {"ConnectEvent", "RemConnEvent", "PArefChEvent",

@@ -147,13 +147,17 @@ class JournalFilterFindAndHelpTest(JournalCase):
         again = kinds_and_texts(self.drive.ok("journal-filter 0")["lines"])
         self.assertEqual(again[:len(everything)], everything)
 
-        first = self.drive.ok("journal-find код 5")
+        # Whatever the case; the only line found again after a round.
+        first = self.drive.ok("journal-find ОТКАЗ: код 5")
         self.assertEqual(first["selected_count"], 1, first)
         self.assertIn("Отказ: код 5", first["lines"][first["caret"]])
-        second = self.drive.ok("journal-find код 5")
-        self.assertIn("Отказ снят (был код 5)", second["lines"][second["caret"]])
+        self.assertEqual(self.drive.ok("journal-find ОТКАЗ: код 5")["caret"], first["caret"])
+        # Round the list, every line that holds it in turn.
+        found = [self.drive.ok("journal-find код 5")["caret"] for _ in range(6)]
+        holding = [i for i, line in enumerate(first["lines"]) if "код 5" in line]
+        self.assertEqual(sorted(set(found)), holding, found)
         missing = self.drive.ok("journal-find такого текста нет")
-        self.assertEqual(missing["caret"], second["caret"])
+        self.assertEqual(missing["caret"], found[-1])
 
         for key, page in (("F3", "Журнал событий"), ("F2", "Тренды и запись сеанса")):
             with self.subTest(window=key):

@@ -230,7 +230,7 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     return Act(verb, args);
   }
   if (verb == "press" || verb == "trends" || verb == "trends-menu" || verb == "trends-mouse" ||
-      verb == "trends-size") {
+      verb == "trends-size" || verb == "trends-wheel") {
     return Trends(verb, args);
   }
   return Failure("unknown command");
@@ -585,6 +585,18 @@ std::string DriverCommands::Trends(const std::string& verb, const std::string& a
     // The system menu's "Тренды..." item, as its click reaches the window.
     if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kTrendsMenuCommand, 0)) {
       return Failure("WM_SYSCOMMAND could not be posted");
+    }
+  } else if (verb == "trends-wheel") {
+    // "X Y NOTCHES CTRL": the wheel turned at a client point, Ctrl held or not.
+    std::string rest, more, last;
+    long x = 0, y = 0, notches = 0, control = 0;
+    if (!ParseInt(SplitWord(args, rest), x) || !ParseInt(SplitWord(rest, more), y) ||
+        !ParseInt(SplitWord(more, last), notches) || !ParseInt(last, control)) {
+      return Failure("bad numbers");
+    }
+    if (!TurnWheelOverTrends(orb_, static_cast<int>(x), static_cast<int>(y),
+                             static_cast<int>(notches), control != 0, error)) {
+      return Failure(error);
     }
   } else if (verb == "trends-mouse" || verb == "trends-size") {
     std::string rest;

@@ -167,6 +167,10 @@ class Driver:
     def trends_mouse(self, x, y):
         return self.ok("trends-mouse %d %d" % (x, y))
 
+    def trends_wheel(self, x, y, notches, control=True):
+        """The wheel turned `notches` times (up positive) at a client point of the trends."""
+        return self.ok("trends-wheel %d %d %d %d" % (x, y, notches, 1 if control else 0))
+
     def trends_size(self, width, height):
         return self.ok("trends-size %d %d" % (width, height))
 
