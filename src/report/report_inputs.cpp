@@ -59,8 +59,9 @@ void ReadRecords(const fs::path& where, ReportInputs& inputs) {
     }
     if (used) inputs.recordNames.push_back(name);
   }
-  std::stable_sort(inputs.rows.begin(), inputs.rows.end(),
-                   [](const RecordRow& a, const RecordRow& b) { return a.time.unixMs < b.time.unixMs; });
+  std::stable_sort(
+      inputs.rows.begin(), inputs.rows.end(),
+      [](const RecordRow& a, const RecordRow& b) { return a.time.unixMs < b.time.unixMs; });
 }
 
 void ReadJournals(const fs::path& where, ReportInputs& inputs) {
@@ -75,10 +76,9 @@ void ReadJournals(const fs::path& where, ReportInputs& inputs) {
       if (InSpan(event.time, inputs.span)) inputs.events.push_back(event);
     }
   }
-  std::stable_sort(inputs.events.begin(), inputs.events.end(),
-                   [](const JournalEvent& a, const JournalEvent& b) {
-                     return a.time.unixMs < b.time.unixMs;
-                   });
+  std::stable_sort(
+      inputs.events.begin(), inputs.events.end(),
+      [](const JournalEvent& a, const JournalEvent& b) { return a.time.unixMs < b.time.unixMs; });
 }
 
 }  // namespace

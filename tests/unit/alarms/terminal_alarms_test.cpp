@@ -80,7 +80,7 @@ TEST(TerminalAlarms, TheToneSoundsPerReplyUntilAcknowledgedAndAgainForANewCode) 
     int tones;
   };
   const Step steps[] = {
-      {0, false, 0}, {5, false, 1}, {5, false, 1}, {5, true, 0}, {5, false, 0},
+      {0, false, 0}, {5, false, 1}, {5, false, 1}, {5, true, 0},  {5, false, 0},
       {7, false, 1}, {7, true, 0},  {0, false, 0}, {7, false, 1}, {30, false, 0},
   };
   for (const Step& step : steps) {
