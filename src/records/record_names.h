@@ -26,6 +26,13 @@ constexpr std::size_t kLongestSiteName = 32;
 // The longest name, in characters (each one unit of a Windows path).
 constexpr std::size_t kLongestRecordFileName = 19 + 1 + kLongestSiteName + 5 + 4;
 
+// The pattern as file dialogs match names (which know only * and ?): a
+// digit after "orb-", so that neither the journal nor other files of the
+// folder are listed.
+constexpr char kSessionRecordGlobs[] =
+    "orb-0*.csv;orb-1*.csv;orb-2*.csv;orb-3*.csv;orb-4*.csv;"
+    "orb-5*.csv;orb-6*.csv;orb-7*.csv;orb-8*.csv;orb-9*.csv";
+
 bool ParseSessionRecordName(std::string_view name, SessionRecordName* parsed);
 bool IsSessionRecordName(std::string_view name);
 // Whether two names are files of one session (the same start and site).

@@ -15,6 +15,7 @@
 #include "files/utf8_file.h"
 #include "records/record_folder.h"
 #include "records/record_loading.h"
+#include "records/record_names.h"
 #include "records/spreadsheet_copy.h"
 #include "screen/texts.h"
 #include "win32/trend_window_win32.h"
@@ -213,7 +214,7 @@ void TrendWindow::ChooseRecord() {
   wchar_t file[MAX_PATH] = {};
   std::wstring filter = ProgramText(texts::kRecordFilterName);
   filter += L'\0';
-  filter += L"orb-2*.csv";
+  filter += WideFromUtf8(kSessionRecordGlobs);
   filter += L'\0';
   filter += ProgramText(texts::kAllFilesFilterName);
   filter += L'\0';
