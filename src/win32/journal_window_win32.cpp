@@ -1,13 +1,13 @@
 #include "win32/journal_window_win32.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <cstdio>
 #include <string>
 
 #include "screen/texts.h"
 #include "win32/dpi_win32.h"
+#include "win32/file_dialogs_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_fit_win32.h"
@@ -254,7 +254,7 @@ void JournalWindow::ChooseDay() {
   dialog.nMaxFile = MAX_PATH;
   dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&dialog)) return;
+  if (!ShowOpenFileDialog(&dialog)) return;
   const std::vector<JournalEvent> events = ReadJournalFile(Utf8FromWide(file));
   live_ = false;
   lines_.clear();

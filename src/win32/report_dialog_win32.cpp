@@ -1,11 +1,11 @@
 #include "win32/report_dialog_win32.h"
 
-#include <commdlg.h>
 #include <shellapi.h>
 
 #include <cstdio>
 
 #include "screen/alarm_texts.h"
+#include "win32/file_dialogs_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_fit_win32.h"
@@ -155,7 +155,7 @@ void ReportDialog::ChooseFile() {
   choice.lpstrInitialDir = initial.c_str();
   choice.lpstrDefExt = L"html";
   choice.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&choice)) return;
+  if (!ShowSaveFileDialog(&choice)) return;
   chosenPath_ = Utf8FromWide(file);
   SetWindowTextW(pathText_, file);
 }
