@@ -56,14 +56,25 @@ void WriteRecords(const fs::path& folder) {
 void WriteJournal(const fs::path& folder) {
   JournalDailyFile journal;
   journal.SetFolder(folder.string());
-  const char* texts[] = {"Тревога: отказ, код 5", "Квитировано: отказ, код 5; оператор ivanov",
-                         "Тревога снята: отказ, код 5", "Режим: QA (код 4)"};
-  const JournalKind kinds[] = {JournalKind::Alarm, JournalKind::Acknowledged, JournalKind::AlarmGone,
-                               JournalKind::Command};
+  const char* texts[] = {"Отказ: код 5",
+                         "Тревога: отказ, код 5",
+                         "Квитировано: отказ, код 5; оператор ivanov",
+                         "Тревога снята: отказ, код 5",
+                         "Режим: QA (код 4)",
+                         "Сеть пропала",
+                         "Тревога: пропадание сети",
+                         "Канал закрыт: запрос без ответа"};
+  const JournalKind kinds[] = {JournalKind::Failure,      JournalKind::Alarm,
+                               JournalKind::Acknowledged, JournalKind::AlarmGone,
+                               JournalKind::Command,      JournalKind::Mains,
+                               JournalKind::Alarm,        JournalKind::Link};
   for (int hour = 0; hour < kHours; ++hour) {
-    for (int i = 0; i < 4; ++i) {
+    // A failure every third hour; the mains lost and the link dropped every eighth.
+    for (int i = 0; i < 8; ++i) {
+      if (i < 4 && hour % 3 != 0) continue;
+      if (i >= 5 && hour % 8 != 5) continue;
       JournalEvent event;
-      event.time = {kDayStart.unixMs + hour * kHourMs + (1800 + i * 60) * 1000, 180};
+      event.time = {kDayStart.unixMs + hour * kHourMs + (1800 + i * 60) * std::int64_t{1000}, 180};
       event.kind = kinds[i];
       SetJournalText(event, texts[i]);
       journal.Write(event);

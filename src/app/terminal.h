@@ -12,7 +12,7 @@
 #include "connection/modem_link.h"
 #include "link/link_handle.h"
 #include "connection/settings_store.h"
-#include "connection/telephony.h"
+#include "connection/dialler.h"
 #include "link/poll_events.h"
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
@@ -51,7 +51,7 @@ class AlarmGatedTone final : public Tone {
 struct TerminalSeams {
   Controls& controls;
   SettingsStore& settings;
-  Telephony& telephony;
+  Dialler& dialler;
   SharedSignals& signals;
   RequestQueue& queue;
   LinkHandle& link;
@@ -59,7 +59,7 @@ struct TerminalSeams {
 };
 
 class Terminal final : public PollEvents,
-                       public LineEventSink,
+                       public CallEventSink,
                        public LinkObserver,
                        public QueueObserver {
  public:
@@ -70,11 +70,11 @@ class Terminal final : public PollEvents,
   // Steps of the main window's creation, run by the shell in its order.
   void ResetPanelsAtStart();   // after the signals and the queue lock exist
   void LoadSettingsAtStart();  // the phone book, the address, "COM1" and "COM2"
-  // Telephony start-up with the modem entries; false with the failed step.
-  bool StartTelephony(TelephonyFailure* failure);
+  // The dialler's start-up with the modem entries; false with its failure.
+  bool StartTelephony(DiallerFailure* failure);
   // Steps of its destruction.
   void CloseLinkAtEnd();     // the serial link, if held
-  void ShutdownTelephonyAtEnd();  // drop, close, shut down, if initialised
+  void ShutdownTelephonyAtEnd();  // the call given up, the dialler stopped, if started
   void SaveSettingsAtEnd();  // AddressText to the store
 
   // Window messages, by control index (0..141; others are ignored).
@@ -82,9 +82,9 @@ class Terminal final : public PollEvents,
   void OnDeviceListChanged();          // CBN_SELCHANGE of the device list (127)
   void OnFieldUpdate(int control);     // EN_UPDATE
   void OnFieldKillFocus(int control);  // EN_KILLFOCUS
-  void OnTimerTick();                  // WM_TIMER: the periodic poll, the modem layer
-  // The telephony's line callback (interface thread).
-  void OnLineEvent(const LineEvent& event) override;
+  void OnTimerTick();                  // WM_TIMER: the periodic poll, the dialler's tick
+  // An event of a modem call (interface thread).
+  void OnCallEvent(const CallEvent& event) override;
   // A right double-click seen by the mouse hook; -1 when over no control.
   void OnRightDoubleClick(int control);
 
@@ -151,7 +151,7 @@ class Terminal final : public PollEvents,
   void LinkOpened(const char* name, std::uint32_t generation) override;
   void LinkReleased(std::uint32_t generation) override;
   // To the line log only.
-  void LinkRefused(const char* name, DeviceOutcome outcome) override;
+  void LinkRefused(const char* name, DeviceOutcome outcome, std::uint32_t systemError) override;
   // QueueObserver: to the journal, with the stored texts behind the values.
   void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
                      const RequestValues& values) override;

@@ -90,10 +90,10 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       useHayes_(ChooseHayes(commandLineRest)),
       tapi_(instance),
       hayes_(modemPort_, clock_),
-      telephony_(useHayes_ ? static_cast<Telephony&>(hayes_) : static_cast<Telephony&>(tapi_)),
+      dialler_(useHayes_ ? static_cast<Dialler&>(hayes_) : static_cast<Dialler&>(tapi_)),
       queue_(sharedObjects_.Lock()),
       link_(port_),
-      terminal_(TerminalSeams{shownControls_, settings_, telephony_, sharedObjects_.Signals(),
+      terminal_(TerminalSeams{shownControls_, settings_, dialler_, sharedObjects_.Signals(),
                               queue_, link_, tone_}),
       pollContext_{queue_, sharedObjects_.Signals(), link_, clock_, pollStop_, terminal_},
       lineLog_(LineLogPathOf(commandLineRest).FittingOrEmpty(), clock_, recordWriter_,
@@ -471,10 +471,10 @@ LRESULT CALLBACK MainWindow::PhoneButtonHook(int code, WPARAM wParam, LPARAM lPa
 bool MainWindow::StartTelephony() {
   // The Hayes layer's modems are the ports the settings name.
   if (useHayes_) LoadHayesModems(settings_, hayes_);
-  TelephonyFailure failure;
+  DiallerFailure failure;
   const bool started = terminal_.StartTelephony(&failure);
-  telephonyInitialised_ = terminal_.Modem().initialised;
-  if (!started) ShowTapiError(failure);
+  telephonyInitialised_ = terminal_.Modem().startTried;
+  if (!started) ShowTelephonyError(failure);
   return started;
 }
 
@@ -555,11 +555,9 @@ void MainWindow::ShowFatalError(const char* text) {
   DestroyWindow(window_);
 }
 
-void MainWindow::ShowTapiError(const TelephonyFailure& failure) {
-  char text[256];
-  TapiErrorText(failure, text, sizeof text);
+void MainWindow::ShowTelephonyError(const DiallerFailure& failure) {
   creationFailed_ = true;
-  MessageBoxW(window_, WideFromCp1251(text).c_str(), WideFromCp1251(texts::kTapiErrorTitle).c_str(),
+  MessageBoxW(window_, WideFromCp1251(failure.text).c_str(), WideFromCp1251(failure.title).c_str(),
               MB_OK | MB_ICONHAND);
   DestroyWindow(window_);
 }

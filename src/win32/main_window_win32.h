@@ -17,8 +17,9 @@
 #include "win32/poll_thread_runner_win32.h"
 #include "win32/registry_win32.h"
 #include "connection/layered_settings.h"
-#include "connection/hayes_modem.h"
-#include "win32/telephony_tapi_win32.h"
+#include "hayes/hayes_dialler.h"
+#include "hayes/hayes_settings.h"
+#include "win32/tapi_dialler_win32.h"
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
 #include "win32/serial_port_win32.h"
@@ -119,7 +120,7 @@ class MainWindow {
 
   // A modal error box owned by the main window, then the window is destroyed.
   void ShowFatalError(const char* text);
-  void ShowTapiError(const TelephonyFailure& failure);
+  void ShowTelephonyError(const DiallerFailure& failure);
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
@@ -140,10 +141,10 @@ class MainWindow {
   Win32Clock clock_;
   // The telephony: TAPI, or the Hayes layer on a port of its own.
   bool useHayes_;
-  TapiTelephony tapi_;
+  TapiDialler tapi_;
   Win32SerialPort modemPort_;
-  HayesTelephony hayes_;
-  Telephony& telephony_;
+  HayesDialler hayes_;
+  Dialler& dialler_;
   Win32Tone tone_;
   IndicatorBrushes brushes_;
   Win32SharedObjects sharedObjects_;

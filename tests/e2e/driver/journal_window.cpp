@@ -50,7 +50,7 @@ void AppendWide(std::string& out, const std::wstring& text) {
 }
 
 HWND FindJournal(const OrbWindow& orb) {
-  Search search{orb.ProcessId(), nullptr};
+  Search search{orb.ProcessId(), nullptr, shell_names::kJournalWindowClass};
   EnumWindows(&JournalOfProcess, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
