@@ -35,7 +35,9 @@ constexpr char kStyle[] =
     "svg text.x { text-anchor: middle; }\n"
     ".legend .key { border-left: 10px solid; padding-left: 4px; margin-right: 10px; }\n";
 
-std::string Utf8(const std::string& native) { return Utf8FromNative(native); }
+std::string Utf8(const std::string& native) {
+  return Utf8FromNative(native);
+}
 
 void Tag(std::string& out, const char* tag, const std::string& native) {
   out += '<';
@@ -61,7 +63,9 @@ void Row(std::string& out, const std::vector<std::string>& cells, const char* ce
   out += "</tr>\n";
 }
 
-std::string TimeOf(WallTime time) { return FormatReportTime(time, true); }
+std::string TimeOf(WallTime time) {
+  return FormatReportTime(time, true);
+}
 
 void AppendSite(std::string& out, const ReportInputs& inputs, WallTime writtenAt) {
   Tag(out, "h1", std::string(texts::kReportTitle) + " — " + texts::kReportProgram);
@@ -74,7 +78,8 @@ void AppendSite(std::string& out, const ReportInputs& inputs, WallTime writtenAt
   Row(out, {texts::kReportAddress, known(site.address)});
   Row(out, {texts::kReportLink, known(site.link)});
   char span[128];
-  std::snprintf(span, sizeof span, texts::kReportSpanFormat, FormatReportTime(inputs.span.from).c_str(),
+  std::snprintf(span, sizeof span, texts::kReportSpanFormat,
+                FormatReportTime(inputs.span.from).c_str(),
                 FormatReportTime(inputs.span.to).c_str());
   Row(out, {texts::kReportSpanHeading, span});
   Row(out, {texts::kReportWrittenAt, FormatReportTime(writtenAt, true)});
@@ -179,9 +184,10 @@ std::vector<ReportAlarm> AlarmsOfSpan(const ReportInputs& inputs) {
     const bool ack = facts.event == JournalKind::Acknowledged;
     ReportAlarm* alarm = OpenAlarm(alarms, facts, ack);
     if (alarm == nullptr) {  // it came before the span
-      alarms.push_back({facts.kind, facts.code,
-                        SubjectOf(event, ack ? texts::kAlarmAcknowledgedPrefix : texts::kAlarmWentPrefix),
-                        texts::kReportNotKnown, "", ""});
+      alarms.push_back(
+          {facts.kind, facts.code,
+           SubjectOf(event, ack ? texts::kAlarmAcknowledgedPrefix : texts::kAlarmWentPrefix),
+           texts::kReportNotKnown, "", ""});
       alarm = &alarms.back();
     }
     if (ack) {
@@ -201,8 +207,9 @@ void AppendAlarms(std::string& out, const ReportInputs& inputs) {
     return;
   }
   out += "<table class=\"alarms\">\n";
-  Row(out, {texts::kAlarmColumnKind, texts::kReportAlarmCame, texts::kReportAlarmWent,
-            texts::kReportAlarmAcknowledged},
+  Row(out,
+      {texts::kAlarmColumnKind, texts::kReportAlarmCame, texts::kReportAlarmWent,
+       texts::kReportAlarmAcknowledged},
       "th");
   for (const ReportAlarm& alarm : alarms) {
     Row(out, {alarm.subject, alarm.came, alarm.went, alarm.acknowledged});
@@ -219,8 +226,8 @@ void AppendEvents(std::string& out, const ReportInputs& inputs, const char* head
     bool wanted = false;
     for (JournalKind kind : kinds) wanted = wanted || event.kind == kind;
     if (!wanted) continue;
-    Row(rows, {TimeOf(event.time), texts::kJournalKindLabels[static_cast<int>(event.kind)],
-               event.text});
+    Row(rows,
+        {TimeOf(event.time), texts::kJournalKindLabels[static_cast<int>(event.kind)], event.text});
   }
   if (rows.empty()) {
     Tag(out, "p", none);
@@ -248,10 +255,18 @@ void AppendRecords(std::string& out, const ReportInputs& inputs) {
 void AppendEscaped(std::string& out, const std::string& utf8) {
   for (const char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         // Control characters other than tab and line ends are not allowed in XML.
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
@@ -267,9 +282,9 @@ std::string BuildShiftReportHtml(const ReportInputs& inputs, WallTime writtenAt)
   std::string out;
   out.reserve(256 * 1024);
   out += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>";
-  AppendEscaped(out, Utf8(std::string(texts::kReportTitle) + " " +
-                          FormatReportTime(inputs.span.from) + " – " +
-                          FormatReportTime(inputs.span.to)));
+  AppendEscaped(out,
+                Utf8(std::string(texts::kReportTitle) + " " + FormatReportTime(inputs.span.from) +
+                     " – " + FormatReportTime(inputs.span.to)));
   out += "</title>\n<style>\n";
   out += kStyle;
   out += "</style>\n</head>\n<body>\n";

@@ -23,7 +23,7 @@ bool InSpan(WallTime time, const ReportSpan& span) {
 // The local start of a record from its name, orb-YYYYMMDD-HHMMSS.csv, at the
 // offset of `like`.
 bool RecordStart(const std::string& name, WallTime like, WallTime* start) {
-  if (!IsRecordFileName(name.c_str())) return false;
+  if (!IsSessionRecordName(name)) return false;
   const std::int32_t offset = like.utcOffsetMinutes;
   const std::int32_t size = offset < 0 ? -offset : offset;
   char iso[64];
@@ -59,8 +59,9 @@ void ReadRecords(const fs::path& where, ReportInputs& inputs) {
     }
     if (used) inputs.recordNames.push_back(name);
   }
-  std::stable_sort(inputs.rows.begin(), inputs.rows.end(),
-                   [](const RecordRow& a, const RecordRow& b) { return a.time.unixMs < b.time.unixMs; });
+  std::stable_sort(
+      inputs.rows.begin(), inputs.rows.end(),
+      [](const RecordRow& a, const RecordRow& b) { return a.time.unixMs < b.time.unixMs; });
 }
 
 void ReadJournals(const fs::path& where, ReportInputs& inputs) {
@@ -75,10 +76,9 @@ void ReadJournals(const fs::path& where, ReportInputs& inputs) {
       if (InSpan(event.time, inputs.span)) inputs.events.push_back(event);
     }
   }
-  std::stable_sort(inputs.events.begin(), inputs.events.end(),
-                   [](const JournalEvent& a, const JournalEvent& b) {
-                     return a.time.unixMs < b.time.unixMs;
-                   });
+  std::stable_sort(
+      inputs.events.begin(), inputs.events.end(),
+      [](const JournalEvent& a, const JournalEvent& b) { return a.time.unixMs < b.time.unixMs; });
 }
 
 }  // namespace

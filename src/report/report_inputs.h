@@ -18,9 +18,9 @@ struct ReportSite {
 struct ReportInputs {
   ReportSite site;
   ReportSpan span;
-  std::vector<RecordRow> rows;             // of the span, in time order
-  std::vector<std::string> recordNames;    // the records those rows came from
-  std::vector<JournalEvent> events;        // of the span, in time order
+  std::vector<RecordRow> rows;           // of the span, in time order
+  std::vector<std::string> recordNames;  // the records those rows came from
+  std::vector<JournalEvent> events;      // of the span, in time order
 };
 
 // Reads the records and the day journals of `folder` that the span touches.

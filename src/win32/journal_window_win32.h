@@ -65,7 +65,7 @@ class JournalWindow {
   bool RegisterClassOnce(HINSTANCE instance);
   void CreateChildren(HINSTANCE instance);
 
-  // The lines (journal_window_win32.cpp): the live journal's, or a day's file.
+  // The lines (journal_window_lines_win32.cpp): the live journal's, or a day's file.
   void TakeNewEvents();
   static Line LineOf(const JournalEvent& event);
   void AddLine(const JournalEvent& event);
