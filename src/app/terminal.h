@@ -191,4 +191,5 @@ class Terminal final : public PollEvents,
   bool recordStopped_ = false;
   std::uint64_t rowsAtStop_ = 0;
   bool lineLogStopped_ = false;
+  std::uint64_t linesAtStop_ = 0;
 };

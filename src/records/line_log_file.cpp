@@ -88,6 +88,7 @@ void LineLogFile::Write(const LoggedLine& line) {
   const bool formatted = length > 0 && static_cast<std::size_t>(length) < sizeof text;
   if (formatted && file_.Append(text, static_cast<std::size_t>(length))) {
     failure_ = FileOutcome::Ok;
+    linesWritten_.fetch_add(1);
   } else {
     Failed(FileOutcome::WriteFailed);
   }

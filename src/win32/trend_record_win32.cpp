@@ -169,7 +169,6 @@ void TrendWindow::OnRecordLoaded(RecordLoadJob* job) {
   spanIndex_ = length <= kSpanMs[0] ? 0 : length <= kSpanMs[1] ? 1 : 2;
   viewport_.SetSpan(length < kSpanMs[0] ? length + length / 10 + 1000 : kSpanMs[spanIndex_]);
   viewport_.ToEnd();
-  if (!toolButtons_.empty()) EnableWindow(toolButtons_[1], TRUE);
   MarkSpanButtons();
   UpdateTitle();
   UpdateScrollBar();
@@ -200,7 +199,6 @@ void TrendWindow::ShowLive() {
   viewport_.SetSpan(kSpanMs[spanIndex_]);
   viewport_.ToEnd();
   if (window_ == nullptr) return;
-  if (!toolButtons_.empty()) EnableWindow(toolButtons_[1], FALSE);
   MarkSpanButtons();
   UpdateTitle();
   UpdateScrollBar();
