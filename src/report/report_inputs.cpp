@@ -23,7 +23,7 @@ bool InSpan(WallTime time, const ReportSpan& span) {
 // The local start of a record from its name, orb-YYYYMMDD-HHMMSS.csv, at the
 // offset of `like`.
 bool RecordStart(const std::string& name, WallTime like, WallTime* start) {
-  if (!IsRecordFileName(name.c_str())) return false;
+  if (!IsSessionRecordName(name)) return false;
   const std::int32_t offset = like.utcOffsetMinutes;
   const std::int32_t size = offset < 0 ? -offset : offset;
   char iso[64];
