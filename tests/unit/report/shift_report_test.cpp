@@ -214,6 +214,17 @@ TEST(ShiftReport, AScriptedSessionGivesItsSiteValuesAlarmsCommandsMarksAndRecord
       "p = P(); p.feed(t); p.close(); assert not p.open, p.open\" '" +
       path.string() + "'";
   EXPECT_EQ(std::system(check.c_str()), 0);
+
+  // A shift that begins after the failure went acknowledged, while the mains
+  // loss lasts: the loss is the shift's, with the time it came; the failure
+  // is not.
+  const fs::path later = rig.folder / "later.html";
+  const ReportSpan afterFailure{WallTime{kShiftStart.unixMs + 67 * kMinute, 180}, span.to};
+  ASSERT_EQ(rig.Report(afterFailure, later), FileOutcome::Ok);
+  const std::string carried = ReadAll(later);
+  EXPECT_NE(carried.find("<td>пропадание сети</td><td>18.12.2026 09:06:00</td>"),
+            std::string::npos);
+  EXPECT_EQ(carried.find("<td>отказ, код 5</td>"), std::string::npos);
 }
 
 TEST(ShiftReport, AnEmptySpanIsStillAWholeReportAndAFolderThatFailsSaysSo) {
