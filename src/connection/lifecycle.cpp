@@ -45,7 +45,7 @@ void DisconnectedReset(ConnectionContext& context) {
   context.signals.connect.Reset();
   context.signals.remConn.Reset();
   // Every reply still on its way now belongs to an ended session.
-  context.queue.session.Advance();
+  AdvanceSession(context.queue);
   context.shared.addressLabel.store(AddressLabelState::AtRest);
   FlushRequests(context.queue);
   controls.SetText(ctl::kConnectButton, texts::kConnectButton);
@@ -152,7 +152,9 @@ void RemoteControlButtonClicked(ConnectionContext& context) {
   // not sent.
   context.shared.addressLabel.store(AddressLabelState::AtRest);
   context.signals.remConn.Reset();
-  context.queue.session.Advance();
+  AdvanceSession(context.queue);
+  // A wait for a reply of the ended session ends at once; the link stays.
+  context.link.AbortStep(context.link.Generation());
   context.controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
   context.controls.Enable(ctl::kParametersButton, false);
   DropPendingChanges(context.signals);
@@ -189,7 +191,7 @@ bool RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGenera
     // never acts in this one. A session opened over an open one (a new
     // address) ends that one's commands as its end would: their
     // confirmations can no longer come.
-    context.queue.session.Advance();
+    AdvanceSession(context.queue);
     controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
     DropPendingChanges(context.signals);
     Enqueue(context, RequestKind::ReadMeasurements);

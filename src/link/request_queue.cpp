@@ -116,6 +116,11 @@ void FlushRequestsLocked(RequestQueue& queue) {
   ++queue.flushCount;  // a request being served now is not to be completed
 }
 
+void AdvanceSession(RequestQueue& queue) {
+  queue.session.Advance();
+  if (queue.work != nullptr) queue.work->Notify();
+}
+
 int WaitingRequests(const RequestQueue& queue, RingId ring) {
   const RingIndices& indices = IndicesOf(queue, ring);
   return (indices.write - indices.read + kRingPositions) % kRingPositions;

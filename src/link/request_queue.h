@@ -94,5 +94,10 @@ void FlushRequests(RequestQueue& queue);
 // The same, with queue.lock already held by the caller.
 void FlushRequestsLocked(RequestQueue& queue);
 
+// Any thread: starts the next session, which ends the one before (or the
+// pause after it), and wakes the poll thread, so that a pause of a request
+// of the ended session ends at once.
+void AdvanceSession(RequestQueue& queue);
+
 // Number of requests waiting in a ring (for tests and diagnostics; takes no lock).
 int WaitingRequests(const RequestQueue& queue, RingId ring);
