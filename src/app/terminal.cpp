@@ -131,6 +131,7 @@ void Terminal::OnTimerTick() {
       seams_.controls.SetStatusText(text);
     }
   }
+  ShowDueBox();  // last: the tick's work is done before it waits in the box
 }
 
 void Terminal::OnLineEvent(const LineEvent& event) {

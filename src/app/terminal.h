@@ -65,7 +65,9 @@ class Terminal final : public PollEvents,
   void OnDeviceListChanged();          // CBN_SELCHANGE of the device list (127)
   void OnFieldUpdate(int control);     // EN_UPDATE
   void OnFieldKillFocus(int control);  // EN_KILLFOCUS
-  void OnTimerTick();                  // WM_TIMER: the periodic poll, the modem layer
+  // WM_TIMER: the periodic poll, the modem layer, then a box that is due
+  // ("Установка выполнена."), which it shows modal and waits in.
+  void OnTimerTick();
   // The telephony's line callback (interface thread).
   void OnLineEvent(const LineEvent& event) override;
   // A right double-click seen by the mouse hook; -1 when over no control.
@@ -135,6 +137,9 @@ class Terminal final : public PollEvents,
  private:
   // The operator's commands of the main view and the parameters panel.
   void OnPanelCommand(int control);
+  // "Установка выполнена.": due from a confirmation, shown by a tick.
+  void ParametersSetDue(const ReplyOrigin& origin);
+  void ShowDueBox();
   void LogEvent(const char* text);
 
   TerminalSeams seams_;
@@ -156,4 +161,9 @@ class Terminal final : public PollEvents,
   EventJournal* journal_ = &noJournal_;
   JournalingRecorder recorder_{noRecorder_, noJournal_};
   LineLog* lineLog_ = nullptr;
+  // Interface thread only: the boxes due and the origin of the last one,
+  // and whether one is up now.
+  int boxesDue_ = 0;
+  ReplyOrigin boxOrigin_{};
+  bool boxUp_ = false;
 };

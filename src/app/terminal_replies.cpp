@@ -30,30 +30,30 @@ void PresentReadBack(Terminal& terminal, const ReplyOrigin& origin, Present pres
   PresentIfCurrent(terminal, context.controls, origin, [&] { present(context); });
 }
 
-// The one step of a write's echo: it ends the change it carries. The box
-// once per completed pair of WriteParameters and WriteFilterSettings; the
-// poll thread waits in it until the operator has closed it.
-void ConfirmWrite(ReadBackContext& context, RequestKind kind, std::uint32_t change) {
+// The one step of a write's echo: it ends the change it carries. A
+// completed pair of WriteParameters and WriteFilterSettings is true: its box
+// is due, and the interface thread shows it (Terminal::ShowDueBox), so that
+// the exchange goes on while the box is up.
+bool ConfirmWrite(ReadBackContext& context, RequestKind kind, std::uint32_t change) {
   switch (kind) {
     case RequestKind::WritePaRefs:
     case RequestKind::WriteQaRefs:
     case RequestKind::WriteQmRefs:
       ConfirmSetpointWrite(context, kind, change);
-      return;
+      return false;
     case RequestKind::WriteRegime:
       ConfirmRegimeWrite(context, change);
-      return;
+      return false;
     case RequestKind::WriteValve:
       ConfirmValveWrite(context, change);
-      return;
+      return false;
     case RequestKind::WriteParameters:
       ConfirmParametersWrite(context, change);
-      return;
+      return false;
     case RequestKind::WriteFilterSettings:
-      if (ConfirmFilterSettingsWrite(context, change)) ShowParametersSet(context.controls);
-      return;
+      return ConfirmFilterSettingsWrite(context, change);
     default:  // the Svrl steps change nothing the operator waits for
-      return;
+      return false;
   }
 }
 
@@ -104,8 +104,37 @@ void Terminal::FilterSwitchEchoed(std::uint8_t value, const ReplyOrigin& origin)
 void Terminal::WriteEchoed(RequestKind kind, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(kind);
   if (kind == RequestKind::SvrlStepUp || kind == RequestKind::SvrlStepDown) return;
-  PresentReadBack(*this, origin,
-                  [&](ReadBackContext& context) { ConfirmWrite(context, kind, origin.change); });
+  PresentReadBack(*this, origin, [&](ReadBackContext& context) {
+    if (ConfirmWrite(context, kind, origin.change)) ParametersSetDue(origin);
+  });
+}
+
+// Interface thread (inside the confirmation's step): one more box due, of
+// the session and link of `origin`.
+void Terminal::ParametersSetDue(const ReplyOrigin& origin) {
+  if (boxesDue_ == 0 || boxOrigin_.session != origin.session ||
+      boxOrigin_.linkGeneration != origin.linkGeneration) {
+    boxesDue_ = 0;
+  }
+  boxOrigin_ = origin;
+  ++boxesDue_;
+}
+
+// Interface thread, at the end of each tick: the next box due, modal to the
+// main window. While it is up the message loop goes on under it, and with
+// it the ticks (which show no second box over it), the periodic poll and
+// the poll thread's steps. A box of a session or a link that has ended
+// since is not shown.
+void Terminal::ShowDueBox() {
+  if (boxUp_ || boxesDue_ == 0) return;
+  if (!ReplyIsCurrent(boxOrigin_)) {
+    boxesDue_ = 0;
+    return;
+  }
+  --boxesDue_;
+  boxUp_ = true;
+  ShowParametersSet(seams_.controls);
+  boxUp_ = false;
 }
 
 void Terminal::ReplyNotDecoded(RequestKind kind, const ReplyOrigin& /*origin*/) {

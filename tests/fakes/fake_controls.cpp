@@ -200,10 +200,13 @@ void FakeControls::CloseMainWindow() {
 }
 
 void FakeControls::ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  CountCall();
-  boxes_.push_back({title, text, kind});
-  Append(std::string("box ") + title + "|" + text);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    CountCall();
+    boxes_.push_back({title, text, kind});
+    Append(std::string("box ") + title + "|" + text);
+  }
+  if (whileBoxUp) whileBoxUp();
 }
 
 void FakeControls::Type(int control, const std::string& characters) {

@@ -67,6 +67,10 @@ class FakeControls final : public Controls {
   // Chooses a device-list entry (the caller then reports the selection).
   void SelectListEntry(int control, int position);
 
+  // Runs while a message box is up, on the thread that shows it, outside
+  // the fake's lock: what the test does while the operator reads the box.
+  std::function<void()> whileBoxUp;
+
   // What a test looks at.
   std::string Text(int control) const;
   bool Visible(int control) const;

@@ -49,6 +49,9 @@ class ReplyKindEvents : public PollEvents {
     Told(kind, origin);
     if (next_ != nullptr) next_->ReplyNotDecoded(kind, origin);
   }
+  void RequestDropped(RequestKind kind, const ReplyOrigin& origin) override {
+    if (next_ != nullptr) next_->RequestDropped(kind, origin);
+  }
   // A rig that records the attempts calls this one first.
   void AttemptEnded(const AttemptRecord& record) override {
     answered_.clear();
