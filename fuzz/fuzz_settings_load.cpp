@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string names[] = {"Phone0", "Phone1", "Phone2", "Phone3", "Phone4", "Address"};
   for (const std::string& name : names) {
     if (!input.ConsumeBool()) continue;  // the value is missing
-    const auto type = static_cast<StoredValueType>(input.ConsumeIntegralInRange<int>(0, 2));
+    const auto type = static_cast<SettingsType>(input.ConsumeIntegralInRange<int>(0, 5));
     const std::string bytes = input.ConsumeRandomLengthString(400);
     settings.PutBytes(name, type, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   }

@@ -34,12 +34,17 @@ SRC_RULES = {
     "panels": {"panels", "link", "screen"},
     "records": {"records", "link", "screen"},
     "journal": {"journal", "records", "panels", "link", "screen"},
+    "alarms": {"alarms", "journal", "records", "panels", "link", "screen"},
+    "report": {"report", "alarms", "journal", "records", "panels", "link", "screen"},
     "connection": {"connection", "link", "panels", "screen"},
-    "app": {"app", "connection", "journal", "link", "panels", "records", "screen"},
+    "app": {"app", "alarms", "report", "connection", "journal", "link", "panels", "records",
+            "screen"},
     "posix": {"posix", "link"},
-    "win32": {"win32", "app", "connection", "help", "journal", "link", "panels", "records", "screen"},
+    "win32": {"win32", "app", "alarms", "report", "connection", "help", "journal", "link", "panels",
+              "records", "screen"},
 }
-CORE = {"link", "screen", "help", "panels", "records", "journal", "connection", "app"}
+CORE = {"link", "screen", "help", "panels", "records", "journal", "alarms", "report", "connection",
+        "app"}
 # Include roots outside src: the test fakes and unit-test tables, the fault
 # matrix (tests/), the simulator (tools/).
 TEST_AND_TOOL_ROOTS = {"fakes", "unit", "matrix", "regsim"}

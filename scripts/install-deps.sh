@@ -7,6 +7,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev python3
           mingw-w64 wine wine64 xvfb xauth x11-utils socat locales imagemagick
+          chromium  # renders the shift report to PDF and PNG in the end-to-end suite
           clang libclang-rt-dev)  # clang's runtime brings libFuzzer and its sanitizers
 
 missing=()

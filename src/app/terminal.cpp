@@ -1,5 +1,7 @@
 #include "app/terminal.h"
 
+#include <cstring>
+
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 #include "connection/device_list.h"
@@ -10,12 +12,13 @@
 
 Terminal::Terminal(const TerminalSeams& seams)
     : seams_(seams),
+      gatedTone_(seams.tone),
       modem_(seams.telephony),
       connection_{seams.controls, seams.signals, seams.queue, sources_,
                   address_,       seams.link,    modem_,      shared_},
       fields_{seams.controls, seams.signals.connect, address_, stored_},
       commands_{seams.controls, seams.signals, seams.queue, sources_, panelShared_},
-      liveView_{seams.controls, seams.signals, panelShared_, seams.tone},
+      liveView_{seams.controls, seams.signals, panelShared_, gatedTone_},
       readBacks_{seams.controls, seams.signals, fields_, panelShared_, shared_.sessionStartRead} {}
 
 void Terminal::ResetPanelsAtStart() {
@@ -65,7 +68,10 @@ void Terminal::OnButtonClicked(int control) {
     case ctl::kRemoteButton: {
       const bool inSession = seams_.signals.remConn.IsSet();
       RemoteControlButtonClicked(connection_);
-      if (inSession) LogEvent("session ended by the operator");
+      if (inSession) {
+        LogEvent("session ended by the operator");
+        journal_->SessionEndedByButton();
+      }
       return;
     }
     default:
@@ -123,20 +129,54 @@ void Terminal::OnFieldKillFocus(int control) {
 void Terminal::OnTimerTick() {
   PeekTimerTick(periodicPoll_, seams_.signals, seams_.queue, sources_);
   seams_.telephony.Poll();
-  if (const char* note = recorder_.Tick(seams_.signals.remConn.IsSet())) {
-    seams_.controls.SetStatusText(note);
-  }
+  const char* note = recorder_.Tick(seams_.signals.remConn.IsSet());
+  if (note != nullptr) seams_.controls.SetStatusText(note);
+  bool lineLogFailed = false;
   if (lineLog_ != nullptr) {
     if (const char* text = LineLogStatusText(lineLog_->TakeOutcome())) {
       seams_.controls.SetStatusText(text);
+      lineLogFailed = true;
     }
   }
+  WatchAlarmsOnTick(note != nullptr, lineLogFailed);
   ShowDueBox();  // last: the tick's work is done before it waits in the box
+}
+
+void Terminal::SetAlarms(AlarmList& alarms, Clock& clock,
+                         std::function<std::uint64_t()> rowsWritten) {
+  alarms_ = &alarms;
+  alarmClock_ = &clock;
+  rowsWritten_ = std::move(rowsWritten);
+  gatedTone_.SetAlarms(&alarms);
+  seams_.link.SetObserver(this);  // the link's opens end a lost link's alarm
+}
+
+WallTime Terminal::AlarmTime() const {
+  return alarmClock_ != nullptr ? alarmClock_->Now() : WallTime{};
+}
+
+void Terminal::WatchAlarmsOnTick(bool recordFailed, bool lineLogFailed) {
+  if (alarms_ == nullptr) return;
+  if (!seams_.signals.remConn.IsSet()) alarms_->SessionEnded();
+  const std::uint64_t rows = rowsWritten_ ? rowsWritten_() : 0;
+  if (recordFailed || lineLogFailed) {
+    alarms_->LogStopped(AlarmTime());
+    recordStopped_ = recordStopped_ || recordFailed;
+    lineLogStopped_ = lineLogStopped_ || lineLogFailed;
+    if (recordFailed) rowsAtStop_ = rows;
+    return;
+  }
+  // It goes once each file that stopped writes again.
+  if (recordStopped_ && rows > rowsAtStop_) recordStopped_ = false;
+  if (lineLogStopped_ && lineLog_ != nullptr && lineLog_->Healthy()) lineLogStopped_ = false;
+  if (!recordStopped_ && !lineLogStopped_) alarms_->LogWritesAgain(AlarmTime());
 }
 
 void Terminal::OnLineEvent(const LineEvent& event) {
   journal_->LinkClosing(LinkCloseReason::LineDropped);  // if the event ends the call
+  const bool held = seams_.link.IsHeld();
   ModemLineEvent(connection_, event);
+  if (held && !seams_.link.IsHeld() && alarms_ != nullptr) alarms_->LinkLost(AlarmTime());
 }
 
 void Terminal::OnRightDoubleClick(int control) {
@@ -167,6 +207,7 @@ void Terminal::RemoteConnectAnswered(const ReplyOrigin& origin) {
   if (seams_.link.Serves(origin.linkGeneration) && itsSession) recorder_.SessionOpened();
   const bool opened = RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);
   if (opened && lineLog_ != nullptr) lineLog_->Resume();
+  if (opened && alarms_ != nullptr) alarms_->SessionOpened(AlarmTime());
   if (opened) {
     char address[kAddressTextCapacity];
     address_.Copy(address);
@@ -200,7 +241,18 @@ void Terminal::RequestQueued(RequestKind kind, std::uint8_t firstArgument,
 
 void Terminal::LinkOpened(const char* name, std::uint32_t generation) {
   if (lineLog_ != nullptr) lineLog_->LinkOpened(name, generation);
-  journal_->LinkOpened(name, generation);
+  // What an earlier link read is no value of the controller at this one.
+  stored_.ForgetReadBacks();
+  if (std::strcmp(name, kModemChannelName) == 0) {
+    ModemCall call;
+    call.modem = modem_.callModem;
+    call.number = modem_.callNumber;
+    call.rate = modem_.callRate;
+    journal_->ModemLinkOpened(call);
+  } else {
+    journal_->LinkOpened(name, generation);
+  }
+  if (alarms_ != nullptr) alarms_->LinkOpened(AlarmTime());
 }
 
 void Terminal::LinkReleased(std::uint32_t generation) {
@@ -218,10 +270,12 @@ void Terminal::LogEvent(const char* text) {
 
 void Terminal::RemoteConnectFailed() {
   LogEvent("session not opened: the address does not answer");
+  if (alarms_ != nullptr) alarms_->RemoteConnectUnanswered(AlarmTime());
   ShowAddressNotAvailable(connection_);
 }
 
 void Terminal::LinkFailedOn(std::uint32_t linkGeneration) {
   LogEvent("teardown: a request failed five times");
+  if (alarms_ != nullptr) alarms_->LinkLost(AlarmTime());
   TearDownLink(connection_, linkGeneration);
 }

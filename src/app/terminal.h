@@ -4,6 +4,7 @@
 // the program and afresh by each test.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "screen/controls.h"
 #include "connection/device_list.h"
@@ -29,6 +30,22 @@
 #include "records/measurement_recorder.h"
 #include "journal/event_journal.h"
 #include "journal/journaling_recorder.h"
+#include "alarms/alarm_list.h"
+
+// The failure tone as the alarm list lets it sound: silent while the
+// failure's alarm is acknowledged.
+class AlarmGatedTone final : public Tone {
+ public:
+  explicit AlarmGatedTone(Tone& tone) : tone_(tone) {}
+  void SetAlarms(const AlarmList* alarms) { alarms_ = alarms; }
+  void Sound(unsigned frequencyHz, unsigned durationMs) override {
+    if (alarms_ == nullptr || alarms_->FailureToneSounds()) tone_.Sound(frequencyHz, durationMs);
+  }
+
+ private:
+  Tone& tone_;
+  const AlarmList* alarms_ = nullptr;
+};
 
 // The platform seams the terminal works through; all outlive the Terminal.
 struct TerminalSeams {
@@ -125,6 +142,13 @@ class Terminal final : public PollEvents,
   // queue and the link handle through the terminal.
   void SetJournal(EventJournal& journal);
 
+  // The alarm list, told of the failures, the mains, the link, the session
+  // and the files; `clock` stamps them, `rowsWritten` counts the record's
+  // rows written whole (a stopped record that writes again). Set before the
+  // poll thread starts.
+  void SetAlarms(AlarmList& alarms, Clock& clock, std::function<std::uint64_t()> rowsWritten);
+  AlarmList* Alarms() { return alarms_; }
+
   // LinkObserver: to the line log and the journal.
   void LinkOpened(const char* name, std::uint32_t generation) override;
   void LinkReleased(std::uint32_t generation) override;
@@ -141,8 +165,12 @@ class Terminal final : public PollEvents,
   void ParametersSetDue(const ReplyOrigin& origin);
   void ShowDueBox();
   void LogEvent(const char* text);
+  // Each tick: the session's end, the files' stops and their writing again.
+  void WatchAlarmsOnTick(bool recordFailed, bool lineLogFailed);
+  WallTime AlarmTime() const;
 
   TerminalSeams seams_;
+  AlarmGatedTone gatedTone_;
   AddressText address_;
   StoredTexts stored_;
   FieldTextSources sources_{address_, stored_};
@@ -161,6 +189,13 @@ class Terminal final : public PollEvents,
   EventJournal* journal_ = &noJournal_;
   JournalingRecorder recorder_{noRecorder_, noJournal_};
   LineLog* lineLog_ = nullptr;
+  AlarmList* alarms_ = nullptr;
+  Clock* alarmClock_ = nullptr;
+  std::function<std::uint64_t()> rowsWritten_;
+  // The record's rows written when it last failed; the line log stopped.
+  bool recordStopped_ = false;
+  std::uint64_t rowsAtStop_ = 0;
+  bool lineLogStopped_ = false;
   // Interface thread only: the boxes due and the origin of the last one,
   // and whether one is up now.
   int boxesDue_ = 0;

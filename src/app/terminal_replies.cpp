@@ -64,15 +64,20 @@ bool ConfirmWrite(ReadBackContext& context, RequestKind kind, std::uint32_t chan
 void Terminal::MeasurementsRead(const Measurements& values, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadMeasurements);
   recorder_.Measured(values);
-  PresentIfCurrent(*this, liveView_.controls, origin,
-                   [&] { PresentMeasurements(liveView_, values); });
+  PresentIfCurrent(*this, liveView_.controls, origin, [&] {
+    // The alarm first: the tone of this reply follows its acknowledgement.
+    if (alarms_ != nullptr) alarms_->FailureCodeRead(values.failureCode, AlarmTime());
+    PresentMeasurements(liveView_, values);
+  });
 }
 
 void Terminal::PowerStatusRead(const PowerStatus& status, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadPowerStatus);
   recorder_.PowerStatusRead(status.input);
-  PresentIfCurrent(*this, liveView_.controls, origin,
-                   [&] { PresentPowerStatus(liveView_, status); });
+  PresentIfCurrent(*this, liveView_.controls, origin, [&] {
+    if (alarms_ != nullptr) alarms_->MainsInputRead(status.input != 0, AlarmTime());
+    PresentPowerStatus(liveView_, status);
+  });
 }
 
 void Terminal::RefsRead(const SetpointRefs& refs, const ReplyOrigin& origin) {

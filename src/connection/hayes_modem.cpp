@@ -760,23 +760,15 @@ void LoadHayesModems(SettingsStore& settings, HayesTelephony& telephony) {
   for (int k = 0; k < kMaxModems; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, kModemValueFormat, k);
-    std::uint8_t bytes[HayesTelephony::kPortNameCapacity] = {};
-    std::size_t delivered = 0;
-    if (settings.ReadValue(name, bytes, sizeof bytes - 1, &delivered) != SettingsOutcome::Ok) {
-      continue;
+    char port[HayesTelephony::kPortNameCapacity];
+    if (settings.ReadText(name, port, sizeof port, nullptr) == SettingsOutcome::Ok) {
+      telephony.AddModem(port);
     }
-    if (delivered >= sizeof bytes) delivered = sizeof bytes - 1;
-    bytes[delivered] = 0;
-    telephony.AddModem(reinterpret_cast<const char*>(bytes));
   }
-  std::uint8_t init[kModemInitCapacity] = {};
-  std::size_t delivered = 0;
   // A longer value than a command line is left out, not cut.
-  if (settings.ReadValue(kModemInitValue, init, sizeof init - 1, &delivered) ==
-          SettingsOutcome::Ok &&
-      delivered < sizeof init) {
-    init[delivered] = 0;
-    telephony.SetModemInit(reinterpret_cast<const char*>(init));
+  char init[kModemInitCapacity];
+  if (settings.ReadText(kModemInitValue, init, sizeof init, nullptr) == SettingsOutcome::Ok) {
+    telephony.SetModemInit(init);
   }
   settings.CloseKey();
 }

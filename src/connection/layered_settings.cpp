@@ -33,20 +33,38 @@ void LayeredSettingsStore::CloseKey() {
   userOpen_ = false;
 }
 
-SettingsOutcome LayeredSettingsStore::ReadValue(const char* name, std::uint8_t* buffer,
-                                                std::size_t capacity, std::size_t* length) {
+SettingsOutcome LayeredSettingsStore::Read(const char* name, std::uint8_t* buffer,
+                                           std::size_t capacity, std::size_t* length,
+                                           SettingsType* type, bool expandVariables) {
   std::size_t ignored = 0;
   if (length == nullptr) length = &ignored;
   *length = 0;
   SettingsOutcome outcome = SettingsOutcome::Failed;  // neither key open
   if (userOpen_) {
     // A value that does not fit still counts as the user's.
-    outcome = LoggedRead(name, kUserKey, user_.ReadValue(name, buffer, capacity, length));
+    outcome = LoggedRead(name, kUserKey,
+                         user_.Read(name, buffer, capacity, length, type, expandVariables));
     if (Holds(outcome)) return outcome;
   }
   if (!machineOpen_) return outcome;
   *length = 0;
-  return LoggedRead(name, kMachineKey, machine_.ReadValue(name, buffer, capacity, length));
+  return LoggedRead(name, kMachineKey,
+                    machine_.Read(name, buffer, capacity, length, type, expandVariables));
+}
+
+void LayeredSettingsStore::WrongTypeRefused(const char* name) {
+  const std::string setting(name);
+  for (const std::string& said : wrongTypeReported_) {
+    if (said == setting) return;
+  }
+  wrongTypeReported_.push_back(setting);
+  char text[160];
+  if (log_ != nullptr) {
+    std::snprintf(text, sizeof text, "settings read %.64s: wrong type, not used", name);
+    log_->Event(text);
+  }
+  std::snprintf(text, sizeof text, texts::kSettingWrongTypeFormat, name);
+  controls_.SetStatusText(text);
 }
 
 SettingsOutcome LayeredSettingsStore::LoggedRead(const char* name, const char* key,

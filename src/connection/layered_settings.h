@@ -6,8 +6,13 @@
 // neither takes it, the status bar says so once (kSettingsNotStored when the
 // user's key denies access, kSettingsWriteFailed for any other refusal). Every
 // refusal of either key goes to the line log, when there is one, but for a
-// value that is not there (its default stands in for it).
+// value that is not there (its default stands in for it). One of the
+// terminal's own settings of a type it cannot take (ReadText) is said once
+// in the status bar, by its name (kSettingWrongTypeFormat).
 #pragma once
+#include <string>
+#include <vector>
+
 #include "connection/settings_store.h"
 #include "link/line_log_sink.h"
 #include "screen/controls.h"
@@ -22,9 +27,9 @@ class LayeredSettingsStore final : public SettingsStore {
   SettingsOutcome OpenKey() override;
   void CloseKey() override;
   // The user's value when the user's key has one (whole or too long),
-  // otherwise the machine's, with its outcome.
-  SettingsOutcome ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
-                            std::size_t* length) override;
+  // otherwise the machine's, with its outcome and type.
+  SettingsOutcome Read(const char* name, std::uint8_t* buffer, std::size_t capacity,
+                       std::size_t* length, SettingsType* type, bool expandVariables) override;
   // The machine's key first, then the user's. A machine's write is also
   // made in the user's key when that holds the value, so that the value
   // written is the one read back. A refusal of both gives the user's key's
@@ -34,6 +39,9 @@ class LayeredSettingsStore final : public SettingsStore {
   // The line log for the keys' refusals ("settings write Phone0 (machine
   // key): access denied"); null for none. Set before the first OpenKey.
   void SetLog(LineLogSink* log) { log_ = log; }
+
+ protected:
+  void WrongTypeRefused(const char* name) override;
 
  private:
   bool UserHolds(const char* name);
@@ -51,4 +59,5 @@ class LayeredSettingsStore final : public SettingsStore {
   bool machineOpen_ = false;
   bool userOpen_ = false;
   bool refusalReported_ = false;
+  std::vector<std::string> wrongTypeReported_;  // the names said so far
 };

@@ -243,6 +243,20 @@ void DialNumber(ConnectionContext& context) {
   }
 }
 
+// The modem, number and rate of the call now connected, before its channel
+// is adopted: the link's observer names the call by them.
+void KeepCallFacts(ConnectionContext& context, const CallInfo* info) {
+  ModemLink& modem = context.modem;
+  Controls& controls = context.controls;
+  modem.callModem[0] = '\0';
+  const int position = controls.SelectedListPosition(ctl::kDeviceList);
+  if (position >= 0) {
+    controls.GetListEntryText(ctl::kDeviceList, position, modem.callModem, sizeof modem.callModem);
+  }
+  controls.GetText(ctl::kNumberField, modem.callNumber, sizeof modem.callNumber);
+  modem.callRate = info != nullptr ? info->rate : 0;
+}
+
 void SetUpDataChannel(ConnectionContext& context) {
   ModemLink& modem = context.modem;
   Controls& controls = context.controls;
@@ -253,6 +267,10 @@ void SetUpDataChannel(ConnectionContext& context) {
     channel = nullptr;
     got = !Failed(modem.api.GetDataChannel(modem.call, &channel)) && channel != nullptr;
   }
+  CallInfo info;
+  const bool rateKnown =
+      got && !Failed(modem.api.GetCallInfo(modem.call, &info)) && info.appNameSize != 0;
+  KeepCallFacts(context, rateKnown ? &info : nullptr);
   // A channel that never came reaches the line log like one the link
   // refused: "open modem data channel: missing".
   const DeviceOutcome adopted =
@@ -269,8 +287,7 @@ void SetUpDataChannel(ConnectionContext& context) {
 
   char status[sizeof texts::kModemConnectedFormat + 16];
   std::snprintf(status, sizeof status, "%s", texts::kModemConnected);
-  CallInfo info;
-  if (!Failed(modem.api.GetCallInfo(modem.call, &info)) && info.appNameSize != 0) {
+  if (rateKnown) {
     std::snprintf(status, sizeof status, texts::kModemConnectedFormat, static_cast<int>(info.rate));
   }
   controls.SetStatusText(status);

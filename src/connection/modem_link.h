@@ -63,6 +63,11 @@ struct ModemLink {
   static constexpr int kPendingCapacity = 4;
   std::uint32_t pendingRequests[kPendingCapacity] = {};
   std::uint32_t makeCallRequest = 0;
+  // The call whose data channel was opened last, as the journal names it:
+  // the device list's entry, the number dialled, the connect rate (0: none).
+  char callModem[80] = {};
+  char callNumber[40] = {};
+  std::uint32_t callRate = 0;
 };
 
 // A failed telephony step: the prefix of the box and the result.

@@ -1,72 +1,11 @@
 #include "journal/event_journal.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "link/poll_thread.h"
-#include "panels/write_values.h"
 #include "screen/texts.h"
-
-namespace {
-
-// Appends with snprintf, never beyond the capacity.
-void Append(char* text, std::size_t capacity, std::size_t* length, const char* format, ...) {
-  if (*length >= capacity) return;
-  va_list arguments;
-  va_start(arguments, format);
-  const int written = std::vsnprintf(text + *length, capacity - *length, format, arguments);
-  va_end(arguments);
-  if (written > 0) *length = std::min(capacity - 1, *length + static_cast<std::size_t>(written));
-}
-
-const char* GroupOfSetpoints(RequestKind kind) {
-  switch (kind) {
-    case RequestKind::WritePaRefs: return "PA";
-    case RequestKind::WriteQaRefs: return "QA";
-    case RequestKind::WriteQmRefs: return "QM";
-    default: return nullptr;
-  }
-}
-
-// "35=05.00, 36=03.00" after `heading`, the fields by their numbers.
-void FieldList(RequestKind kind, const CommandSources& sources, char* text, std::size_t capacity,
-               std::size_t* length) {
-  int fields[kMaxRequestValues];
-  const int count = FieldsOfWrite(kind, fields, kMaxRequestValues);
-  for (int i = 1; i < count; ++i) {  // by number
-    for (int j = i; j > 0 && fields[j - 1] > fields[j]; --j) std::swap(fields[j - 1], fields[j]);
-  }
-  for (int i = 0; i < count; ++i) {
-    Append(text, capacity, length, "%s %u=%s", i == 0 ? "" : ",", static_cast<unsigned>(fields[i]),
-           sources.StoredText(fields[i]));
-  }
-}
-
-const char* ReportedModeName(std::uint8_t code) {
-  switch (code) {
-    case 0: return texts::kModeControllerManual;
-    case 1: return texts::kModeManual;
-    case 2: return texts::kJournalModeStep;
-    case 3: return texts::kModePressure;
-    case 4: return texts::kModeFlow;
-    case 5: return texts::kModeFlowLimit;
-    default: return texts::kJournalUnknownMode;
-  }
-}
-
-const char* CloseReasonText(LinkCloseReason reason, bool noAnswer) {
-  if (noAnswer) return texts::kJournalClosedNoAnswer;
-  switch (reason) {
-    case LinkCloseReason::ProgramEnd: return texts::kJournalClosedAtEnd;
-    case LinkCloseReason::LineDropped: return texts::kJournalClosedByLine;
-    case LinkCloseReason::Operator: break;
-  }
-  return texts::kJournalClosedByOperator;
-}
-
-}  // namespace
 
 bool IsCommandKind(RequestKind kind) {
   switch (kind) {
@@ -83,50 +22,6 @@ bool IsCommandKind(RequestKind kind) {
       return true;
     default:
       return false;
-  }
-}
-
-void FormatCommandText(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                       const CommandSources& sources, char* text, std::size_t capacity) {
-  if (capacity == 0) return;
-  text[0] = '\0';
-  std::size_t length = 0;
-  if (const char* group = GroupOfSetpoints(kind)) {
-    Append(text, capacity, &length, texts::kJournalSetpointsFormat, group);
-    FieldList(kind, sources, text, capacity, &length);
-    return;
-  }
-  switch (kind) {
-    case RequestKind::WriteRegime: {
-      const char* name = firstArgument >= 1 && firstArgument <= 5
-                             ? texts::kJournalModeCommandNames[firstArgument]
-                             : texts::kJournalUnknownMode;
-      Append(text, capacity, &length, texts::kJournalModeCommandFormat, name,
-             static_cast<unsigned>(firstArgument));
-      return;
-    }
-    case RequestKind::SvrlStepUp: Append(text, capacity, &length, "%s", texts::kJournalStepUp); return;
-    case RequestKind::SvrlStepDown:
-      Append(text, capacity, &length, "%s", texts::kJournalStepDown);
-      return;
-    case RequestKind::WriteValve:
-      Append(text, capacity, &length, texts::kJournalValveFormat, static_cast<unsigned>(firstArgument),
-             secondArgument != 0 ? texts::kJournalValveOn : texts::kJournalValveOff);
-      return;
-    case RequestKind::WriteParameters:
-      Append(text, capacity, &length, "%s", texts::kJournalParameters);
-      FieldList(kind, sources, text, capacity, &length);
-      return;
-    case RequestKind::WriteFilterSettings:
-      Append(text, capacity, &length, "%s", texts::kJournalFilterSettings);
-      FieldList(kind, sources, text, capacity, &length);
-      return;
-    case RequestKind::WriteFilterSwitch:
-      Append(text, capacity, &length, texts::kJournalFilterFormat,
-             firstArgument != 0 ? texts::kJournalFilterOn : texts::kJournalFilterOff);
-      return;
-    default:
-      return;
   }
 }
 
@@ -189,38 +84,66 @@ void Journal::RequestQueued(RequestKind kind, std::uint8_t firstArgument,
 
 void Journal::LinkOpened(const char* name, std::uint32_t /*generation*/) {
   char text[kJournalTextCapacity];
-  if (std::strcmp(name, kModemChannelName) == 0) {
-    std::snprintf(text, sizeof text, "%s", texts::kJournalModemLinkOpened);
-  } else {
-    std::snprintf(text, sizeof text, texts::kJournalLinkOpenedFormat, name);
-  }
+  FormatLinkOpened(name, text, sizeof text);
   std::lock_guard<std::mutex> guard(lock_);
+  LinkOpenedLocked(text);
+}
+
+void Journal::ModemLinkOpened(const ModemCall& call) {
+  char text[kJournalTextCapacity];
+  FormatModemLinkOpened(call, text, sizeof text);
+  std::lock_guard<std::mutex> guard(lock_);
+  LinkOpenedLocked(text);
+}
+
+void Journal::LinkOpenedLocked(const char* text) {
   failedAttempts_ = 0;
   closeReason_ = LinkCloseReason::Operator;
   AddLocked(JournalKind::Link, text);
+}
+
+void Journal::EndSessionLocked(SessionEndReason reason, const char* address) {
+  if (!sessionActive_) return;
+  char text[kJournalTextCapacity];
+  FormatSessionEnd(reason, address, text, sizeof text);
+  AddLocked(JournalKind::Session, text);
+  sessionActive_ = false;
 }
 
 void Journal::LinkReleased(std::uint32_t /*generation*/) {
   std::lock_guard<std::mutex> guard(lock_);
   // What was sent and not echoed will not be now.
   UnconfirmAllLocked();
-  if (sessionActive_) {
-    AddLocked(JournalKind::Session, texts::kJournalSessionEnded);
-    sessionActive_ = false;
-  }
+  const bool noAnswer = failedAttempts_ >= kAttemptsPerRequest;
+  EndSessionLocked(SessionEndOfClose(closeReason_, noAnswer), nullptr);
   char text[kJournalTextCapacity];
   std::snprintf(text, sizeof text, texts::kJournalLinkClosedFormat,
-                CloseReasonText(closeReason_, failedAttempts_ >= kAttemptsPerRequest));
+                LinkCloseText(closeReason_, noAnswer));
   AddLocked(JournalKind::Link, text);
   closeReason_ = LinkCloseReason::Operator;
   failedAttempts_ = 0;
 }
 
+void Journal::SessionEndedByButton() {
+  std::lock_guard<std::mutex> guard(lock_);
+  EndSessionLocked(SessionEndReason::RemoteButton, nullptr);
+}
+
+void Journal::ProgramStarted(const char* version) {
+  char text[kJournalTextCapacity];
+  std::snprintf(text, sizeof text, texts::kJournalProgramStartedFormat, version);
+  std::lock_guard<std::mutex> guard(lock_);
+  AddLocked(JournalKind::Program, text);
+}
+
+void Journal::ProgramEnded() {
+  std::lock_guard<std::mutex> guard(lock_);
+  AddLocked(JournalKind::Program, texts::kJournalProgramEnded);
+}
+
 void Journal::ReadBackRefused(int field, const char* text, bool number) {
   char line[kJournalTextCapacity];
-  std::snprintf(line, sizeof line,
-                number ? texts::kJournalReadBackOutOfRangeFormat : texts::kJournalReadBackNotNumberFormat,
-                field, text);
+  FormatReadBackRefused(field, text, number, line, sizeof line);
   std::lock_guard<std::mutex> guard(lock_);
   AddLocked(JournalKind::ReadBack, line);
 }
@@ -253,6 +176,8 @@ void Journal::SessionOpened(const char* address) {
   char text[kJournalTextCapacity];
   std::snprintf(text, sizeof text, texts::kJournalSessionStartedFormat, address);
   std::lock_guard<std::mutex> guard(lock_);
+  // A session opened over an open one: the address chosen since answered.
+  EndSessionLocked(SessionEndReason::NewAddress, address);
   measuredInSession_ = false;
   mode_ = 0;
   failureCode_ = 0;
@@ -306,4 +231,9 @@ void Journal::Tick(bool sessionOpen) {
   if (!sessionActive_) return;
   AddLocked(JournalKind::Session, texts::kJournalSessionEnded);
   sessionActive_ = false;
+}
+
+void Journal::Note(JournalKind kind, const char* text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  AddLocked(kind, text);
 }

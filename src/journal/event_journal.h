@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "journal/journal_texts.h"
 #include "link/clock.h"
 #include "link/link_handle.h"
 #include "link/measurement_replies.h"
@@ -17,9 +18,6 @@
 #include "panels/entry_fields.h"
 #include "records/journal_file.h"
 #include "records/wall_time.h"
-
-// Why the link is about to be released (the next release says it).
-enum class LinkCloseReason : std::uint8_t { Operator, ProgramEnd, LineDropped };
 
 class EventJournal : public LinkObserver, public ReadBackObserver {
  public:
@@ -36,6 +34,10 @@ class EventJournal : public LinkObserver, public ReadBackObserver {
   virtual void PowerStatusRead(std::uint8_t input) = 0;
   // Interface thread.
   virtual void LinkClosing(LinkCloseReason reason) = 0;
+  // The modem call's data channel opened (in place of LinkOpened).
+  virtual void ModemLinkOpened(const ModemCall& call) = 0;
+  // "Внешнее управление" ended the session; the link stays open.
+  virtual void SessionEndedByButton() = 0;
   // Every PeekTimer tick with RemConnEvent: notices the end of a session.
   virtual void Tick(bool sessionOpen) = 0;
 };
@@ -53,15 +55,13 @@ class NoEventJournal final : public EventJournal {
   void Measured(const Measurements&) override {}
   void PowerStatusRead(std::uint8_t) override {}
   void LinkClosing(LinkCloseReason) override {}
+  void ModemLinkOpened(const ModemCall&) override {}
+  void SessionEndedByButton() override {}
   void Tick(bool) override {}
 };
 
 // True for the kinds that carry an operator's command.
 bool IsCommandKind(RequestKind kind);
-// The text of a command as it is queued: "Уставки PA: 35=05.00, 36=03.00",
-// "Режим: QA (код 4)", "Клапан 3: открыть", ...
-void FormatCommandText(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                       const CommandSources& sources, char* text, std::size_t capacity);
 
 // Where the journal's events go besides its own list (the record writer).
 class JournalOutput {
@@ -98,7 +98,14 @@ class Journal final : public EventJournal {
   void Measured(const Measurements& values) override;
   void PowerStatusRead(std::uint8_t input) override;
   void LinkClosing(LinkCloseReason reason) override;
+  void ModemLinkOpened(const ModemCall& call) override;
+  void SessionEndedByButton() override;
   void Tick(bool sessionOpen) override;
+  // The program's start, with its version, and its end (interface thread).
+  void ProgramStarted(const char* version);
+  void ProgramEnded();
+  // An event that another part of the program words (the alarms); any thread.
+  void Note(JournalKind kind, const char* text);
 
  private:
   struct Pending {
@@ -108,6 +115,8 @@ class Journal final : public EventJournal {
   // With lock_ held.
   void AddLocked(JournalKind kind, const char* text);
   void UnconfirmAllLocked();
+  void LinkOpenedLocked(const char* text);
+  void EndSessionLocked(SessionEndReason reason, const char* address);
 
   Clock& clock_;
   JournalOutput* output_;

@@ -4,6 +4,15 @@
 // Unicode; elsewhere the path is the system's own bytes.
 #pragma once
 #include <cstdio>
+#include <filesystem>
+#include <string>
+
+// The path of UTF-8 `text`; false for an empty text or one that is no UTF-8
+// (a setting's stray bytes), which no file is opened by.
+bool Utf8Path(const char* text, std::filesystem::path* path);
+// The UTF-8 text of `path`; false for a path that has none (on Windows, a
+// name the system listed with an unpaired UTF-16 surrogate).
+bool Utf8OfPath(const std::filesystem::path& path, std::string* text);
 
 // std::fopen's modes ("wb", "ab"); null when the file cannot be opened.
 std::FILE* OpenUtf8File(const char* path, const char* mode);

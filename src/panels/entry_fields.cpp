@@ -60,6 +60,21 @@ RequestValue StoredTexts::Value(int control) const {
   return slot < 0 ? RequestValue{} : values_[slot];
 }
 
+const char* StoredTexts::ReadBack(int control) const {
+  const int slot = SlotOf(control);
+  return slot < 0 ? "" : readBacks_[slot];
+}
+
+void StoredTexts::SetReadBack(int control, const char* text) {
+  const int slot = SlotOf(control);
+  if (slot < 0 || text == nullptr) return;
+  CopyBounded(readBacks_[slot], text);
+}
+
+void StoredTexts::ForgetReadBacks() {
+  for (auto& text : readBacks_) text[0] = '\0';
+}
+
 RequestValues FieldTextSources::ValuesOf(RequestKind kind) const {
   RequestValues values;
   values.address = address_.Byte();
@@ -134,6 +149,7 @@ void ShowReadBack(EntryFieldContext& context, int field, const char* text) {
     }
   }
   if (context.connect.IsSet()) {
+    context.stored.SetReadBack(field, text);
     if (!IsDecimalNumberText(text)) {
       context.stored.SetNotANumber(field, text);
     } else if (std::strlen(text) < kStoredTextCapacity) {

@@ -36,12 +36,20 @@ class StoredTexts {
   const char* RevertText(int control) const;
   // The value of the StoredText; none when nothing is stored.
   RequestValue Value(int control) const;
+  // The text the controller last reported for the field, whether stored or
+  // not; empty before the session's first read-back. The value a command
+  // changes, for the journal.
+  const char* ReadBack(int control) const;
+  void SetReadBack(int control, const char* text);
+  // A new session: what an earlier one read is no value of this controller.
+  void ForgetReadBacks();
 
  private:
   int SlotOf(int control) const;
   signed char slotOfControl_[kControlCount];
   char texts_[kNumericFieldCount][kStoredTextCapacity] = {};
   char notANumber_[kNumericFieldCount][kStoredTextCapacity] = {};
+  char readBacks_[kNumericFieldCount][kStoredTextCapacity] = {};
   RequestValue values_[kNumericFieldCount] = {};
 };
 
@@ -51,6 +59,9 @@ class CommandSources : public RequestSources {
  public:
   // Never null; empty when nothing has been stored.
   virtual const char* StoredText(int control) const = 0;
+  // What the controller last reported for the field; never null, empty
+  // when it is not known.
+  virtual const char* ReadBackText(int control) const = 0;
 };
 
 // What the request frames are built from: the address byte and the values of
@@ -61,6 +72,7 @@ class FieldTextSources final : public CommandSources {
       : address_(address), stored_(stored) {}
   RequestValues ValuesOf(RequestKind kind) const override;
   const char* StoredText(int control) const override { return stored_.Get(control); }
+  const char* ReadBackText(int control) const override { return stored_.ReadBack(control); }
 
  private:
   const AddressText& address_;

@@ -1,6 +1,7 @@
 #include "panels/mode_display.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "screen/control_indices.h"
 #include "screen/texts.h"
@@ -32,6 +33,24 @@ int PushedModeButton(std::uint8_t mode) {
   return mode < kShownModeCount ? kModes[mode].pushedButton : -1;
 }
 
+bool FormatModeText(std::uint8_t mode, int stepPercent, char* buffer, std::size_t capacity) {
+  if (buffer == nullptr || capacity == 0) return false;
+  buffer[0] = '\0';
+  if (mode >= kShownModeCount) return false;
+  const char* text = kModes[mode].text;
+  if (mode != kStepMode) {
+    std::snprintf(buffer, capacity, "%s", text);
+  } else if (stepPercent >= 0) {
+    std::snprintf(buffer, capacity, text, static_cast<unsigned>(stepPercent));
+  } else {
+    // "ШУ (%u %)" without its percentage.
+    const char* open = std::strstr(text, " (");
+    const int length = open != nullptr ? static_cast<int>(open - text) : static_cast<int>(std::strlen(text));
+    std::snprintf(buffer, capacity, "%.*s", length, text);
+  }
+  return true;
+}
+
 void ShowMode(Controls& controls, SharedSignals& signals, std::uint8_t mode,
               std::uint8_t stepPercent) {
   if (signals.regimeCh.IsSet() || mode >= kShownModeCount) return;
@@ -39,13 +58,9 @@ void ShowMode(Controls& controls, SharedSignals& signals, std::uint8_t mode,
   for (int button = ctl::kFirstModeButton; button <= ctl::kLastModeButton; ++button) {
     controls.SetPushed(button, button == row.pushedButton);
   }
-  if (mode == kStepMode) {
-    char text[sizeof texts::kModeStepFormat + 4];  // "%u" of a byte: 3 digits
-    std::snprintf(text, sizeof text, row.text, static_cast<unsigned>(stepPercent));
-    controls.SetText(ctl::kMessageLine, text);
-  } else {
-    controls.SetText(ctl::kMessageLine, row.text);
-  }
+  char text[sizeof texts::kModeStepFormat + 4];  // "%u" of a byte: 3 digits
+  FormatModeText(mode, stepPercent, text, sizeof text);
+  controls.SetText(ctl::kMessageLine, text);
 
   if (mode == kControllerManualMode) {
     // The setpoint edits end as if sent: fields and "Ввести" disabled, so

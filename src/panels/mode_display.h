@@ -5,6 +5,7 @@
 // neither; the regulator's own manual state (0) offers nothing and ends the
 // pending setpoint changes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "link/signal_flag.h"
@@ -16,6 +17,11 @@ constexpr std::uint8_t kShownModeCount = 6;
 
 // The mode button (60..64) that mode `mode` (0..5) pushes in.
 int PushedModeButton(std::uint8_t mode);
+
+// The message line's text of mode `mode` (0..5), with `stepPercent` in mode
+// 2, or the mode's name alone where the percentage is not known (< 0).
+// False (and an empty text) for the codes above.
+bool FormatModeText(std::uint8_t mode, int stepPercent, char* buffer, std::size_t capacity);
 
 // Shows mode `mode` unless the operator's mode change is pending
 // (RegimeChEvent) or the code is 6 or above; then the buttons, the message

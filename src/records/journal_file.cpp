@@ -4,21 +4,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include "link/utf8_file.h"
 #include "records/csv_reading.h"
 #include "records/record_folder.h"
 #include "records/session_record.h"
 #include "screen/texts.h"
-
-#ifdef _WIN32
-#include <cwchar>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kKindNames[kJournalKindCount] = {
-    "link", "session", "failure", "mains", "mode", "command", "confirmed", "unconfirmed", "readback"};
+    "link",      "session",     "failure",  "mains", "mode",      "command", "confirmed",
+    "unconfirmed", "readback", "alarm",  "alarmgone", "ack",     "program"};
 
 constexpr char kJournalPrefix[] = "orb-journal-";
 constexpr char kJournalSuffix[] = ".csv";
@@ -143,21 +141,9 @@ bool IsJournalFileName(const char* name) {
   return true;
 }
 
-std::FILE* OpenUtf8File(const std::string& path, const char* mode) {
-#ifdef _WIN32
-  // The path as UTF-16 for the wide open: any name the folder may have.
-  const fs::path wide = fs::u8path(path);
-  wchar_t wideMode[8] = {};
-  for (std::size_t i = 0; i + 1 < 8 && mode[i] != '\0'; ++i) wideMode[i] = static_cast<wchar_t>(mode[i]);
-  return _wfopen(wide.c_str(), wideMode);
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
-
 std::vector<JournalEvent> ReadJournalFile(const std::string& path) {
   std::vector<JournalEvent> events;
-  std::FILE* file = OpenUtf8File(path, "rb");
+  std::FILE* file = OpenUtf8File(path.c_str(), "rb");
   if (file == nullptr) return events;
   std::string line;
   int c;
@@ -188,12 +174,16 @@ void JournalDailyFile::Close() {
 bool JournalDailyFile::OpenFor(const char* name) {
   Close();
   std::error_code error;
-  const fs::path where = fs::u8path(folder_);
+  fs::path where;
+  // A folder that is no UTF-8 names no file: refused like one that cannot be made.
+  if (!Utf8Path(folder_.c_str(), &where)) return false;
   fs::create_directories(where, error);
   // The journals of old days beyond the limit go, oldest first; today's stays.
+  // A name without a UTF-8 text is no journal of this program.
   std::vector<RecordFileEntry> journals;
   for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
-    const std::string entry = it->path().filename().u8string();
+    std::string entry;
+    if (!Utf8OfPath(it->path().filename(), &entry)) continue;
     if (!IsJournalFileName(entry.c_str()) || entry == name) continue;
     std::error_code sizeError;
     const std::uintmax_t size = it->file_size(sizeError);
@@ -202,10 +192,11 @@ bool JournalDailyFile::OpenFor(const char* name) {
   journals.push_back({name, 0});
   for (const std::string& old : RecordsToPrune(journals, kJournalFolderLimitBytes, 0)) {
     std::error_code removeError;
-    fs::remove(where / fs::u8path(old), removeError);
+    fs::remove(where / old, removeError);  // a journal's name: ASCII
   }
-  const std::string path = (where / fs::u8path(name)).u8string();
-  file_ = OpenUtf8File(path, "a+b");
+  std::string path;
+  if (!Utf8OfPath(where / name, &path)) return false;
+  file_ = OpenUtf8File(path.c_str(), "a+b");
   if (file_ == nullptr) return false;
   std::strncpy(name_, name, sizeof name_ - 1);
   std::fseek(file_, 0, SEEK_END);

@@ -22,14 +22,19 @@ enum class JournalKind : std::uint8_t {
   Confirmed,
   Unconfirmed,
   ReadBack,
+  Alarm,          // an alarm came
+  AlarmGone,      // an alarm went
+  Acknowledged,   // the operator acknowledged an alarm
+  Program,        // the program's start and end
 };
-constexpr int kJournalKindCount = 9;
+constexpr int kJournalKindCount = 13;
 
 // The fixed identifiers of the file: "link", "session", "failure", ...
 const char* JournalKindName(JournalKind kind);
 bool JournalKindOfName(const char* name, JournalKind* kind);
 
-constexpr std::size_t kJournalTextCapacity = 256;
+// Room for a parameters write that names all its values with their labels.
+constexpr std::size_t kJournalTextCapacity = 1024;
 constexpr std::size_t kJournalRecordNameCapacity = 32;
 // The length of a day's file name, orb-journal-YYYYMMDD.csv.
 constexpr std::size_t kJournalFileNameLength = 24;
@@ -67,9 +72,6 @@ constexpr std::uint64_t kJournalFolderLimitBytes = std::uint64_t{20} << 20;
 // lines that are no event are skipped. An absent file gives none.
 std::vector<JournalEvent> ReadJournalFile(const std::string& path);
 
-// Opens a file by its UTF-8 path (wide on Windows); null when it cannot.
-std::FILE* OpenUtf8File(const std::string& path, const char* mode);
-
 // The daily file, on the record writer's thread only: each event goes to
 // the file of its own local date, opened for appending (a header when it is
 // new); at a new date the old file is closed and the journals are pruned.
@@ -92,5 +94,5 @@ class JournalDailyFile {
   std::string folder_;
   std::FILE* file_ = nullptr;
   char name_[kJournalRecordNameCapacity] = {};
-  char line_[1024] = {};
+  char line_[2 * kJournalTextCapacity + 128] = {};  // the text, its quotes doubled
 };

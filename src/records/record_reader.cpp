@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "records/csv_reading.h"
+#include "link/utf8_file.h"
 #include "records/journal_file.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool ParseRecordRow(const char* line, std::size_t length, RecordRow* row) {
   return true;
 }
 
-RecordReading ReadRecordText(const char* bytes, std::size_t length) {
+RecordReading ReadRecordText(const char* bytes, std::size_t length, ReadProgress* progress) {
   RecordReading reading;
   char header[kRecordLineCapacity];
   const std::size_t headerLength = FormatRecordHeader(header, sizeof header);
@@ -89,6 +90,10 @@ RecordReading ReadRecordText(const char* bytes, std::size_t length) {
   std::size_t at = headerLength;
   std::size_t lineNumber = 1;
   while (at < length) {
+    if (progress != nullptr && (lineNumber & 4095) == 0) {
+      progress->done.store(at, std::memory_order_relaxed);
+      if (progress->stop.load(std::memory_order_relaxed)) break;
+    }
     ++lineNumber;
     const void* found = std::memchr(bytes + at, '\n', length - at);
     if (found == nullptr) {
@@ -111,8 +116,8 @@ RecordReading ReadRecordText(const char* bytes, std::size_t length) {
   return reading;
 }
 
-RecordReading ReadRecordFile(const std::string& path) {
-  std::FILE* file = OpenUtf8File(path, "rb");
+RecordReading ReadRecordFile(const std::string& path, ReadProgress* progress) {
+  std::FILE* file = OpenUtf8File(path.c_str(), "rb");
   if (file == nullptr) return RecordReading{};
   std::string bytes;
   if (std::fseek(file, 0, SEEK_END) == 0) {
@@ -123,7 +128,8 @@ RecordReading ReadRecordFile(const std::string& path) {
   const std::size_t got = bytes.empty() ? 0 : std::fread(&bytes[0], 1, bytes.size(), file);
   std::fclose(file);
   bytes.resize(got);
-  return ReadRecordText(bytes.data(), bytes.size());
+  if (progress != nullptr) progress->total.store(bytes.size(), std::memory_order_relaxed);
+  return ReadRecordText(bytes.data(), bytes.size(), progress);
 }
 
 void FillTrendStore(const std::vector<RecordRow>& rows, TrendStore& store) {

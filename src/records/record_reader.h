@@ -3,7 +3,9 @@
 // (a last line without its line end) or damaged (a row that does not read)
 // gives the rows before it and the line where it stopped.
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,10 +27,20 @@ struct RecordReading {
   std::size_t stoppedAtLine = 0;
 };
 
+// What a reading on another thread has done so far, and its stop: the
+// bytes of the text read (of `total`); once `stop` is set the reading ends
+// at the next line as if the text ended there.
+struct ReadProgress {
+  std::atomic<std::uint64_t> done{0};
+  std::atomic<std::uint64_t> total{0};
+  std::atomic<bool> stop{false};
+};
+
 // The text of a record file, as read whole.
-RecordReading ReadRecordText(const char* bytes, std::size_t length);
+RecordReading ReadRecordText(const char* bytes, std::size_t length,
+                             ReadProgress* progress = nullptr);
 // The file at a UTF-8 path; one that cannot be opened is NotARecord.
-RecordReading ReadRecordFile(const std::string& path);
+RecordReading ReadRecordFile(const std::string& path, ReadProgress* progress = nullptr);
 
 // One row back from its line (without its line end); false when it is none.
 bool ParseRecordRow(const char* line, std::size_t length, RecordRow* row);

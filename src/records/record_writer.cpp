@@ -118,17 +118,41 @@ void RecordWriter::PushDropNoticeLocked(std::size_t roomNeeded) {
   PushLineLocked(notice);
 }
 
+bool RecordWriter::PostJob(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (stop_) return false;
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+  return true;
+}
+
 void RecordWriter::Drain() {
   std::unique_lock<std::mutex> guard(lock_);
-  idle_.wait(guard,
-             [this] { return (count_ == 0 && lineCount_ == 0 && !busy_) || !thread_.joinable(); });
+  idle_.wait(guard, [this] {
+    return (count_ == 0 && lineCount_ == 0 && jobs_.empty() && !busy_) || !thread_.joinable();
+  });
 }
 
 void RecordWriter::Run() {
   std::unique_lock<std::mutex> guard(lock_);
   for (;;) {
-    wake_.wait(guard, [this] { return stop_ || count_ > 0 || lineCount_ > 0; });
+    wake_.wait(guard,
+               [this] { return stop_ || count_ > 0 || lineCount_ > 0 || !jobs_.empty(); });
     if (count_ == 0 && lineCount_ == 0 && stop_) break;
+    // The rows and lines before a job go first; a job at a stop is dropped.
+    if (count_ == 0 && lineCount_ == 0 && !jobs_.empty()) {
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      guard.unlock();
+      job();
+      guard.lock();
+      busy_ = false;
+      idle_.notify_all();
+      continue;
+    }
     const bool haveItem = count_ > 0;
     RecordItem item;
     if (haveItem) {
@@ -197,7 +221,9 @@ void RecordWriter::Handle(const RecordItem& item) {
       break;
     }
     case RecordItem::Kind::Row:
-      if (item.session == session_) record_.Write(item.row);
+      if (item.session != session_) break;
+      record_.Write(item.row);
+      if (record_.Open()) rowsWritten_.fetch_add(1);
       break;
     case RecordItem::Kind::End:
       if (item.session == session_) record_.End();

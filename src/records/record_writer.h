@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -77,6 +79,14 @@ class RecordWriter {
   // The line log's next line tries a stopped log again (a new session).
   void ResumeLineLog();
 
+  // Any thread: a longer piece of work for this thread (a report), run after
+  // the items queued before it. It must not post to this writer and wait.
+  // False when the writer is stopping.
+  bool PostJob(std::function<void()> job);
+  // The rows of session records written whole so far (any thread): a
+  // stopped record that writes again moves it.
+  std::uint64_t RowsWritten() const { return rowsWritten_.load(); }
+
  private:
   void Run();
   void Handle(const RecordItem& item);
@@ -106,6 +116,8 @@ class RecordWriter {
   LineLogFile* lineOutput_ = nullptr;
   Clock* lineClock_ = nullptr;
   bool lineBusy_ = false;  // the writer is writing the head line
+  std::deque<std::function<void()>> jobs_;
+  std::atomic<std::uint64_t> rowsWritten_{0};
   bool stop_ = false;
   bool busy_ = false;
   std::mutex lock_;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 ValueAxis ScaleValueAxis(double low, double high, int maxTicks) {
   ValueAxis axis;
@@ -44,8 +45,11 @@ std::size_t FormatAxisValue(double value, int decimals, char* buffer, std::size_
   if (buffer == nullptr || capacity == 0) return 0;
   // A tick that rounds to zero shows no sign.
   if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;
-  const auto result =
-      std::to_chars(buffer, buffer + capacity - 1, value, std::chars_format::fixed, decimals);
+  const bool huge = !(std::fabs(value) < 1e12);
+  const auto result = huge ? std::to_chars(buffer, buffer + capacity - 1, value,
+                                           std::chars_format::scientific, 3)
+                           : std::to_chars(buffer, buffer + capacity - 1, value,
+                                           std::chars_format::fixed, decimals);
   if (result.ec != std::errc()) {
     buffer[0] = '\0';
     return 0;
@@ -65,13 +69,25 @@ TimeTicks ChooseTimeTicks(std::int64_t startMs, std::int64_t endMs, std::int32_t
   TimeTicks ticks;
   if (maxLabels < 1) maxLabels = 1;
   const std::int64_t span = endMs > startMs ? endMs - startMs : 1;
-  ticks.stepMs = kSteps[sizeof kSteps / sizeof kSteps[0] - 1];
+  ticks.stepMs = 0;
   for (std::int64_t step : kSteps) {
     if (span / step + 1 <= maxLabels) {
       ticks.stepMs = step;
       break;
     }
   }
+  // Longer: whole days, so that a span of years has as few ticks as a day.
+  static constexpr std::int64_t kDay = 1440 * kMinute;
+  static constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max() / 50;
+  for (std::int64_t days = kDay; ticks.stepMs == 0 && days <= kLargest; days *= 10) {
+    for (std::int64_t factor : {2, 5, 10}) {
+      if (span / (factor * days) + 1 <= maxLabels) {
+        ticks.stepMs = factor * days;
+        break;
+      }
+    }
+  }
+  if (ticks.stepMs == 0) ticks.stepMs = span;
   const std::int64_t offset = std::int64_t{utcOffsetMinutes} * kMinute;
   const std::int64_t local = startMs + offset;
   std::int64_t first = local / ticks.stepMs * ticks.stepMs;

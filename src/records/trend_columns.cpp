@@ -50,6 +50,8 @@ void BuildTrendMarkers(const TrendSnapshot& samples, const TrendView& view, std:
     if (sample.mode != before.mode) bits |= kModeMarker;
     if (sample.failureCode != before.failureCode) bits |= kFailureMarker;
     if (sample.valveBits != before.valveBits) bits |= kValveMarker;
+    if (sample.mains >= 0 && before.mains >= 0 && sample.mains != before.mains) bits |= kMainsMarker;
+    if (sample.gapBefore) bits |= kLinkMarker;
     markers[c] = static_cast<std::uint8_t>(markers[c] | bits);
   }
 }

@@ -20,7 +20,10 @@ enum TrendMarker : std::uint8_t {
   kModeMarker = 1,     // the control mode changed
   kFailureMarker = 2,  // a failure code came or went (or changed)
   kValveMarker = 4,    // a valve switched
+  kMainsMarker = 8,    // the mains went or came back
+  kLinkMarker = 16,    // the line breaks: a session began, or replies were missed
 };
+constexpr int kTrendMarkerKinds = 5;
 
 // The view: samples with startMs <= time < endMs, `width` columns of equal
 // duration. Column of time t: (t - startMs) * width / (endMs - startMs).
@@ -36,7 +39,9 @@ struct TrendView {
 void BuildTrendColumns(const TrendSnapshot& samples, TrendValue value, const TrendView& view,
                        TrendColumn* columns);
 // Fills markers[0..width) with the TrendMarker bits of the changes in view:
-// a sample differing from the one before it in mode, failure code or valves.
+// a sample differing from the one before it in mode, failure code, valves or
+// mains (a mains input not read yet is no change), and a sample that does
+// not join the one before.
 void BuildTrendMarkers(const TrendSnapshot& samples, const TrendView& view, std::uint8_t* markers);
 
 // The least and greatest finite value in view over columns[0..width);

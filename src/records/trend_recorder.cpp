@@ -18,7 +18,7 @@ void TrendRecorder::Measured(const Measurements& values) {
   item.row.time = clock_.Now();
   item.row.values = values;
   item.row.mains = mains_.load();
-  store_.Append(SampleOf(item.row.time.unixMs, values));
+  store_.Append(SampleOf(item.row.time.unixMs, values, item.row.mains));
   writer_.Post(item);
 }
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
-TrendSample SampleOf(std::int64_t timeMs, const Measurements& measured) {
+TrendSample SampleOf(std::int64_t timeMs, const Measurements& measured, int mains) {
   TrendSample sample;
   sample.timeMs = timeMs;
   sample.values[static_cast<int>(TrendValue::P1)] = measured.p1;
@@ -15,8 +16,29 @@ TrendSample SampleOf(std::int64_t timeMs, const Measurements& measured) {
   sample.mode = measured.mode;
   sample.failureCode = measured.failureCode;
   sample.valveBits = measured.valveBits;
+  sample.mains = static_cast<std::int8_t>(mains < 0 ? -1 : (mains & 1));
+  sample.stepPercent = measured.stepPercent;
   sample.gapBefore = false;
   return sample;
+}
+
+TrendSnapshot::TrendSnapshot(std::vector<TrendSample>&& samples)
+    : samples_(std::move(samples)), count_(samples_.size()) {
+  if (samples_.empty()) samples_.resize(1);
+  if (count_ > 0) samples_[0].gapBefore = true;
+}
+
+bool TrendSnapshot::Extent(std::int64_t* firstMs, std::int64_t* lastMs) const {
+  if (count_ == 0) return false;
+  std::int64_t first = samples_[0].timeMs;
+  std::int64_t last = first;
+  for (std::size_t i = 1; i < count_; ++i) {
+    first = std::min(first, samples_[i].timeMs);
+    last = std::max(last, samples_[i].timeMs);
+  }
+  *firstMs = first;
+  *lastMs = last;
+  return true;
 }
 
 long TrendSnapshot::Nearest(std::int64_t timeMs, std::int64_t withinMs) const {

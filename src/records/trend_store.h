@@ -21,6 +21,11 @@ struct TrendSample {
   std::uint8_t mode = 0;
   std::uint8_t failureCode = 0;
   std::uint8_t valveBits = 0;
+  // The mains input of the last power-status reply: 1 lost, 0 present, -1
+  // not read yet in the session.
+  std::int8_t mains = -1;
+  // The step-control percentage; -1 where it is not known (a record).
+  std::int16_t stepPercent = -1;
   // The line does not join this sample to the one before: the session
   // began or was interrupted, or no reply came for too long.
   bool gapBefore = true;
@@ -28,7 +33,8 @@ struct TrendSample {
   float Value(TrendValue value) const { return values[static_cast<int>(value)]; }
 };
 
-TrendSample SampleOf(std::int64_t timeMs, const Measurements& measured);
+// `mains`: the power-status input byte read last in the session, -1 before the first.
+TrendSample SampleOf(std::int64_t timeMs, const Measurements& measured, int mains = -1);
 
 // 8 h at one reply every 2 s.
 constexpr std::size_t kTrendCapacity = 14400;
@@ -40,11 +46,16 @@ constexpr std::int64_t kLongestJoinMs = 7000;
 class TrendSnapshot {
  public:
   explicit TrendSnapshot(std::size_t capacity = kTrendCapacity) : samples_(capacity) {}
+  // The samples themselves (a record read back), in their order.
+  explicit TrendSnapshot(std::vector<TrendSample>&& samples);
   std::size_t Count() const { return count_; }
   const TrendSample& At(std::size_t index) const { return samples_[index]; }
   const TrendSample* Data() const { return samples_.data(); }
   // Index of the sample nearest to `timeMs` within `withinMs`, or -1.
   long Nearest(std::int64_t timeMs, std::int64_t withinMs) const;
+  // The earliest and the latest time of the samples, whatever their order
+  // (a clock set back); false when there are none.
+  bool Extent(std::int64_t* firstMs, std::int64_t* lastMs) const;
 
  private:
   friend class TrendStore;

@@ -32,3 +32,18 @@ std::size_t FormatClockTime(WallTime time, bool withSeconds, char* buffer, std::
                           : std::snprintf(buffer, capacity, "%02d:%02d", c.hour, c.minute);
   return Finish(written, capacity);
 }
+
+std::size_t FormatClockDate(WallTime time, bool withYear, char* buffer, std::size_t capacity) {
+  if (buffer == nullptr || capacity == 0) return 0;
+  const CivilTime c = LocalCivilTime(time);
+  const int written = withYear
+                          ? std::snprintf(buffer, capacity, "%02d.%02d.%04d", c.day, c.month, c.year)
+                          : std::snprintf(buffer, capacity, "%02d.%02d", c.day, c.month);
+  return Finish(written, capacity);
+}
+
+std::int64_t LocalDayNumber(WallTime time) {
+  constexpr std::int64_t kDayMs = 86400000;
+  const std::int64_t local = time.unixMs + std::int64_t{time.utcOffsetMinutes} * 60000;
+  return local >= 0 ? local / kDayMs : -((-local + kDayMs - 1) / kDayMs);
+}

@@ -9,3 +9,6 @@ int LabelOfField(int field);
 // " =", and for a setpoint field its group first ("PA P2В"). Empty for a
 // control that is not a numeric field. Always zero-terminated.
 void FieldName(int field, char* out, std::size_t capacity);
+// The unit the window shows beside the field where its label does not name
+// one ("сек" for the control intervals); empty otherwise. Never null.
+const char* FieldUnit(int field);

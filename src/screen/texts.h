@@ -34,6 +34,9 @@ constexpr char kApplicationName[] = "ORB";
 // user's key denies access, or refuses for another reason.
 constexpr char kSettingsNotStored[] = "Настройки не сохраняются: нет доступа к реестру.";
 constexpr char kSettingsWriteFailed[] = "Настройки не сохраняются: ошибка записи в реестр.";
+// One of the terminal's own settings holds a value of a type it cannot take
+// (a number, binary data, a list): the setting's default stands in for it.
+constexpr char kSettingWrongTypeFormat[] = "Настройка %s: неверный тип значения, не используется.";
 
 // The live view: measurement and status replies.
 constexpr char kFlowError[] = "Error!";        // a flow below zero
@@ -141,14 +144,18 @@ constexpr char kJournalColumnTime[] = "Время";
 constexpr char kJournalColumnKind[] = "Вид";
 constexpr char kJournalColumnText[] = "Событие";
 // The kinds as the window names them, in the order of JournalKind.
-constexpr const char* kJournalKindLabels[9] = {"канал",   "сеанс",        "отказ",
-                                               "сеть",    "режим",        "команда",
-                                               "эхо",     "без эха",      "считывание"};
+constexpr const char* kJournalKindLabels[13] = {
+    "канал", "сеанс",   "отказ",      "сеть",    "режим",         "команда",     "эхо",
+    "без эха", "считывание", "тревога", "тревога снята", "квитировано", "программа"};
 constexpr int kJournalFileColumnCount = 4;
 constexpr const char* kJournalFileHeader[kJournalFileColumnCount] = {
     "Время / Time", "Вид / Kind", "Событие / Event", "Запись сеанса / Session record"};
+constexpr char kJournalProgramStartedFormat[] = "Программа запущена: версия %s";
+constexpr char kJournalProgramEnded[] = "Программа завершена";
 constexpr char kJournalLinkOpenedFormat[] = "Канал открыт: %s, 9600 бод";
-constexpr char kJournalModemLinkOpened[] = "Канал открыт: модемное соединение";
+// A modem call: the modem's entry, the number dialled and the connect rate.
+constexpr char kJournalModemLinkOpenedFormat[] = "Канал открыт: модем %s, номер %s, %u бод";
+constexpr char kJournalModemLinkNoRateFormat[] = "Канал открыт: модем %s, номер %s";
 constexpr char kJournalLinkClosedFormat[] = "Канал закрыт: %s";
 constexpr char kJournalClosedByOperator[] = "по команде оператора";
 constexpr char kJournalClosedNoAnswer[] = "запрос без ответа";
@@ -156,6 +163,12 @@ constexpr char kJournalClosedAtEnd[] = "завершение работы про
 constexpr char kJournalClosedByLine[] = "модемное соединение прервано";
 constexpr char kJournalSessionStartedFormat[] = "Сеанс начат: адрес %s";
 constexpr char kJournalSessionEnded[] = "Сеанс окончен";
+constexpr char kJournalSessionEndedFormat[] = "Сеанс окончен: %s";
+// Why: kJournalClosedByOperator, the button's own text in guillemets, a new
+// address, the link lost, kJournalClosedAtEnd.
+constexpr char kJournalSessionButtonFormat[] = "«%s»";
+constexpr char kJournalSessionNewAddressFormat[] = "новый адрес %s";
+constexpr char kJournalSessionLinkLost[] = "связь потеряна";
 constexpr char kJournalFailureCameFormat[] = "Отказ: код %u";
 constexpr char kJournalFailureWentFormat[] = "Отказ снят (был код %u)";
 constexpr char kJournalMainsLost[] = "Сеть пропала";
@@ -165,21 +178,30 @@ constexpr char kJournalUnknownMode[] = "неизвестный";
 constexpr char kJournalModeStep[] = "ШУ";
 // The modes the operator selects, by code 1..5 (the mode buttons).
 constexpr const char* kJournalModeCommandNames[6] = {"", "РУ", "ШУ", "PA", "QA", "QM"};
-constexpr char kJournalSetpointsFormat[] = "Уставки %s:";
+// A written value: "PA P2В: 06.00 -> 06.20" where the value before is
+// known and differs, "PA P2В: 06.20" otherwise; a unit follows the value.
+// The fields of one command are joined by "; ".
+constexpr char kJournalSetpoints[] = "Уставки:";
+constexpr char kJournalValueChange[] = " -> ";
+constexpr char kJournalFieldSeparator[] = ";";
 constexpr char kJournalModeCommandFormat[] = "Режим: %s (код %u)";
 constexpr char kJournalValveFormat[] = "Клапан %u: %s";
 constexpr char kJournalValveOn[] = "открыть";
 constexpr char kJournalValveOff[] = "закрыть";
 constexpr char kJournalStepUp[] = "Svrl: шаг вверх";
 constexpr char kJournalStepDown[] = "Svrl: шаг вниз";
+// The parameters write names the values it changes; the rest it sums up.
 constexpr char kJournalParameters[] = "Параметры регулятора:";
+constexpr char kJournalOthersUnchanged[] = "прочие без изменений";
+constexpr char kJournalNothingChanged[] = "без изменений";
 constexpr char kJournalFilterSettings[] = "Настройки фильтра:";
 constexpr char kJournalFilterFormat[] = "Фильтр: %s";
 constexpr char kJournalFilterOn[] = "включить";
 constexpr char kJournalFilterOff[] = "выключить";
 constexpr char kJournalConfirmedFormat[] = "Подтверждено: %s";
 constexpr char kJournalUnconfirmedFormat[] = "Не подтверждено: %s";
-constexpr char kJournalReadBackNotNumberFormat[] = "Считано не число: поле %d = \"%s\"";
-constexpr char kJournalReadBackOutOfRangeFormat[] = "Считано вне диапазона поля: поле %d = \"%s\"";
+// The field by its name, then the text read.
+constexpr char kJournalReadBackNotNumberFormat[] = "Считано не число: %s = \"%s\"";
+constexpr char kJournalReadBackOutOfRangeFormat[] = "Считано вне диапазона поля: %s = \"%s\"";
 
 }  // namespace texts

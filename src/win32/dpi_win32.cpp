@@ -67,18 +67,6 @@ bool WindowSizeForClient(DWORD style, int width, int height, int dpi, SIZE* size
   return true;
 }
 
-SIZE WithinWorkArea(HWND window, int width, int height) {
-  SIZE size{width, height};
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return size;
-  const LONG workWidth = monitor.rcWork.right - monitor.rcWork.left;
-  const LONG workHeight = monitor.rcWork.bottom - monitor.rcWork.top;
-  if (workWidth > 0 && size.cx > workWidth) size.cx = workWidth;
-  if (workHeight > 0 && size.cy > workHeight) size.cy = workHeight;
-  return size;
-}
-
 HFONT CreateDialogFontForDpi(int dpi, bool* owned) {
   *owned = false;
   HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));

@@ -19,10 +19,6 @@ int WindowDpi(HWND window);
 // resolution than the system's.
 bool WindowSizeForClient(DWORD style, int width, int height, int dpi, SIZE* size);
 
-// `width` by `height`, each cut to the work area of the monitor `window` is on
-// (a resizable window scaled up on a small screen).
-SIZE WithinWorkArea(HWND window, int width, int height);
-
 // The dialog font (the system's GUI font) at `dpi`: the stock font itself at
 // the system's resolution, else a font of the caller's, which it deletes
 // with DeleteObject once no window uses it. `owned` tells which.

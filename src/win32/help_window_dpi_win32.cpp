@@ -1,9 +1,11 @@
 // The help window at its display's resolution: created at its size for 96
-// DPI, then scaled to the window's; on WM_DPICHANGED the font of the
-// contents is made anew and the window takes the suggested rectangle.
+// DPI, then scaled to the window's and kept within its monitor's work area;
+// on WM_DPICHANGED the font of the contents is made anew and the window
+// takes the suggested rectangle, fitted to the work area again.
 #include "screen/control_scale.h"
 #include "win32/dpi_win32.h"
 #include "win32/help_window_win32.h"
+#include "win32/window_fit_win32.h"
 
 int HelpWindow::Px(int size) const {
   return ScaleToDpi(size, dpi_);
@@ -11,13 +13,7 @@ int HelpWindow::Px(int size) const {
 
 void HelpWindow::SizeForWindowDpi() {
   dpi_ = WindowDpi(window_);
-  if (dpi_ == kLayoutDpi) return;
-  RECT frame{};
-  GetWindowRect(window_, &frame);
-  const SIZE size =
-      WithinWorkArea(window_, Px(frame.right - frame.left), Px(frame.bottom - frame.top));
-  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ScaleWindowToDpiWithinWorkArea(window_, dpi_);
 }
 
 void HelpWindow::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -36,4 +32,5 @@ void HelpWindow::OnDpiChanged(int dpi, const RECT& suggested) {
   // The new size sends WM_SIZE, which lays the children out.
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  FitWindowToWorkArea(window_);
 }

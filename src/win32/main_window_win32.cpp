@@ -284,6 +284,7 @@ void MainWindow::StartRecords() {
     journal_.Preload(ReadJournalFile(folder + "\\" + name));
   }
   recordWriter_.Start(folder, kPlatformPathLimit);
+  journal_.ProgramStarted(ORB_PROGRAM_VERSION);
   trendWindow_.SetRecordFolder(folder);
 }
 
@@ -423,6 +424,7 @@ void MainWindow::RunDestructionSteps() {
     terminal_.ShutdownTelephonyAtEnd();
     telephonyInitialised_ = false;
   }
+  journal_.ProgramEnded();
   // After the link's release, so that the journal's last line is written too.
   recordWriter_.Stop();  // writes the rows still queued
   pollThread_.ReleaseHandle();

@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <cstdint>
 
 #include "records/record_folder.h"
 #include "win32/wide_text.h"
@@ -16,22 +15,15 @@ constexpr std::size_t kFolderReadCapacity = 4 * MAX_PATH * 3;
 }  // namespace
 
 std::string RecordFolderSetting(SettingsStore& settings) {
-  std::uint8_t value[kFolderReadCapacity + 1] = {};
+  char value[kFolderReadCapacity + 1];
   std::size_t length = 0;
-  bool given = false;
   if (settings.OpenKey() == SettingsOutcome::Ok) {
     // A value longer than the room is delivered in part (TooLong): it is
     // still the operator's folder.
-    settings.ReadValue(kRecordFolderValue, value, kFolderReadCapacity, &length);
-    given = length > 0;
+    settings.ReadText(kRecordFolderValue, value, sizeof value, &length);
     settings.CloseKey();
   }
-  if (given) {
-    std::string folder(reinterpret_cast<const char*>(value), length);
-    const std::size_t end = folder.find('\0');
-    if (end != std::string::npos) folder.resize(end);
-    if (!folder.empty()) return folder;
-  }
+  if (length > 0) return std::string(value, length);
   // The user's local application data, in UTF-8 like every path of the core.
   wchar_t local[MAX_PATH] = {};
   if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local) != S_OK) return "records";

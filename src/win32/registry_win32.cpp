@@ -22,13 +22,47 @@ bool IsStringType(DWORD type) {
   return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
+SettingsType SeamType(DWORD type) {
+  switch (type) {
+    case REG_SZ:
+      return SettingsType::String;
+    case REG_EXPAND_SZ:
+      return SettingsType::ExpandableString;
+    case REG_MULTI_SZ:
+      return SettingsType::MultiString;
+    case REG_DWORD:
+    case REG_DWORD_BIG_ENDIAN:
+    case REG_QWORD:
+      return SettingsType::Number;
+    case REG_BINARY:
+      return SettingsType::Binary;
+    default:
+      return SettingsType::Other;
+  }
+}
+
+// The text of an expandable string (up to its first zero) with the
+// environment's variables put in, and its zero; as stored when the system
+// cannot expand it.
+std::wstring Expanded(const std::wstring& units) {
+  const std::wstring text(units.c_str());
+  const DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+  if (size == 0 || size > kLongestValueRead) return units;
+  std::wstring expanded(size, L'\0');
+  const DWORD written = ExpandEnvironmentStringsW(text.c_str(), &expanded[0], size);
+  if (written == 0 || written > size) return units;
+  expanded.resize(written);  // with the zero
+  return expanded;
+}
+
 // The data of a value as the core takes it: a string's UTF-16 units (zeros
 // included, a trailing odd byte dropped) in its text's code, other types as
 // they are.
-std::string SeamBytes(const char* name, DWORD type, const std::vector<BYTE>& data) {
+std::string SeamBytes(const char* name, DWORD type, const std::vector<BYTE>& data, bool expand) {
   if (!IsStringType(type)) return std::string(data.begin(), data.end());
   std::wstring units(data.size() / sizeof(wchar_t), L'\0');
   if (!units.empty()) std::memcpy(&units[0], data.data(), units.size() * sizeof(wchar_t));
+  if (expand && type == REG_EXPAND_SZ) units = Expanded(units);
   return HoldsPath(name) ? Utf8FromWide(units) : Cp1251FromWide(units);
 }
 
@@ -94,17 +128,22 @@ void RegistrySettingsStore::CloseKey() {
   if (key != nullptr) RegCloseKey(key);
 }
 
-SettingsOutcome RegistrySettingsStore::ReadValue(const char* name, std::uint8_t* buffer,
-                                                 std::size_t capacity, std::size_t* length) {
+SettingsOutcome RegistrySettingsStore::Read(const char* name, std::uint8_t* buffer,
+                                            std::size_t capacity, std::size_t* length,
+                                            SettingsType* seamType, bool expandVariables) {
   if (length != nullptr) *length = 0;
   if (key_ == nullptr || buffer == nullptr || name == nullptr) return SettingsOutcome::Failed;
   DWORD type = REG_NONE;
   std::vector<BYTE> data;
   const SettingsOutcome read = ReadWholeValue(key_, WideFromCp1251(name).c_str(), &type, &data);
+  // The size's query gave the type, also of a value too long to read.
+  if (seamType != nullptr && (read == SettingsOutcome::Ok || read == SettingsOutcome::TooLong)) {
+    *seamType = SeamType(type);
+  }
   if (read != SettingsOutcome::Ok) return read;
   // The bytes are delivered as read, with no zero byte assumed at their end;
   // a value longer than the buffer delivers its first bytes and gives TooLong.
-  const std::string bytes = SeamBytes(name, type, data);
+  const std::string bytes = SeamBytes(name, type, data, expandVariables);
   const std::size_t delivered = bytes.size() < capacity ? bytes.size() : capacity;
   if (delivered > 0) std::memcpy(buffer, bytes.data(), delivered);
   if (length != nullptr) *length = delivered;

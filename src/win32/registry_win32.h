@@ -4,7 +4,8 @@
 // allowed (created when missing), else for reading only. The W functions
 // carry the texts: a string value crosses the seam in code page 1251, like
 // the program's other texts (the phone book, the address, the modem values),
-// or in UTF-8 for a path ("RecordFolder"); other types as stored. The
+// or in UTF-8 for a path ("RecordFolder"), an expandable string expanded
+// when asked (ExpandEnvironmentStringsW); other types as stored. The
 // system's errors become outcomes: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND
 // Missing; ERROR_ACCESS_DENIED AccessDenied; any other Failed.
 #pragma once
@@ -21,8 +22,8 @@ class RegistrySettingsStore final : public SettingsStore {
 
   SettingsOutcome OpenKey() override;
   void CloseKey() override;
-  SettingsOutcome ReadValue(const char* name, std::uint8_t* buffer, std::size_t capacity,
-                            std::size_t* length) override;
+  SettingsOutcome Read(const char* name, std::uint8_t* buffer, std::size_t capacity,
+                       std::size_t* length, SettingsType* type, bool expandVariables) override;
   SettingsOutcome WriteString(const char* name, const char* text) override;
 
  private:

@@ -1,10 +1,11 @@
 // The trend window at its display's resolution: created at its size for 96
 // DPI, then scaled to the window's, with the dialog font of that resolution
 // and the buttons where they lie at 96 DPI, scaled; again on WM_DPICHANGED.
-// The drawing scales its margins, offsets and pens by Px.
+// The window is kept within its monitor's work area. The drawing scales its margins, offsets and pens by Px.
 #include "screen/control_scale.h"
 #include "win32/dpi_win32.h"
 #include "win32/trend_window_win32.h"
+#include "win32/window_fit_win32.h"
 
 int TrendWindow::Px(int size) const {
   return ScaleToDpi(size, dpi_);
@@ -14,13 +15,7 @@ void TrendWindow::ScaleToWindowDpi() {
   childBoxCount_ = 0;  // of a window closed before
   dpi_ = WindowDpi(window_);
   UseFontForDpi();
-  if (dpi_ == kLayoutDpi) return;
-  RECT frame{};
-  GetWindowRect(window_, &frame);
-  const SIZE size =
-      WithinWorkArea(window_, Px(frame.right - frame.left), Px(frame.bottom - frame.top));
-  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ScaleWindowToDpiWithinWorkArea(window_, dpi_);
 }
 
 // The stock font needs no deletion, and deleting it does no harm: the
@@ -65,5 +60,6 @@ void TrendWindow::OnDpiChanged(int dpi, const RECT& suggested) {
   PlaceChildren();
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  FitWindowToWorkArea(window_);
   InvalidateRect(window_, nullptr, FALSE);
 }

@@ -69,6 +69,11 @@ class TestSources final : public CommandSources {
     return values;
   }
   const char* StoredText(int control) const override { return Text(control).c_str(); }
+  const char* ReadBackText(int control) const override {
+    auto it = readBacks_.find(control);
+    return it == readBacks_.end() ? "" : it->second.c_str();
+  }
+  void SetReadBack(int control, const std::string& text) { readBacks_[control] = text; }
   void SetAddress(const std::string& text) {
     std::lock_guard<std::mutex> guard(mutex_);
     address_ = text;
@@ -85,4 +90,5 @@ class TestSources final : public CommandSources {
   mutable std::mutex mutex_;
   std::string address_ = "01";
   std::map<int, std::string> texts_;
+  std::map<int, std::string> readBacks_;
 };

@@ -6,11 +6,14 @@ measured by the driver in the control's own font."""
 
 import os
 import subprocess
+import time
 
 from harness import panels
+from harness.display import SCREEN as SCREEN_TEXT
 from harness.terminal_case import TerminalCase
 
 LAYOUT_DPI = 96
+SCREEN = tuple(int(v) for v in SCREEN_TEXT.split("x")[:2])
 # The client area at 96 DPI: the window of 592 by 524 less Wine's frame.
 LAYOUT_CLIENT = (586, 499)
 
@@ -98,6 +101,24 @@ class At150PercentTest(DisplayScaleCase):
 
 class At200PercentTest(DisplayScaleCase):
     dpi = 192
+
+    def test_the_trend_and_help_windows_lie_within_the_screen(self):
+        """Scaled to 200 %, the trend window (1760 by 1240) is taller than the
+        screen of 1920 by 1200: it is cut and moved to lie on it whole."""
+        self.drive.press("F2")
+        trends = self.drive.trends()
+        self.drive.ok("f1 %d" % panels.CONNECT)
+        deadline = time.monotonic() + 20
+        help_state = self.drive.ok("help")
+        while not help_state["open"] and time.monotonic() < deadline:
+            time.sleep(0.1)
+            help_state = self.drive.ok("help")
+        for name, frame in (("trends", trends["frame"]), ("help", help_state["frame"])):
+            with self.subTest(window=name):
+                self.assertGreaterEqual(frame["x"], 0, frame)
+                self.assertGreaterEqual(frame["y"], 0, frame)
+                self.assertLessEqual(frame["x"] + frame["width"], SCREEN[0], frame)
+                self.assertLessEqual(frame["y"] + frame["height"], SCREEN[1], frame)
 
 
 del DisplayScaleCase  # a base, not a case of its own

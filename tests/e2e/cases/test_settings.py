@@ -2,6 +2,9 @@
 written the moment a number is stored, and the address, written when the
 program ends; and what it makes of values it did not write itself."""
 
+import glob
+import os
+
 from harness import panels
 from harness.rig import SETTINGS_KEY, USER_SETTINGS_KEY
 from harness.terminal_case import TerminalCase
@@ -131,3 +134,44 @@ class UserKeyTest(TerminalCase):
         self.assertNotIn("Address", user, "a value the user's key lacks stays out of it")
         self.assertNotIn("Phone0", user)
         self.assertEqual(self.prefix.reg_query(SETTINGS_KEY).get("Address"), ("REG_SZ", "1F"))
+
+
+def wrong_type_status(name):
+    return "Настройка %s: неверный тип значения, не используется." % name
+
+
+class OwnSettingTypesTest(TerminalCase):
+    """The terminal's own settings take strings and expandable strings; a
+    value of another type, which any user may put in the user's key, is
+    refused and said in the status bar, and the program runs on."""
+    start_terminal = False
+
+    def test_a_value_of_a_wrong_type_is_refused_and_the_window_comes_up(self):
+        cases = [
+            ("RecordFolder", "REG_BINARY", "ff28c3e2a0"),
+            ("RecordFolder", "REG_DWORD", "0x000000c8"),  # a byte that is no UTF-8
+            ("Modem0", "REG_DWORD", "0x00000080"),
+            ("ModemInit", "REG_MULTI_SZ", "ATZ\\0ATD1"),
+        ]
+        for name, kind, data in cases:
+            with self.subTest(name=name, kind=kind):
+                self.prefix.reg_delete_key(USER_SETTINGS_KEY)
+                self.prefix.reg_add(USER_SETTINGS_KEY, name, kind, data)
+                self.orb = self.start_orb()
+                self.drive.find()
+                self.assert_waits("status %s" % wrong_type_status(name))
+                # The program answers the operator: a link opens and closes.
+                self.open_link_to_com1()
+                self.assertEqual(self.close_orb(), 0)
+
+    def test_an_expandable_record_folder_names_the_folder_its_variables_give(self):
+        self.env = dict(self.env, ORBCASEDIR="Z:" + self.dir.replace("/", "\\"))
+        self.prefix.reg_add(USER_SETTINGS_KEY, "RecordFolder", "REG_EXPAND_SZ",
+                            "%ORBCASEDIR%\\expanded")
+        self.orb = self.start_orb()
+        self.drive.find()
+        self.open_link_to_com1()  # the journal's first line goes to its file
+        self.assertEqual(self.close_orb(), 0)
+        folder = os.path.join(self.dir, "expanded")
+        self.assertTrue(glob.glob(os.path.join(folder, "orb-journal-*.csv")),
+                        "no journal in %s" % folder)

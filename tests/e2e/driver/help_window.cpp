@@ -122,6 +122,11 @@ std::string HelpWindowState(const OrbWindow& orb) {
   answer += ",\"window\":" + std::to_string(reinterpret_cast<UINT_PTR>(help));
   answer += ",\"foreground\":";
   answer += GetForegroundWindow() == help ? "true" : "false";
+  RECT frame{};
+  GetWindowRect(help, &frame);
+  answer += ",\"frame\":{\"x\":" + std::to_string(frame.left) + ",\"y\":" +
+            std::to_string(frame.top) + ",\"width\":" + std::to_string(frame.right - frame.left) +
+            ",\"height\":" + std::to_string(frame.bottom - frame.top) + "}";
   std::string title;
   ReadWindowText(help, title);
   answer += ",\"title\":";

@@ -55,28 +55,34 @@ TEST(LoadSettings, AKeyThatCannotBeOpenedLoadsNothingAndSavesNothing) {
 
 TEST(LoadSettings, AddressValuesOfEveryKind) {
   const struct {
-    StoredValueType type;
+    SettingsType type;
     Bytes bytes;
     const char* address;
   } cases[] = {
-      {StoredValueType::String, BytesOf(std::string("01", 3)), "01"},
-      {StoredValueType::String, BytesOf(std::string("Z9", 3)), "Z9"},  // not validated
-      {StoredValueType::String, BytesOf(std::string("7", 2)), "7"},    // one digit comes back
-      {StoredValueType::String, BytesOf(std::string("G", 2)), "00"},   // one character, not a digit
-      {StoredValueType::String, BytesOf(std::string("ABC", 4)), "00"},
-      {StoredValueType::String, BytesOf(std::string("", 1)), "00"},
-      {StoredValueType::Binary, Bytes{}, "00"},
-      {StoredValueType::Binary, BytesOf("AB"), "00"},   // two bytes, no zero byte
-      {StoredValueType::Binary, BytesOf("ABC"), "00"},  // three bytes, no zero byte
-      {StoredValueType::Dword, Bytes{0x31, 0, 0, 0}, "00"},
-      {StoredValueType::Binary, Bytes{'1', 0, 0}, "1"},
-      {StoredValueType::String, BytesOf(std::string(300, 'A')), "00"},
+      {SettingsType::String, BytesOf(std::string("01", 3)), "01"},
+      {SettingsType::String, BytesOf(std::string("Z9", 3)), "Z9"},  // not validated
+      {SettingsType::String, BytesOf(std::string("7", 2)), "7"},    // one digit comes back
+      {SettingsType::String, BytesOf(std::string("G", 2)), "00"},   // one character, not a digit
+      {SettingsType::String, BytesOf(std::string("ABC", 4)), "00"},
+      {SettingsType::String, BytesOf(std::string("", 1)), "00"},
+      {SettingsType::Binary, Bytes{}, "00"},
+      {SettingsType::Binary, BytesOf("AB"), "00"},   // two bytes, no zero byte
+      {SettingsType::Binary, BytesOf("ABC"), "00"},  // three bytes, no zero byte
+      {SettingsType::Number, Bytes{0x31, 0, 0, 0}, "00"},
+      {SettingsType::Binary, Bytes{'1', 0, 0}, "1"},
+      {SettingsType::String, BytesOf(std::string(300, 'A')), "00"},
+      // Read as any other value: no type is examined, no variable expanded.
+      {SettingsType::ExpandableString, BytesOf(std::string("1F", 3)), "1F"},
+      {SettingsType::ExpandableString, BytesOf(std::string("%A%", 4)), "00"},
+      {SettingsType::MultiString, BytesOf(std::string("1F\0\0", 4)), "00"},
+      {SettingsType::MultiString, BytesOf(std::string("7\0", 2)), "7"},
   };
   for (bool prefixDelivered : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.bytes.begin(), c.bytes.end()) + (prefixDelivered ? " p" : ""));
       TerminalRig rig;
       rig.settings.deliverPrefixOfLongValues = prefixDelivered;
+      rig.settings.environment = {{"A", "1F"}};
       rig.settings.PutBytes("Address", c.type, c.bytes);
       rig.StartUp();
       EXPECT_EQ(AddressOf(rig), c.address);
@@ -88,25 +94,30 @@ TEST(LoadSettings, AddressValuesOfEveryKind) {
 TEST(LoadSettings, PhoneValuesOfEveryKindNeverOverrunTheirButton) {
   const std::string sixteen = "0123456789012345";
   const struct {
-    StoredValueType type;
+    SettingsType type;
     Bytes bytes;
     const char* shownWin32;   // a store that delivers nothing of a value too long for it
     const char* shownPrefix;  // a store that delivers the beginning of such a value
   } cases[] = {
-      {StoredValueType::String, BytesOf(std::string("5551234", 8)), "5551234", "5551234"},
-      {StoredValueType::String, BytesOf(sixteen + std::string("6789", 5)), "0123456789012345",
+      {SettingsType::String, BytesOf(std::string("5551234", 8)), "5551234", "5551234"},
+      {SettingsType::String, BytesOf(sixteen + std::string("6789", 5)), "0123456789012345",
        "0123456789012345"},
-      {StoredValueType::Binary, BytesOf(sixteen), "0123456789012345", "0123456789012345"},
-      {StoredValueType::Binary, BytesOf("98765"), "98765", "98765"},  // no zero byte
-      {StoredValueType::Dword, Bytes{0x31, 0x32, 0, 0}, "12", "12"},
-      {StoredValueType::String, BytesOf(std::string("", 1)), "", ""},
-      {StoredValueType::String, BytesOf(std::string(400, '9')), "", "9999999999999999"},
+      {SettingsType::Binary, BytesOf(sixteen), "0123456789012345", "0123456789012345"},
+      {SettingsType::Binary, BytesOf("98765"), "98765", "98765"},  // no zero byte
+      {SettingsType::Number, Bytes{0x31, 0x32, 0, 0}, "12", "12"},
+      {SettingsType::String, BytesOf(std::string("", 1)), "", ""},
+      {SettingsType::String, BytesOf(std::string(400, '9')), "", "9999999999999999"},
+      {SettingsType::ExpandableString, BytesOf(std::string("112", 4)), "112", "112"},
+      {SettingsType::ExpandableString, BytesOf(std::string("%N%", 4)), "", ""},  // not expanded
+      {SettingsType::MultiString, BytesOf(std::string("112\0" "333\0\0", 9)), "112", "112"},
+      {SettingsType::Binary, Bytes{}, "", ""},
   };
   for (bool prefixDelivered : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.bytes.begin(), c.bytes.end()) + (prefixDelivered ? " p" : ""));
       TerminalRig rig;
       rig.settings.deliverPrefixOfLongValues = prefixDelivered;
+      rig.settings.environment = {{"N", "112"}};
       rig.settings.PutBytes("Phone3", c.type, c.bytes);
       rig.StartUp();
       EXPECT_EQ(rig.controls.Text(121), prefixDelivered ? c.shownPrefix : c.shownWin32);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -125,12 +126,12 @@ TEST(EventJournal, AScriptedSessionGivesItsEventsInOrder) {
       {"failure", "Отказ снят (был код 5)"},
       {"mains", "Сеть пропала"},
       {"mains", "Сеть восстановлена"},
-      {"readback", "Считано не число: поле 35 = \"nan\""},
+      {"readback", "Считано не число: PA P2В = \"nan\""},
       {"command", "Режим: QA (код 4)"},
       {"confirmed", "Подтверждено: Режим: QA (код 4)"},
       {"command", "Svrl: шаг вверх"},
       {"unconfirmed", "Не подтверждено: Svrl: шаг вверх"},
-      {"session", "Сеанс окончен"},
+      {"session", "Сеанс окончен: связь потеряна"},
       {"link", "Канал закрыт: запрос без ответа"},
   };
   std::vector<JournalEvent> shown;
@@ -164,13 +165,13 @@ TEST(EventJournal, CommandsCarryTheirValuesAndADisconnectDiscardsTheUnanswered) 
   std::vector<JournalEvent> shown;
   j.journal.CopySince(2, &shown);
   const std::vector<Row> expected = {
-      {"command", "Уставки PA: 35=05.00, 36=03.00"},
+      {"command", "Уставки: PA P2В: 05.00; PA P2Н: 03.00"},
       {"command", "Клапан 3: открыть"},
       {"command", "Svrl: шаг вниз"},
-      {"confirmed", "Подтверждено: Уставки PA: 35=05.00, 36=03.00"},
+      {"confirmed", "Подтверждено: Уставки: PA P2В: 05.00; PA P2Н: 03.00"},
       {"unconfirmed", "Не подтверждено: Клапан 3: открыть"},
       {"unconfirmed", "Не подтверждено: Svrl: шаг вниз"},
-      {"session", "Сеанс окончен"},
+      {"session", "Сеанс окончен: по команде оператора"},
       {"link", "Канал закрыт: по команде оператора"},
   };
   EXPECT_EQ(RowsOf(shown), expected);
@@ -188,9 +189,82 @@ TEST(EventJournal, ReadBacksOutsideTheirFieldAreJournaledAndGoodOnesAreNot) {
   std::vector<JournalEvent> shown;
   j.journal.CopySince(0, &shown);
   const std::vector<Row> expected = {
-      {"readback", "Считано вне диапазона поля: поле 39 = \"12345.6\""},
-      {"readback", "Считано не число: поле 43 = \"inf\""},
+      {"readback", "Считано вне диапазона поля: QA Qу = \"12345.6\""},
+      {"readback", "Считано не число: QM Qу = \"inf\""},
   };
+  EXPECT_EQ(RowsOf(shown), expected);
+}
+
+// Each way a session ends leaves its reason; the end is journaled once,
+// however many of its causes follow.
+TEST(EventJournal, ASessionsEndSaysWhy) {
+  const struct {
+    const char* why;
+    std::function<void(JournalRig&)> end;
+    std::vector<Row> expected;
+  } cases[] = {
+      {"the remote button",
+       [](JournalRig& j) { j.rig.terminal.OnButtonClicked(ctl::kRemoteButton); },
+       {{"session", "Сеанс окончен: «Внешнее управление»"}}},
+      {"the operator's disconnect",
+       [](JournalRig& j) { j.rig.terminal.OnButtonClicked(ctl::kConnectButton); },
+       {{"session", "Сеанс окончен: по команде оператора"},
+        {"link", "Канал закрыт: по команде оператора"}}},
+      {"a new address",
+       [](JournalRig& j) {
+         j.rig.terminal.OnButtonClicked(ctl::kSelectDeviceButton);
+         j.rig.terminal.Address().Set("02");
+         j.rig.terminal.OnButtonClicked(ctl::kSelectDeviceButton);
+         j.OnPollThread([&] { j.rig.HandReply(K::RemoteConnect, nullptr, 0); });
+       },
+       {{"session", "Сеанс окончен: новый адрес 02"}, {"session", "Сеанс начат: адрес 02"}}},
+      {"the program's end",
+       [](JournalRig& j) {
+         j.journal.LinkClosing(LinkCloseReason::ProgramEnd);
+         j.rig.terminal.CloseLinkAtEnd();
+         j.journal.ProgramEnded();
+       },
+       {{"session", "Сеанс окончен: завершение работы программы"},
+        {"link", "Канал закрыт: завершение работы программы"},
+        {"program", "Программа завершена"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    JournalRig j;
+    TerminalRig& rig = j.rig;
+    rig.terminal.OnButtonClicked(ctl::kConnectButton);
+    rig.controls.SelectListEntry(ctl::kDeviceList, 0);
+    rig.terminal.OnDeviceListChanged();
+    rig.terminal.OnButtonClicked(ctl::kOkButton);
+    j.OnPollThread([&] { rig.HandReply(K::RemoteConnect, nullptr, 0); });
+    rig.TakeQueuedKinds();
+    c.end(j);
+    rig.terminal.OnTimerTick();
+    std::vector<JournalEvent> shown;
+    j.journal.CopySince(2, &shown);
+    EXPECT_EQ(RowsOf(shown), c.expected);
+  }
+}
+
+TEST(EventJournal, AModemLinkNamesItsModemNumberAndRate) {
+  TerminalRig rig;
+  VirtualClock clock{kFirstStamp, kStampStepMs};
+  Journal journal{clock, nullptr};
+  rig.telephony.AddDevices({"Modem A"});
+  rig.telephony.dataChannel = &rig.modemChannel;
+  rig.StartUp();
+  rig.terminal.SetJournal(journal);
+  rig.terminal.OnButtonClicked(ctl::kConnectButton);
+  rig.controls.SelectListEntry(ctl::kDeviceList, 2);
+  rig.terminal.OnDeviceListChanged();
+  rig.controls.Erase(ctl::kNumberField);
+  rig.controls.Type(ctl::kNumberField, "5551234");
+  rig.terminal.OnButtonClicked(ctl::kOkButton);
+  rig.telephony.SendCallState(tapi::kCallConnected);
+  ASSERT_TRUE(rig.signals.connect.IsSet());
+  std::vector<JournalEvent> shown;
+  journal.CopySince(0, &shown);
+  const std::vector<Row> expected = {{"link", "Канал открыт: модем Modem A, номер 5551234, 9600 бод"}};
   EXPECT_EQ(RowsOf(shown), expected);
 }
 

@@ -58,8 +58,10 @@ TEST(ValueAxis, LabelsWithAPointInAnyLocale) {
     int decimals;
     const char* text;
   };
-  const Case cases[] = {{5.2, 1, "5.2"}, {-0.00001, 1, "0.0"}, {12, 0, "12"}, {0.004, 3, "0.004"},
-                        {-10, 0, "-10"}};
+  const Case cases[] = {{5.2, 1, "5.2"},        {-0.00001, 1, "0.0"}, {12, 0, "12"},
+                        {0.004, 3, "0.004"},    {-10, 0, "-10"},
+                        // Large values are never blank: 3e38 in fixed form has 39 digits.
+                        {3e38, 0, "3.000e+38"}, {-1e29, 1, "-1.000e+29"}, {5e11, 0, "500000000000"}};
   for (const Case& c : cases) {
     FormatAxisValue(c.value, c.decimals, text, sizeof text);
     EXPECT_STREQ(text, c.text);
@@ -87,6 +89,9 @@ TEST(TimeAxis, LabelsRoundLocalClockTimesThatFitTheWidth) {
       {480 * minute, 180, 5, 120 * minute, "00:00"},
       {480 * minute, 330, 9, 60 * minute, "01:00"},  // half-hour offsets keep whole local hours
       {3 * 1440 * minute, 180, 8, 720 * minute, "00:00"},  // a record of three days
+      {30 * 1440 * minute, 180, 8, 5 * 1440 * minute, "00:00"},  // whole days
+      // A stamp in the year 9999: a handful of ticks, not millions.
+      {253'402'300'799'000 - t0, 180, 12, 500000 * 1440 * minute, "00:00"},
   };
   for (const Case& c : cases) {
     const TimeTicks ticks = ChooseTimeTicks(t0, t0 + c.span, c.offset, c.maxLabels);
@@ -94,6 +99,7 @@ TEST(TimeAxis, LabelsRoundLocalClockTimesThatFitTheWidth) {
     EXPECT_GE(ticks.firstMs, t0);
     EXPECT_LT(ticks.firstMs, t0 + ticks.stepMs);
     EXPECT_LE(c.span / ticks.stepMs + 1, c.maxLabels);
+    EXPECT_EQ(ticks.Dates(), ticks.stepMs >= 1440 * minute);
     char text[16];
     FormatClockTime(WallTime{ticks.firstMs, c.offset}, false, text, sizeof text);
     EXPECT_STREQ(text, c.first) << c.span << " " << c.maxLabels;

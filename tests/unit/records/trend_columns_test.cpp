@@ -166,32 +166,39 @@ TEST(TrendColumns, DrawsNoLineAcrossAGapOrAValueThatIsNoNumber) {
   for (int i = 0; i < width; ++i) EXPECT_TRUE(columns[i].hasData) << i;
 }
 
-TEST(TrendColumns, MarksModeFailureAndValveChangesInTheirColumns) {
+TEST(TrendColumns, MarksModeFailureValveMainsAndLinkChangesInTheirColumns) {
   Measurements m;
   TrendStore store(16);
   struct Step {
-    std::uint8_t mode, failure, valves, expected;
+    std::uint8_t mode, failure, valves;
+    int mains;  // the input byte; -1 not read yet
+    bool gap;
+    std::uint8_t expected;
   };
   const Step steps[] = {
-      {3, 0, 0x32, 0},  // the first sample marks nothing
-      {3, 0, 0x32, 0},
-      {1, 0, 0x32, kModeMarker},
-      {1, 5, 0x33, kFailureMarker | kValveMarker},
-      {1, 5, 0x33, 0},
-      {1, 0, 0x33, kFailureMarker},  // the failure went
+      {3, 0, 0x32, -1, false, 0},  // the first sample marks nothing
+      {3, 0, 0x32, 0, false, 0},   // the first power status is no change
+      {1, 0, 0x32, 0, false, kModeMarker},
+      {1, 5, 0x33, 0, false, kFailureMarker | kValveMarker},
+      {1, 5, 0x33, 0xFF, false, kMainsMarker},  // bit 0: the mains went
+      {1, 5, 0x33, 1, false, 0},
+      {1, 0, 0x33, 0, false, kFailureMarker | kMainsMarker},  // both came back
+      {1, 0, 0x33, -1, true, kLinkMarker},  // a new session
   };
+  constexpr int kSteps = sizeof steps / sizeof steps[0];
   int i = 0;
   for (const Step& step : steps) {
     m.mode = step.mode;
     m.failureCode = step.failure;
     m.valveBits = step.valves;
-    store.Append(SampleOf(i++ * 2000, m));
+    if (step.gap) store.MarkGap();
+    store.Append(SampleOf(i++ * 2000, m, step.mains));
   }
   TrendSnapshot snapshot(16);
   store.CopyTo(snapshot);
-  std::uint8_t markers[6];
-  BuildTrendMarkers(snapshot, TrendView{0, 12000, 6}, markers);
-  for (int c = 0; c < 6; ++c) EXPECT_EQ(markers[c], steps[c].expected) << c;
+  std::uint8_t markers[kSteps];
+  BuildTrendMarkers(snapshot, TrendView{0, kSteps * 2000, kSteps}, markers);
+  for (int c = 0; c < kSteps; ++c) EXPECT_EQ(markers[c], steps[c].expected) << c;
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "report/report_inputs.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "records/csv_reading.h"
+#include "records/record_folder.h"
+#include "records/record_reader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kMsPerDay = 24 * 3600 * 1000;
+constexpr std::int64_t kLongestSessionMs = 2 * kMsPerDay;
+
+bool InSpan(WallTime time, const ReportSpan& span) {
+  return time.unixMs >= span.from.unixMs && time.unixMs <= span.to.unixMs;
+}
+
+// The local start of a record from its name, orb-YYYYMMDD-HHMMSS.csv, at the
+// offset of `like`.
+bool RecordStart(const std::string& name, WallTime like, WallTime* start) {
+  if (!IsRecordFileName(name.c_str())) return false;
+  const std::int32_t offset = like.utcOffsetMinutes;
+  const std::int32_t size = offset < 0 ? -offset : offset;
+  char iso[64];
+  std::snprintf(iso, sizeof iso, "%.4s-%.2s-%.2sT%.2s:%.2s:%.2s%c%02d:%02d", name.c_str() + 4,
+                name.c_str() + 8, name.c_str() + 10, name.c_str() + 13, name.c_str() + 15,
+                name.c_str() + 17, offset < 0 ? '-' : '+', static_cast<int>(size / 60),
+                static_cast<int>(size % 60));
+  return ParseIsoTime(iso, start);
+}
+
+void ReadRecords(const fs::path& where, ReportInputs& inputs) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().u8string());
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    WallTime start;
+    if (!RecordStart(name, inputs.span.to, &start)) continue;
+    if (start.unixMs > inputs.span.to.unixMs ||
+        start.unixMs < inputs.span.from.unixMs - kLongestSessionMs) {
+      continue;
+    }
+    const RecordReading reading = ReadRecordFile((where / fs::u8path(name)).u8string());
+    bool used = false;
+    for (const RecordRow& row : reading.rows) {
+      if (!InSpan(row.time, inputs.span)) continue;
+      inputs.rows.push_back(row);
+      used = true;
+    }
+    if (used) inputs.recordNames.push_back(name);
+  }
+  std::stable_sort(inputs.rows.begin(), inputs.rows.end(),
+                   [](const RecordRow& a, const RecordRow& b) { return a.time.unixMs < b.time.unixMs; });
+}
+
+void ReadJournals(const fs::path& where, ReportInputs& inputs) {
+  // Each local day from the span's first to its last.
+  WallTime day = inputs.span.from;
+  std::string last;
+  for (; day.unixMs <= inputs.span.to.unixMs + kMsPerDay; day.unixMs += kMsPerDay / 2) {
+    char name[kJournalRecordNameCapacity];
+    if (JournalFileName(day, name, sizeof name) == 0 || last == name) continue;
+    last = name;
+    for (const JournalEvent& event : ReadJournalFile((where / fs::u8path(name)).u8string())) {
+      if (InSpan(event.time, inputs.span)) inputs.events.push_back(event);
+    }
+  }
+  std::stable_sort(inputs.events.begin(), inputs.events.end(),
+                   [](const JournalEvent& a, const JournalEvent& b) {
+                     return a.time.unixMs < b.time.unixMs;
+                   });
+}
+
+}  // namespace
+
+ReportInputs GatherReportInputs(const std::string& folder, const ReportSpan& span,
+                                const ReportSite& site) {
+  ReportInputs inputs;
+  inputs.site = site;
+  inputs.span = span;
+  fs::path where;
+  try {
+    where = fs::u8path(folder);
+  } catch (const std::system_error&) {
+    return inputs;
+  }
+  ReadRecords(where, inputs);
+  ReadJournals(where, inputs);
+  return inputs;
+}

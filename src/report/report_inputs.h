@@ -1,0 +1,31 @@
+// What a shift report draws on: the session records and the journal events
+// of its span, read from the record folder, and the site it is about.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "records/journal_file.h"
+#include "records/session_record.h"
+#include "report/report_span.h"
+
+// The site, in the program's character set.
+struct ReportSite {
+  std::string address;  // the controller address text
+  std::string link;     // "COM1", a phone number, ... ; empty when none is known
+  std::string name;     // the site's name; empty when none is known
+};
+
+struct ReportInputs {
+  ReportSite site;
+  ReportSpan span;
+  std::vector<RecordRow> rows;             // of the span, in time order
+  std::vector<std::string> recordNames;    // the records those rows came from
+  std::vector<JournalEvent> events;        // of the span, in time order
+};
+
+// Reads the records and the day journals of `folder` that the span touches.
+// A record is read when its session began before the span's end and at most
+// two days before its start (a record is one session's). Files that cannot
+// be read, and damaged lines, are passed over.
+ReportInputs GatherReportInputs(const std::string& folder, const ReportSpan& span,
+                                const ReportSite& site);
