@@ -22,6 +22,16 @@ void SetAddressLabel(ConnectionContext& context, bool notAvailable) {
   context.controls.SetText(ctl::kAddressLabel, label);
 }
 
+// The controls whose colours tell whether a session is open: the address
+// label, the valve labels and the two indicators. Nothing else repaints them
+// when a session ends; their texts stay, and the colour rules show "no
+// session" at once.
+void RepaintSessionColours(Controls& controls) {
+  controls.RepaintRange(ctl::kAddressLabel, ctl::kAddressLabel);
+  controls.RepaintRange(ctl::kFirstValveLabel, ctl::kLastValveLabel);
+  controls.RepaintRange(ctl::kFailureIndicator, ctl::kMainsIndicator);
+}
+
 void Enqueue(ConnectionContext& context, RequestKind kind) {
   EnqueueRequest(context.queue, context.sources, kind, 0, 0);
 }
@@ -77,6 +87,7 @@ void DisconnectedReset(ConnectionContext& context) {
     std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(k + 1));
     controls.SetText(ctl::kFirstValveLabel + k, number);
   }
+  RepaintSessionColours(controls);
   controls.RepaintWindow();
 }
 
@@ -158,6 +169,7 @@ void RemoteControlButtonClicked(ConnectionContext& context) {
   context.controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
   context.controls.Enable(ctl::kParametersButton, false);
   DropPendingChanges(context.signals);
+  RepaintSessionColours(context.controls);
 }
 
 void RemoteConnectSucceeded(ConnectionContext& context) {

@@ -193,6 +193,12 @@ void FakeControls::RepaintWindow() {
   Append("repaint");
 }
 
+void FakeControls::RepaintRange(int first, int last) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
+  Append("repaint " + std::to_string(first) + ".." + std::to_string(last));
+}
+
 void FakeControls::CloseMainWindow() {
   std::lock_guard<std::mutex> guard(mutex_);
   CountCall();

@@ -47,6 +47,8 @@ class FakeControls final : public Controls {
   void AttachInput(bool attach) override;
   void SetStatusText(const char* text) override;
   void RepaintWindow() override;
+  // Logged as "repaint 50..57".
+  void RepaintRange(int first, int last) override;
   void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) override;
   void CloseMainWindow() override;  // logged as "close-window"
   // Runs the step at once; while it runs, its thread counts as the interface
