@@ -4,6 +4,7 @@
 // the program and afresh by each test.
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <functional>
 
 #include "screen/controls.h"
@@ -106,6 +107,7 @@ class Terminal final : public PollEvents,
   void RemoteConnectFailed() override;
   void LinkFailedOn(std::uint32_t linkGeneration) override;
   void AttemptEnded(const AttemptRecord& record) override;
+  void RequestDropped(RequestKind kind, const ReplyOrigin& origin) override;
 
   // The diagnostic line log, when the command line asked for one: the
   // attempts and the session events go to it, and the link's opens and
@@ -135,7 +137,7 @@ class Terminal final : public PollEvents,
   // The trends and the session record; nothing is recorded until the
   // program gives a recorder (before the poll thread starts).
   void SetRecorder(MeasurementRecorder& recorder) { recorder_.SetRecorder(recorder); }
-  MeasurementRecorder& Recorder() { return recorder_; }
+  JournalingRecorder& Recorder() { return recorder_; }
 
   // The event journal; nothing is journaled until the program gives one
   // (before the poll thread starts). The read-backs tell it directly; the
@@ -156,7 +158,8 @@ class Terminal final : public PollEvents,
   void LinkRefused(const char* name, DeviceOutcome outcome) override;
   // QueueObserver: to the journal, with the stored texts behind the values.
   void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                     const RequestValues& values) override;
+                     const RequestValues& values, std::uint32_t session,
+                     std::uint32_t change) override;
 
  private:
   // The operator's commands of the main view and the parameters panel.
@@ -196,8 +199,10 @@ class Terminal final : public PollEvents,
   bool recordStopped_ = false;
   std::uint64_t rowsAtStop_ = 0;
   bool lineLogStopped_ = false;
-  // Interface thread only: the boxes due and the origin of the last one,
-  // and whether one is up now.
+  // The boxes due and the origin of the last one: the interface thread's,
+  // but guarded, for the host rigs whose steps run on the calling thread.
+  // Whether one is up now: interface thread only.
+  std::mutex boxGuard_;
   int boxesDue_ = 0;
   ReplyOrigin boxOrigin_{};
   bool boxUp_ = false;

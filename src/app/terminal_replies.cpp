@@ -62,8 +62,8 @@ bool ConfirmWrite(ReadBackContext& context, RequestKind kind, std::uint32_t chan
 // The trends and the session record never wait: they hear the values first,
 // then the interface thread shows them.
 void Terminal::MeasurementsRead(const Measurements& values, const ReplyOrigin& origin) {
-  journal_->ReplyHandedOn(RequestKind::ReadMeasurements);
-  recorder_.Measured(values);
+  journal_->ReplyHandedOn(RequestKind::ReadMeasurements, origin);
+  recorder_.Measured(values, origin.session);
   PresentIfCurrent(*this, liveView_.controls, origin, [&] {
     // The alarm first: the tone of this reply follows its acknowledgement.
     if (alarms_ != nullptr) alarms_->FailureCodeRead(values.failureCode, AlarmTime());
@@ -72,8 +72,8 @@ void Terminal::MeasurementsRead(const Measurements& values, const ReplyOrigin& o
 }
 
 void Terminal::PowerStatusRead(const PowerStatus& status, const ReplyOrigin& origin) {
-  journal_->ReplyHandedOn(RequestKind::ReadPowerStatus);
-  recorder_.PowerStatusRead(status.input);
+  journal_->ReplyHandedOn(RequestKind::ReadPowerStatus, origin);
+  recorder_.PowerStatusRead(status.input, origin.session);
   PresentIfCurrent(*this, liveView_.controls, origin, [&] {
     if (alarms_ != nullptr) alarms_->MainsInputRead(status.input != 0, AlarmTime());
     PresentPowerStatus(liveView_, status);
@@ -81,24 +81,24 @@ void Terminal::PowerStatusRead(const PowerStatus& status, const ReplyOrigin& ori
 }
 
 void Terminal::RefsRead(const SetpointRefs& refs, const ReplyOrigin& origin) {
-  journal_->ReplyHandedOn(RequestKind::ReadRefs);
+  journal_->ReplyHandedOn(RequestKind::ReadRefs, origin);
   PresentReadBack(*this, origin, [&](ReadBackContext& context) { PresentRefs(context, refs); });
 }
 
 void Terminal::ParametersRead(const RegulatorParameters& parameters, const ReplyOrigin& origin) {
-  journal_->ReplyHandedOn(RequestKind::ReadParameters);
+  journal_->ReplyHandedOn(RequestKind::ReadParameters, origin);
   PresentReadBack(*this, origin,
                   [&](ReadBackContext& context) { PresentParameters(context, parameters); });
 }
 
 void Terminal::FilterSettingsRead(const FilterSettings& settings, const ReplyOrigin& origin) {
-  journal_->ReplyHandedOn(RequestKind::ReadFilterSettings);
+  journal_->ReplyHandedOn(RequestKind::ReadFilterSettings, origin);
   PresentReadBack(*this, origin,
                   [&](ReadBackContext& context) { PresentFilterSettings(context, settings); });
 }
 
 void Terminal::FilterSwitchEchoed(std::uint8_t value, const ReplyOrigin& origin) {
-  journal_->ReplyHandedOn(RequestKind::WriteFilterSwitch);
+  journal_->ReplyHandedOn(RequestKind::WriteFilterSwitch, origin);
   PresentReadBack(*this, origin,
                   [&](ReadBackContext& context) { PresentFilterSwitch(context, value); });
 }
@@ -107,7 +107,7 @@ void Terminal::FilterSwitchEchoed(std::uint8_t value, const ReplyOrigin& origin)
 // belongs to has ended; the step decides whether it still confirms. A
 // step's echo is the journal's alone: it costs no step.
 void Terminal::WriteEchoed(RequestKind kind, const ReplyOrigin& origin) {
-  journal_->ReplyHandedOn(kind);
+  journal_->ReplyHandedOn(kind, origin);
   if (kind == RequestKind::SvrlStepUp || kind == RequestKind::SvrlStepDown) return;
   PresentReadBack(*this, origin, [&](ReadBackContext& context) {
     if (ConfirmWrite(context, kind, origin.change)) ParametersSetDue(origin);
@@ -117,6 +117,7 @@ void Terminal::WriteEchoed(RequestKind kind, const ReplyOrigin& origin) {
 // Interface thread (inside the confirmation's step): one more box due, of
 // the session and link of `origin`.
 void Terminal::ParametersSetDue(const ReplyOrigin& origin) {
+  std::lock_guard<std::mutex> guard(boxGuard_);
   if (boxesDue_ == 0 || boxOrigin_.session != origin.session ||
       boxOrigin_.linkGeneration != origin.linkGeneration) {
     boxesDue_ = 0;
@@ -131,17 +132,20 @@ void Terminal::ParametersSetDue(const ReplyOrigin& origin) {
 // the poll thread's steps. A box of a session or a link that has ended
 // since is not shown.
 void Terminal::ShowDueBox() {
-  if (boxUp_ || boxesDue_ == 0) return;
-  if (!ReplyIsCurrent(boxOrigin_)) {
-    boxesDue_ = 0;
-    return;
+  {
+    std::lock_guard<std::mutex> guard(boxGuard_);
+    if (boxUp_ || boxesDue_ == 0) return;
+    if (!ReplyIsCurrent(boxOrigin_)) {
+      boxesDue_ = 0;
+      return;
+    }
+    --boxesDue_;
   }
-  --boxesDue_;
   boxUp_ = true;
   ShowParametersSet(seams_.controls);
   boxUp_ = false;
 }
 
-void Terminal::ReplyNotDecoded(RequestKind kind, const ReplyOrigin& /*origin*/) {
-  journal_->ReplyHandedOn(kind);
+void Terminal::ReplyNotDecoded(RequestKind kind, const ReplyOrigin& origin) {
+  journal_->ReplyHandedOn(kind, origin);
 }

@@ -184,9 +184,9 @@ void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGenera
   RemoteConnectSucceeded(context, linkGeneration, kNoSession);
 }
 
-bool RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
-                            std::uint32_t session) {
-  bool opened = false;
+std::uint32_t RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
+                                     std::uint32_t session) {
+  std::uint32_t opened = kNoSession;
   auto steps = [&context, linkGeneration, session, &opened] {
     auto onItsLink = [&] {
       return context.link.Serves(linkGeneration) && context.signals.connect.IsSet();
@@ -219,7 +219,7 @@ bool RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGenera
     controls.SetFocus(ctl::kSelectDeviceButton);
     controls.AttachInput(false);
     controls.SetPushed(ctl::kRemoteButton, true);
-    opened = true;
+    opened = context.queue.session.Current();
   };
   context.controls.RunAsOneStep(steps);
   return opened;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,7 +26,16 @@ TEST(ParametersBoxTest, MeasurementsKeepComingWhileTheInterfaceThreadHoldsTheBox
   MatrixRig rig;
   std::string error;
   ASSERT_TRUE(rig.Start(RegsimPeer::RegsimPath(ORB_REGSIM_PATH), &error)) << error;
+  const std::string layoutText = rig.controls.Text(ctl::kFilterFactorField);
   ASSERT_TRUE(rig.OpenSession());
+  // The session start's filter settings are shown (the last field they
+  // fill), and their step has ended: "Установить" finds every field sendable.
+  const auto filled = std::chrono::steady_clock::now() + 10s;
+  while (rig.controls.Text(ctl::kFilterFactorField) == layoutText &&
+         std::chrono::steady_clock::now() < filled) {
+    std::this_thread::sleep_for(20ms);
+  }
+  std::this_thread::sleep_for(300ms);
 
   constexpr int kUnderTheBox = 3;
   int measuredUnderTheBox = -1;
