@@ -126,7 +126,10 @@ bool StdRecordFile::Open(const char* path) {
 }
 
 bool StdRecordFile::CutBack(std::uint64_t size) {
-  auto* file = static_cast<std::FILE*>(file_);
+  return CutOpenFileBack(static_cast<std::FILE*>(file_), size);
+}
+
+bool CutOpenFileBack(std::FILE* file, std::uint64_t size) {
   if (file == nullptr) return false;
 #ifdef _WIN32
   const bool cut = _chsize_s(_fileno(file), static_cast<long long>(size)) == 0;

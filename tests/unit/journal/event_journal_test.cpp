@@ -205,6 +205,50 @@ TEST(EventJournal, CommandsCarryTheirValuesAndADisconnectDiscardsTheUnanswered) 
   EXPECT_EQ(RowsOf(shown), expected);
 }
 
+// A mode command of a session that ended before it was sent, and the same
+// kind sent and echoed in the next session: the echo confirms its own
+// command, the dropped one is unconfirmed when it is dropped, with the
+// reason; a late measurement of the ended session journals nothing.
+TEST(EventJournal, AnEchoConfirmsTheCommandOfItsChangeAcrossASessionEnd) {
+  JournalRig j;
+  TerminalRig& rig = j.rig;
+  rig.terminal.OnButtonClicked(ctl::kConnectButton);
+  rig.controls.SelectListEntry(ctl::kDeviceList, 0);
+  rig.terminal.OnDeviceListChanged();
+  rig.terminal.OnButtonClicked(ctl::kOkButton);
+  j.OnPollThread([&] { rig.HandReply(K::RemoteConnect, nullptr, 0); });
+  rig.TakeQueuedKinds();
+  const ReplyOrigin firstSession = j.Now();
+  j.Measure(3, 0);
+
+  rig.terminal.OnButtonClicked(ctl::kPaModeButton);
+  rig.terminal.OnButtonClicked(ctl::kRemoteButton);  // the session ends before it is sent
+  const ReplyOrigin pa = j.Take(K::WriteRegime);
+  j.OnPollThread([&] { rig.terminal.RequestDropped(K::WriteRegime, pa); });
+  j.Measure(5, 7, firstSession);  // a late reply of the ended session
+  rig.terminal.OnTimerTick();
+
+  rig.terminal.OnButtonClicked(ctl::kRemoteButton);
+  rig.TakeQueuedKinds();
+  j.OnPollThread([&] { rig.HandReply(K::RemoteConnect, nullptr, 0); });
+  rig.TakeQueuedKinds();
+  rig.terminal.OnButtonClicked(ctl::kQaModeButton);
+  j.Echo(K::WriteRegime);
+
+  std::vector<JournalEvent> shown;
+  j.journal.CopySince(2, &shown);
+  const std::vector<Row> expected = {
+      {"mode", "Режим контроллера: Конт. P (код 3)"},
+      {"command", "Режим: PA (код 3)"},
+      {"session", "Сеанс окончен: «Внешнее управление»"},
+      {"unconfirmed", "Не подтверждено: Режим: PA (код 3) (не отправлено: сеанс окончен)"},
+      {"session", "Сеанс начат: адрес 01"},
+      {"command", "Режим: QA (код 4)"},
+      {"confirmed", "Подтверждено: Режим: QA (код 4)"},
+  };
+  EXPECT_EQ(RowsOf(shown), expected);
+}
+
 TEST(EventJournal, ReadBacksOutsideTheirFieldAreJournaledAndGoodOnesAreNot) {
   JournalRig j;
   TerminalRig& rig = j.rig;

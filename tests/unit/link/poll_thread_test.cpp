@@ -276,6 +276,8 @@ TEST_F(PollThreadTest, RequestsOfAnEndedSessionAreDroppedAloneAndTheNextSessions
   EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(RequestKind::ReadMeasurements)}));
   ASSERT_EQ(events.replies.size(), 1u);
   EXPECT_EQ(events.replies[0].kind, RequestKind::ReadMeasurements);
+  EXPECT_EQ(events.dropped,
+            (std::vector<RequestKind>{RequestKind::WritePaRefs, RequestKind::ReadRefs}));
 }
 
 // The operator ends the session while a write of it is being served, at
