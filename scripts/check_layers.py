@@ -27,24 +27,29 @@ import os
 import re
 import sys
 
+# The ground floor, calendar and files, includes nothing else of the
+# program; every layer above the link may use it.
+GROUND = {"calendar", "files"}
 SRC_RULES = {
-    "link": {"link"},
+    "calendar": {"calendar"},
+    "files": {"files"},
+    "link": {"link", "calendar"},
     "screen": {"screen"},
     "help": {"help"},
-    "panels": {"panels", "link", "screen"},
-    "records": {"records", "link", "screen"},
-    "journal": {"journal", "records", "panels", "link", "screen"},
-    "alarms": {"alarms", "journal", "records", "panels", "link", "screen"},
-    "report": {"report", "alarms", "journal", "records", "panels", "link", "screen"},
-    "connection": {"connection", "link", "panels", "screen"},
+    "panels": {"panels", "link", "screen"} | GROUND,
+    "records": {"records", "link", "screen"} | GROUND,
+    "journal": {"journal", "records", "panels", "link", "screen"} | GROUND,
+    "alarms": {"alarms", "journal", "records", "panels", "link", "screen"} | GROUND,
+    "report": {"report", "alarms", "journal", "records", "panels", "link", "screen"} | GROUND,
+    "connection": {"connection", "link", "panels", "screen"} | GROUND,
     "app": {"app", "alarms", "report", "connection", "journal", "link", "panels", "records",
-            "screen"},
-    "posix": {"posix", "link"},
+            "screen"} | GROUND,
+    "posix": {"posix", "link"} | GROUND,
     "win32": {"win32", "app", "alarms", "report", "connection", "help", "journal", "link", "panels",
-              "records", "screen"},
+              "records", "screen"} | GROUND,
 }
 CORE = {"link", "screen", "help", "panels", "records", "journal", "alarms", "report", "connection",
-        "app"}
+        "app"} | GROUND
 # Include roots outside src: the test fakes and unit-test tables, the fault
 # matrix (tests/), the simulator (tools/).
 TEST_AND_TOOL_ROOTS = {"fakes", "unit", "matrix", "regsim"}

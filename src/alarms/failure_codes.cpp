@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "link/utf8_file.h"
+#include "files/utf8_file.h"
 #include "screen/alarm_texts.h"
 #include "screen/native_text.h"
 

@@ -5,15 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "calendar/civil_time.h"  // WallTime
 #include "link/stop_signal.h"
-
-// Clock time: milliseconds since 1970 UTC with the local offset at that
-// moment. Its local date (link/civil_time.h) and its texts (records/wall_time.h)
-// are worked out from these two numbers alone.
-struct WallTime {
-  std::int64_t unixMs = 0;            // since 1970-01-01 00:00 UTC
-  std::int32_t utcOffsetMinutes = 0;  // local time minus UTC
-};
 
 class Clock {
  public:

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "link/utf8_file.h"
+#include "files/utf8_file.h"
 #include "records/csv_reading.h"
 #include "records/record_folder.h"
 #include "records/session_record.h"

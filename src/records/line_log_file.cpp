@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "link/civil_time.h"
-#include "link/utf8_file.h"
+#include "calendar/civil_time.h"
+#include "files/utf8_file.h"
 #include "records/session_record.h"
 
 bool StdLogFile::OpenForAppend(const char* path) {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "records/csv_reading.h"
-#include "link/utf8_file.h"
+#include "files/utf8_file.h"
 #include "records/journal_file.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "link/path_limit.h"
+#include "files/path_limit.h"
 #include "records/record_folder.h"
 #include "screen/texts.h"
 

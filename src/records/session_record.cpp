@@ -5,14 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "screen/texts.h"
-#include "link/utf8_file.h"
+#include "files/utf8_file.h"
 
 namespace {
 
@@ -131,12 +125,7 @@ bool StdRecordFile::CutBack(std::uint64_t size) {
 
 bool CutOpenFileBack(std::FILE* file, std::uint64_t size) {
   if (file == nullptr) return false;
-#ifdef _WIN32
-  const bool cut = _chsize_s(_fileno(file), static_cast<long long>(size)) == 0;
-#else
-  const bool cut = ::ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
-#endif
-  return cut && std::fseek(file, 0, SEEK_END) == 0;
+  return TruncateOpenFile(file, size) && std::fseek(file, 0, SEEK_END) == 0;
 }
 
 bool StdRecordFile::Append(const char* bytes, std::size_t length) {

@@ -72,6 +72,24 @@ void TrendStore::Append(TrendSample sample) {
   version_.fetch_add(1, std::memory_order_release);
 }
 
+void TrendStore::Prepend(const std::vector<TrendSample>& older) {
+  std::lock_guard<std::mutex> guard(lock_);
+  const std::size_t room = ring_.size() - count_;
+  const std::size_t taken = std::min(room, older.size());
+  if (taken == 0) return;
+  std::vector<TrendSample> samples;
+  samples.reserve(count_ + taken);
+  samples.insert(samples.end(), older.end() - static_cast<std::ptrdiff_t>(taken), older.end());
+  const std::size_t first = (next_ + ring_.size() - count_) % ring_.size();
+  for (std::size_t i = 0; i < count_; ++i) samples.push_back(ring_[(first + i) % ring_.size()]);
+  samples[0].gapBefore = true;
+  if (count_ > 0) samples[taken].gapBefore = true;
+  std::copy(samples.begin(), samples.end(), ring_.begin());
+  count_ = samples.size();
+  next_ = count_ % ring_.size();
+  version_.fetch_add(1, std::memory_order_release);
+}
+
 void TrendStore::MarkGap() {
   std::lock_guard<std::mutex> guard(lock_);
   gapPending_ = true;

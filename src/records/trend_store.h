@@ -73,6 +73,11 @@ class TrendStore {
   // earlier than the last sample's, or later by more than kLongestJoinMs,
   // starts a new line.
   void Append(TrendSample sample);
+  // Samples older than those in the store (earlier sessions read back),
+  // oldest first, put before them: as many of the newest as there is room
+  // for beside the samples already in; the first sample after them starts
+  // a new line.
+  void Prepend(const std::vector<TrendSample>& older);
   // Any thread: the next sample starts a new line (session opened or ended).
   void MarkGap();
   // Samples appended so far; a painter compares it to see whether to repaint.

@@ -42,10 +42,13 @@ void TrendViewport::ZoomAt(bool in, double fraction) {
   if (!(fraction >= 0)) fraction = 0;  // NaN too
   if (fraction > 1) fraction = 1;
   const std::int64_t span = spanMs_;
-  const std::int64_t anchor = StartMs() + static_cast<std::int64_t>(std::llround(fraction * static_cast<double>(span)));
-  const std::int64_t wanted = in ? span / 2 : (span > LongestSpanMs() / 2 ? LongestSpanMs() : span * 2);
+  const std::int64_t anchor =
+      StartMs() + static_cast<std::int64_t>(std::llround(fraction * static_cast<double>(span)));
+  const std::int64_t wanted =
+      in ? span / 2 : (span > LongestSpanMs() / 2 ? LongestSpanMs() : span * 2);
   spanMs_ = std::clamp(wanted, kShortestSpanMs, LongestSpanMs());
-  const std::int64_t after = static_cast<std::int64_t>(std::llround((1 - fraction) * static_cast<double>(spanMs_)));
+  const std::int64_t after =
+      static_cast<std::int64_t>(std::llround((1 - fraction) * static_cast<double>(spanMs_)));
   endMs_ = anchor + after;
   Clamp();
 }
@@ -57,9 +60,13 @@ void TrendViewport::ScrollBy(std::int64_t deltaMs) {
   Clamp();
 }
 
-void TrendViewport::ToStart() { endMs_ = EarliestEnd(); }
+void TrendViewport::ToStart() {
+  endMs_ = EarliestEnd();
+}
 
-void TrendViewport::ToEnd() { endMs_ = LatestEnd(); }
+void TrendViewport::ToEnd() {
+  endMs_ = LatestEnd();
+}
 
 std::int64_t TrendViewport::ScrollUnitMs() const {
   const std::int64_t whole = LatestEnd() - firstMs_;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "link/civil_time.h"
+#include "calendar/civil_time.h"
 #include "link/clock.h"
 
 // "2026-12-18T19:20:01.234+03:00"; gives the length written (0 if it does

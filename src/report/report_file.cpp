@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "link/utf8_file.h"
+#include "files/utf8_file.h"
 #include "report/report_html.h"
 
 FileOutcome WriteReportFile(const std::string& path, const std::string& html) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "link/civil_time.h"
+#include "calendar/civil_time.h"
 #include "records/csv_reading.h"
 
 namespace {

@@ -106,6 +106,30 @@ constexpr char kTemperatureName[] = "Tг";
 constexpr char kMarkerMode[] = "режим";
 constexpr char kMarkerFailure[] = "отказ";
 constexpr char kMarkerValves[] = "клапаны";
+constexpr char kMarkerMains[] = "сеть";
+constexpr char kMarkerLink[] = "связь";
+// The read-out under the mouse: the sample's state beside its values.
+constexpr char kReadoutModeFormat[] = "Режим: %s";
+constexpr char kReadoutModeCodeFormat[] = "Режим: код %u";
+constexpr char kReadoutFailureFormat[] = "Отказ: %u";
+constexpr char kReadoutNoFailure[] = "Отказа нет";
+constexpr char kReadoutMainsLost[] = "Сеть: пропала";
+constexpr char kReadoutMainsPresent[] = "Сеть: есть";
+constexpr char kReadoutMainsUnknown[] = "Сеть: не считана";
+constexpr char kReadoutValvesFormat[] = "Клапаны 8..1: %s";
+// A record read on its own thread, and the shown span for a spreadsheet.
+constexpr char kRecordLoadingTitleSuffix[] = " (загрузка...)";
+constexpr char kRecordLoadingFormat[] = "Загрузка записи: %u %%";
+constexpr char kSaveForSpreadsheetButton[] = "Сохранить для таблицы...";
+constexpr char kSpreadsheetFilterName[] = "Таблица CSV (*.csv)";
+constexpr char kSpreadsheetNotWritten[] = "Файл не записан:";
+constexpr char kSpreadsheetNothingShown[] = "В показанном отрезке нет измерений.";
+// The columns of the spreadsheet copy.
+constexpr int kSpreadsheetColumnCount = 10;
+constexpr const char* kSpreadsheetHeader[kSpreadsheetColumnCount] = {
+    "Время",       "P1, кгс/см2", "P2, кгс/см2", "Qи, тыс. нм3/ч", "Tг, °C",
+    "Svrl",        "Режим",       "Код отказа",  "Сеть пропала",   "Включённые клапаны",
+};
 // A past session's record in the trend window.
 constexpr char kOpenRecordButton[] = "Открыть запись...";
 constexpr char kLiveTrendsButton[] = "Сейчас";
@@ -143,6 +167,22 @@ constexpr char kJournalWindowTitle[] = "Журнал событий";
 constexpr char kJournalColumnTime[] = "Время";
 constexpr char kJournalColumnKind[] = "Вид";
 constexpr char kJournalColumnText[] = "Событие";
+// The window's bar: the filter, the search and another day's file.
+constexpr char kJournalShowLabel[] = "Показать:";
+// In the order of JournalFilter.
+constexpr const char* kJournalFilterNames[4] = {"все события", "отказы и сеть", "команды и эхо",
+                                                "канал и сеанс"};
+constexpr char kJournalFindLabel[] = "Найти (Ctrl+F):";
+constexpr char kJournalFindNext[] = "Найти далее";
+constexpr char kJournalNotFound[] = "Не найдено.";
+constexpr char kJournalOpenDay[] = "Другой день...";
+constexpr char kJournalToday[] = "Сегодня";
+constexpr char kJournalDayTitleFormat[] = "Журнал событий - %s";
+constexpr char kJournalDayEmpty[] = "В файле нет событий журнала.";
+constexpr char kJournalFileFilterName[] = "Журналы событий (orb-journal-*.csv)";
+// The list's menu (right click).
+constexpr char kJournalCopy[] = "Копировать";
+constexpr char kJournalSelectAll[] = "Выделить всё";
 // The kinds as the window names them, in the order of JournalKind.
 constexpr const char* kJournalKindLabels[13] = {
     "канал", "сеанс",   "отказ",      "сеть",    "режим",         "команда",     "эхо",

@@ -9,6 +9,7 @@
 #include "win32/dpi_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
+#include "win32/window_thunk_win32.h"
 
 namespace {
 
@@ -65,6 +66,13 @@ help::Document BrokenHelp(const help::ParseError& error) {
 
 }  // namespace
 
+void HelpWindow::OpenAt(HWND owner, const char* pageId) {
+  Open(owner);
+  if (window_ == nullptr || !loaded_) return;
+  const int page = help::FindPage(document_, pageId);
+  ShowPage(page >= 0 ? page : 0);
+}
+
 void HelpWindow::Open(HWND owner) {
   if (window_ != nullptr && IsWindow(window_)) {
     if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
@@ -110,7 +118,7 @@ void HelpWindow::Close() {
 }
 
 void HelpWindow::LeaveToProcessEnd() {
-  if (window_ != nullptr && IsWindow(window_)) SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  if (window_ != nullptr && IsWindow(window_)) UntieWindow(window_);
   window_ = nullptr;
   font_ = nullptr;
 }
@@ -136,7 +144,7 @@ bool HelpWindow::RegisterWindowClass() {
   WNDCLASSW existing{};
   if (GetClassInfoW(instance_, className.c_str(), &existing)) return true;
   WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = &HelpWindow::WindowProc;
+  windowClass.lpfnWndProc = &OwnedWindowProc<HelpWindow>;
   windowClass.hInstance = instance_;
   windowClass.hIcon = LoadIconW(instance_, iconName.c_str());
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -316,16 +324,10 @@ void HelpWindow::OnLink(LPARAM lParam) {
   }
 }
 
-LRESULT CALLBACK HelpWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<HelpWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->window_ != window) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
+LRESULT HelpWindow::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Until CreateWindowExW has given the handle, the default procedure serves.
+  if (window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  return HandleMessage(message, wParam, lParam);
 }
 
 LRESULT HelpWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

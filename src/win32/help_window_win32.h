@@ -20,6 +20,9 @@ class HelpWindow {
   // Opens the window at the contents beside `owner`, or brings the open one
   // to the front, restored if it was minimised.
   void Open(HWND owner);
+  // The same, at the page `pageId` of the help's source ("journal"); at the
+  // contents when there is no such page.
+  void OpenAt(HWND owner, const char* pageId);
   // Destroys the window if it is open (the end of the program).
   void Close();
   // At the program's end: the window, inert, and its font are left to the
@@ -33,7 +36,10 @@ class HelpWindow {
     int page;
   };
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class>
+  friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // OwnedWindowProc hands every message of the window here.
+  LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   bool LoadDocument();

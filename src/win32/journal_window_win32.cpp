@@ -1,51 +1,49 @@
 #include "win32/journal_window_win32.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "screen/texts.h"
+#include "win32/dpi_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
+#include "win32/window_fit_win32.h"
 #include "win32/window_front_win32.h"
+#include "win32/window_thunk_win32.h"
 
 namespace {
 
 constexpr UINT_PTR kRefreshTimerId = 1;
 constexpr UINT kRefreshPeriodMs = 500;
-// The columns' left edges in the list, in pixels of the dialog font.
-constexpr int kKindColumnX = 130;
-constexpr int kTextColumnX = 230;
 // The list keeps at most this many lines; the oldest go first.
-constexpr int kListLineLimit = 20000;
+constexpr std::size_t kListLineLimit = 20000;
+// The window's size at 96 DPI, scaled to the display's.
+constexpr int kWindowWidth = 820;
+constexpr int kWindowHeight = 480;
 
-COLORREF KindColour(JournalKind kind) {
-  switch (kind) {
-    case JournalKind::Failure: return RGB(210, 0, 0);
-    case JournalKind::Command: return RGB(0, 0, 200);
-    case JournalKind::Unconfirmed: return RGB(128, 0, 0);
-    case JournalKind::Confirmed: return RGB(0, 110, 0);
-    case JournalKind::Mains: return RGB(160, 80, 0);
-    case JournalKind::ReadBack: return RGB(128, 0, 128);
-    default: return RGB(0, 0, 0);
-  }
+// "18.12.2026 19:20:01"
+std::wstring TimeText(WallTime time) {
+  const CivilTime c = LocalCivilTime(time);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d:%02d", c.day, c.month, c.year,
+                c.hour, c.minute, c.second);
+  return WideFromCp1251(stamp);
 }
 
-// "18.12.2026 19:20:01\tкоманда\tУставки PA: ..." in UTF-16.
-std::wstring LineOf(const JournalEvent& event) {
-  const CivilTime c = LocalCivilTime(event.time);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d:%02d", c.day, c.month, c.year, c.hour,
-                c.minute, c.second);
-  const int kind = static_cast<int>(event.kind);
-  std::wstring line = WideFromCp1251(stamp);
-  line += L'\t';
-  line += WideFromCp1251(kind >= 0 && kind < kJournalKindCount ? texts::kJournalKindLabels[kind] : "");
-  line += L'\t';
-  line += WideFromCp1251(event.text);
-  return line;
+// The line as the list holds it, and as a copy gives it: tab-separated.
+std::wstring ListText(const std::wstring& time, const std::wstring& kind,
+                      const std::wstring& text) {
+  return time + L'\t' + kind + L'\t' + text;
+}
+
+HWND CreateChild(HWND parent, HINSTANCE instance, const wchar_t* className, const char* text,
+                 DWORD style, DWORD exStyle = 0) {
+  return CreateWindowExW(exStyle, className, text != nullptr ? WideFromCp1251(text).c_str() : L"",
+                         WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent, nullptr, instance,
+                         nullptr);
 }
 
 }  // namespace
@@ -54,7 +52,7 @@ bool JournalWindow::RegisterClassOnce(HINSTANCE instance) {
   WNDCLASSW existing;
   if (GetClassInfoW(instance, shell_names::kJournalWindowClass, &existing)) return true;
   WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = &JournalWindow::WindowProc;
+  windowClass.lpfnWndProc = &OwnedWindowProc<JournalWindow>;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, WideFromCp1251(shell_names::kIconResource).c_str());
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -66,24 +64,16 @@ bool JournalWindow::RegisterClassOnce(HINSTANCE instance) {
 void JournalWindow::ShowInFront(HINSTANCE instance) {
   if (BringExistingWindowToFront(window_)) return;
   if (!RegisterClassOnce(instance)) return;
-  if (font_ == nullptr) font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   window_ = CreateWindowExW(0, shell_names::kJournalWindowClass,
                             WideFromCp1251(texts::kJournalWindowTitle).c_str(),
-                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 160, 120, 820, 480, nullptr,
-                            nullptr, instance, this);
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 160, 120, kWindowWidth,
+                            kWindowHeight, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return;
-  const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED |
-                      LBS_HASSTRINGS | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
-                      LBS_USETABSTOPS;
-  list_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", style, 0, 0, 0, 0, window_, nullptr,
-                          instance, nullptr);
-  SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  SendMessageW(list_, LB_SETHORIZONTALEXTENT, 1600, 0);
-  SetWindowSubclass(list_, &JournalWindow::ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
-  seen_ = 0;
-  kinds_.clear();
-  TakeNewEvents();
-  Layout();
+  CreateChildren(instance);
+  ScaleWindowToDpiWithinWorkArea(window_, WindowDpi(window_));
+  UseDpi(WindowDpi(window_));
+  live_ = true;
+  RebuildList();
   SetTimer(window_, kRefreshTimerId, kRefreshPeriodMs, nullptr);
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
@@ -91,11 +81,40 @@ void JournalWindow::ShowInFront(HINSTANCE instance) {
   SetFocus(list_);
 }
 
+void JournalWindow::CreateChildren(HINSTANCE instance) {
+  showLabel_ = CreateChild(window_, instance, L"STATIC", texts::kJournalShowLabel, SS_NOPREFIX);
+  filterBox_ = CreateChild(window_, instance, L"COMBOBOX", nullptr,
+                           WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+  for (const char* name : texts::kJournalFilterNames) {
+    SendMessageW(filterBox_, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(WideFromCp1251(name).c_str()));
+  }
+  SendMessageW(filterBox_, CB_SETCURSEL, static_cast<WPARAM>(filter_), 0);
+  findLabel_ = CreateChild(window_, instance, L"STATIC", texts::kJournalFindLabel, SS_NOPREFIX);
+  findEdit_ = CreateChild(window_, instance, L"EDIT", nullptr, WS_TABSTOP | ES_AUTOHSCROLL,
+                          WS_EX_CLIENTEDGE);
+  findButton_ = CreateChild(window_, instance, L"BUTTON", texts::kJournalFindNext, WS_TABSTOP);
+  dayButton_ = CreateChild(window_, instance, L"BUTTON", texts::kJournalOpenDay, WS_TABSTOP);
+  todayButton_ = CreateChild(window_, instance, L"BUTTON", texts::kJournalToday, WS_TABSTOP);
+  EnableWindow(todayButton_, FALSE);
+  note_ = CreateChild(window_, instance, L"STATIC", nullptr, SS_NOPREFIX);
+  const char* titles[kColumnCount] = {texts::kJournalColumnTime, texts::kJournalColumnKind,
+                                      texts::kJournalColumnText};
+  for (int i = 0; i < kColumnCount; ++i) {
+    titles_[i] = CreateChild(window_, instance, L"STATIC", titles[i], SS_NOPREFIX);
+  }
+  const DWORD style = WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                      LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+  list_ = CreateChild(window_, instance, L"LISTBOX", nullptr, style, WS_EX_CLIENTEDGE);
+  SetWindowSubclass(list_, &JournalWindow::ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(findEdit_, &JournalWindow::FindProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
 void JournalWindow::LeaveToProcessEnd() {
   if (window_ != nullptr && IsWindow(window_)) {
     KillTimer(window_, kRefreshTimerId);
     // Its messages, if any still came, go to the default procedure.
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    UntieWindow(window_);
   }
   window_ = nullptr;
   list_ = nullptr;
@@ -105,17 +124,48 @@ void JournalWindow::Destroy() {
   if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
   window_ = nullptr;
   list_ = nullptr;
+  if (measureDc_ != nullptr) DeleteDC(measureDc_);
+  measureDc_ = nullptr;
+  if (fontOwned_ && font_ != nullptr) DeleteObject(font_);
+  font_ = nullptr;
+  fontOwned_ = false;
 }
 
-void JournalWindow::Layout() {
-  RECT client;
-  GetClientRect(window_, &client);
-  MoveWindow(list_, 0, headerHeight_, client.right, client.bottom - headerHeight_, TRUE);
-  InvalidateRect(window_, nullptr, TRUE);
+bool JournalWindow::Shows(const Line& line) const {
+  return FilterShows(filter_, line.kind);
+}
+
+JournalWindow::Line JournalWindow::LineOf(const JournalEvent& event) {
+  const int kind = static_cast<int>(event.kind);
+  const char* label = kind >= 0 && kind < kJournalKindCount ? texts::kJournalKindLabels[kind] : "";
+  return Line{event.kind, TimeText(event.time), WideFromCp1251(label), WideFromCp1251(event.text)};
+}
+
+void JournalWindow::AddLine(const JournalEvent& event) {
+  Line line = LineOf(event);
+  MeasureLine(line);
+  lines_.push_back(std::move(line));
+  const Line& added = lines_.back();
+  if (!Shows(added)) return;
+  shown_.push_back(firstLine_ + lines_.size() - 1);
+  SendMessageW(list_, LB_ADDSTRING, 0,
+               reinterpret_cast<LPARAM>(ListText(added.time, added.kindLabel, added.text).c_str()));
+}
+
+// The oldest lines beyond the limit leave the store and the list.
+void JournalWindow::DropOldestLines() {
+  while (lines_.size() > kListLineLimit) {
+    lines_.pop_front();
+    ++firstLine_;
+    if (!shown_.empty() && shown_.front() < firstLine_) {
+      shown_.pop_front();
+      SendMessageW(list_, LB_DELETESTRING, 0, 0);
+    }
+  }
 }
 
 void JournalWindow::TakeNewEvents() {
-  if (list_ == nullptr) return;
+  if (list_ == nullptr || !live_) return;
   std::vector<JournalEvent> events;
   seen_ = journal_.CopySince(seen_, &events);
   if (events.empty()) return;
@@ -123,129 +173,133 @@ void JournalWindow::TakeNewEvents() {
   // Follows the new events only while the end of the list is in view.
   RECT client;
   GetClientRect(list_, &client);
-  const int itemHeight = static_cast<int>(SendMessageW(list_, LB_GETITEMHEIGHT, 0, 0));
-  const int perPage = itemHeight > 0 ? client.bottom / itemHeight : 1;
+  const int perPage = itemHeight_ > 0 ? client.bottom / itemHeight_ : 1;
   const int top = static_cast<int>(SendMessageW(list_, LB_GETTOPINDEX, 0, 0));
   const bool atEnd = top + perPage >= countBefore;
   SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-  for (const JournalEvent& event : events) {
-    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LineOf(event).c_str()));
-    kinds_.push_back(event.kind);
+  for (const JournalEvent& event : events) AddLine(event);
+  DropOldestLines();
+  const int count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
+  if (atEnd) {
+    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(count > perPage ? count - perPage : 0),
+                 0);
   }
-  int count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
-  while (count > kListLineLimit) {
-    SendMessageW(list_, LB_DELETESTRING, 0, 0);
-    kinds_.erase(kinds_.begin());
-    --count;
-  }
-  if (atEnd) SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(count > perPage ? count - perPage : 0), 0);
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  Layout();
   InvalidateRect(list_, nullptr, TRUE);
 }
 
-void JournalWindow::DrawItem(const DRAWITEMSTRUCT& item) {
-  if (item.itemID == static_cast<UINT>(-1)) return;
-  const bool selected = (item.itemState & ODS_SELECTED) != 0;
-  HDC dc = item.hDC;
-  FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  const int index = static_cast<int>(item.itemID);
-  const JournalKind kind =
-      index < static_cast<int>(kinds_.size()) ? kinds_[static_cast<std::size_t>(index)] : JournalKind::Link;
-  SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : KindColour(kind));
-  SetBkMode(dc, TRANSPARENT);
-  const int length = static_cast<int>(SendMessageW(list_, LB_GETTEXTLEN, item.itemID, 0));
-  if (length <= 0) return;
-  std::wstring line(static_cast<std::size_t>(length) + 1, L'\0');
-  SendMessageW(list_, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(&line[0]));
-  line.resize(static_cast<std::size_t>(length));
-  const int columns[3] = {4, kKindColumnX, kTextColumnX};
-  std::size_t start = 0;
-  for (int column = 0; column < 3; ++column) {
-    const std::size_t tab = column < 2 ? line.find(L'\t', start) : std::wstring::npos;
-    const std::wstring part = line.substr(start, tab == std::wstring::npos ? std::wstring::npos : tab - start);
-    RECT cell = item.rcItem;
-    cell.left += columns[column];
-    if (column < 2) cell.right = item.rcItem.left + columns[column + 1] - 4;
-    DrawTextW(dc, part.c_str(), static_cast<int>(part.size()), &cell,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    if (tab == std::wstring::npos) break;
-    start = tab + 1;
-  }
-  if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(dc, &item.rcItem);
-}
-
-void JournalWindow::PaintHeader(HDC dc) {
-  HGDIOBJ oldFont = SelectObject(dc, font_);
-  SetBkMode(dc, TRANSPARENT);
-  const char* titles[3] = {texts::kJournalColumnTime, texts::kJournalColumnKind,
-                           texts::kJournalColumnText};
-  const int columns[3] = {6, kKindColumnX + 2, kTextColumnX + 2};
-  for (int i = 0; i < 3; ++i) {
-    const std::wstring title = WideFromCp1251(titles[i]);
-    TextOutW(dc, columns[i], 3, title.c_str(), static_cast<int>(title.size()));
-  }
-  SelectObject(dc, oldFont);
-}
-
-// The selected lines, tab-separated as shown, one a line, to the clipboard.
-void JournalWindow::CopySelection() {
-  const int selected = static_cast<int>(SendMessageW(list_, LB_GETSELCOUNT, 0, 0));
-  if (selected <= 0) return;
-  std::vector<int> indices(static_cast<std::size_t>(selected));
-  SendMessageW(list_, LB_GETSELITEMS, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(indices.data()));
-  std::wstring text;
-  for (int index : indices) {
-    const int length = static_cast<int>(SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0));
-    if (length <= 0) continue;
-    std::wstring line(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&line[0]));
-    line.resize(static_cast<std::size_t>(length));
-    text += line;
-    text += L"\r\n";
-  }
-  if (!OpenClipboard(window_)) return;
-  EmptyClipboard();
-  const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (memory != nullptr) {
-    void* target = GlobalLock(memory);
-    if (target != nullptr) {
-      std::memcpy(target, text.c_str(), bytes);
-      GlobalUnlock(memory);
-      if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
-    } else {
-      GlobalFree(memory);
+// The list anew from the lines kept, under the filter; its end in view.
+void JournalWindow::RebuildList() {
+  if (list_ == nullptr) return;
+  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+  shown_.clear();
+  if (live_) {
+    lines_.clear();
+    firstLine_ = 0;
+    seen_ = 0;
+    MeasureAllLines();
+    std::vector<JournalEvent> events;
+    seen_ = journal_.CopySince(0, &events);
+    for (const JournalEvent& event : events) AddLine(event);
+    DropOldestLines();
+  } else {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const Line& line = lines_[i];
+      if (!Shows(line)) continue;
+      shown_.push_back(firstLine_ + i);
+      SendMessageW(
+          list_, LB_ADDSTRING, 0,
+          reinterpret_cast<LPARAM>(ListText(line.time, line.kindLabel, line.text).c_str()));
     }
   }
-  CloseClipboard();
+  const int count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
+  if (count > 0) {
+    SendMessageW(list_, LB_SETCARETINDEX, static_cast<WPARAM>(count - 1), FALSE);
+    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(count - 1), 0);
+  }
+  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  Layout();
+  InvalidateRect(list_, nullptr, TRUE);
 }
 
-LRESULT CALLBACK JournalWindow::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR /*id*/, DWORD_PTR data) {
-  auto* self = reinterpret_cast<JournalWindow*>(data);
-  if (message == WM_KEYDOWN && wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-    self->CopySelection();
-    return 0;
-  }
-  if (message == WM_KEYDOWN && wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-    SendMessageW(list, LB_SETSEL, TRUE, -1);
-    return 0;
-  }
-  return DefSubclassProc(list, message, wParam, lParam);
+void JournalWindow::ShowToday() {
+  live_ = true;
+  SetWindowTextW(window_, WideFromCp1251(texts::kJournalWindowTitle).c_str());
+  EnableWindow(todayButton_, FALSE);
+  SetNote("");
+  RebuildList();
 }
 
-LRESULT CALLBACK JournalWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* self = static_cast<JournalWindow*>(create->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+// The standard open dialog in the record folder; the day's file replaces the
+// live journal in the list until "Сегодня".
+void JournalWindow::ChooseDay() {
+  wchar_t file[MAX_PATH] = {};
+  std::wstring filter = WideFromCp1251(texts::kJournalFileFilterName);
+  filter += L'\0';
+  filter += L"orb-journal-*.csv";
+  filter += L'\0';
+  filter += WideFromCp1251(texts::kAllFilesFilterName);
+  filter += L'\0';
+  filter += L"*.*";
+  filter += L'\0';
+  const std::wstring folder = WideFromUtf8(recordFolder_);
+  OPENFILENAMEW dialog = {};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = window_;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFile = file;
+  dialog.nMaxFile = MAX_PATH;
+  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameW(&dialog)) return;
+  const std::vector<JournalEvent> events = ReadJournalFile(Utf8FromWide(file));
+  live_ = false;
+  lines_.clear();
+  firstLine_ = 0;
+  MeasureAllLines();
+  for (const JournalEvent& event : events) {
+    Line line = LineOf(event);
+    MeasureLine(line);
+    lines_.push_back(std::move(line));
   }
-  auto* self = reinterpret_cast<JournalWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  if (self == nullptr || self->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
+  while (lines_.size() > kListLineLimit) lines_.pop_front();
+  const wchar_t* name = file + dialog.nFileOffset;
+  char title[MAX_PATH + 64];
+  std::snprintf(title, sizeof title, texts::kJournalDayTitleFormat, "");
+  SetWindowTextW(window_, (WideFromCp1251(title) + name).c_str());
+  EnableWindow(todayButton_, TRUE);
+  SetNote(events.empty() ? texts::kJournalDayEmpty : "");
+  RebuildList();
+}
+
+LRESULT JournalWindow::WindowMessage(HWND window, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
+  if (message == WM_NCCREATE) window_ = window;
+  if (window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  return HandleMessage(message, wParam, lParam);
+}
+
+void JournalWindow::HandleCommand(WPARAM wParam, LPARAM lParam) {
+  const HWND from = reinterpret_cast<HWND>(lParam);
+  const UINT code = HIWORD(wParam);
+  if (from == filterBox_ && code == CBN_SELCHANGE) {
+    const int chosen = static_cast<int>(SendMessageW(filterBox_, CB_GETCURSEL, 0, 0));
+    if (chosen >= 0 && chosen < kJournalFilterCount) filter_ = static_cast<JournalFilter>(chosen);
+    RebuildList();
+    SetFocus(list_);
+  } else if (from == findButton_ && code == BN_CLICKED) {
+    FindNext(GetKeyState(VK_SHIFT) < 0);
+  } else if (from == dayButton_ && code == BN_CLICKED) {
+    ChooseDay();
+    SetFocus(list_);
+  } else if (from == todayButton_ && code == BN_CLICKED) {
+    ShowToday();
+    SetFocus(list_);
+  } else if (from == findEdit_ && code == EN_CHANGE) {
+    SetNote("");
+  }
 }
 
 LRESULT JournalWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -253,42 +307,50 @@ LRESULT JournalWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
       if (list_ != nullptr) Layout();
       return 0;
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize.x = Px(360);
+      limits->ptMinTrackSize.y = Px(200);
+      return 0;
+    }
     case WM_TIMER:
       TakeNewEvents();
       return 0;
     case WM_SETFOCUS:
       if (list_ != nullptr) SetFocus(list_);
       return 0;
-    case WM_MEASUREITEM: {
-      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      HDC dc = GetDC(window_);
-      HGDIOBJ old = SelectObject(dc, font_);
-      TEXTMETRICW metrics;
-      GetTextMetricsW(dc, &metrics);
-      SelectObject(dc, old);
-      ReleaseDC(window_, dc);
-      measure->itemHeight = static_cast<UINT>(metrics.tmHeight + 2);
-      headerHeight_ = metrics.tmHeight + 6;
+    case WM_COMMAND:
+      HandleCommand(wParam, lParam);
+      return 0;
+    case WM_MEASUREITEM:
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(itemHeight_);
       return TRUE;
-    }
     case WM_DRAWITEM:
       DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window_, &paint);
-      PaintHeader(dc);
-      EndPaint(window_, &paint);
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) == list_) {
+        ShowListMenu(lParam);
+        return 0;
+      }
+      return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      UseDpi(HIWORD(wParam));
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      FitWindowToWorkArea(window_);
+      Layout();
       return 0;
     }
     case WM_DESTROY:
       KillTimer(window_, kRefreshTimerId);
       if (list_ != nullptr) RemoveWindowSubclass(list_, &JournalWindow::ListProc, 1);
+      if (findEdit_ != nullptr) RemoveWindowSubclass(findEdit_, &JournalWindow::FindProc, 1);
       window_ = nullptr;
       list_ = nullptr;
       return 0;
-    case WM_ERASEBKGND:
-      return DefWindowProcW(window_, message, wParam, lParam);
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }

@@ -16,12 +16,31 @@
 
 namespace {
 
+// The help page of the trend or journal window that `window` belongs to;
+// null for any other window (the main window's F1 is its WM_HELP).
+const char* HelpPageOfWindow(HWND window) {
+  const HWND root = window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr;
+  if (root == nullptr) return nullptr;
+  wchar_t name[64] = {};
+  GetClassNameW(root, name, 64);
+  if (std::wstring(name) == shell_names::kJournalWindowClass) return "journal";
+  if (std::wstring(name) == WideFromCp1251(shell_names::kTrendWindowClass)) return "trends";
+  return nullptr;
+}
+
 // The message loop: no accelerators, no dialog-style keyboard navigation.
 // F2 in any window of the program opens the trends (or brings them forward),
-// F3 the event journal.
+// F3 the event journal; F1 in the trend or journal window opens the help at
+// that window's page.
 void RunMessageLoop(MainWindow& mainWindow) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F1) {
+      if (const char* page = HelpPageOfWindow(message.hwnd)) {
+        mainWindow.ShowHelpAt(page);
+        continue;
+      }
+    }
     if (message.message == WM_KEYDOWN && message.wParam == VK_F2) {
       mainWindow.ShowTrends();
       continue;

@@ -11,10 +11,11 @@
 #include "screen/texts.h"
 #include "win32/wide_text.h"
 #include "app/command_line.h"
-#include "link/path_limit.h"
+#include "files/path_limit.h"
 #include "win32/record_folder_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
+#include "win32/window_thunk_win32.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
   const std::wstring iconName = WideFromCp1251(shell_names::kIconResource);
   WNDCLASSW windowClass = {};
   windowClass.style = 0;
-  windowClass.lpfnWndProc = &MainWindow::WindowProc;
+  windowClass.lpfnWndProc = &OwnedWindowProc<MainWindow>;
   windowClass.cbClsExtra = 0;
   windowClass.cbWndExtra = 0;
   windowClass.hInstance = instance;
@@ -137,20 +138,14 @@ bool MainWindow::Create() {
   return window != nullptr && !creationFailed_ && IsWindow(window);
 }
 
-LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+LRESULT MainWindow::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
     // A failed step has destroyed the window already; -1 tells the system
     // that the creation failed.
-    return self->RunCreationSteps(window) ? 0 : -1;
+    return RunCreationSteps(window) ? 0 : -1;
   }
-  if (self->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
+  if (window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  return HandleMessage(message, wParam, lParam);
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -286,6 +281,7 @@ void MainWindow::StartRecords() {
   recordWriter_.Start(folder, kPlatformPathLimit);
   journal_.ProgramStarted(ORB_PROGRAM_VERSION);
   trendWindow_.SetRecordFolder(folder);
+  journalWindow_.SetRecordFolder(folder);
 }
 
 void MainWindow::AddTrendsMenuItem() {
@@ -301,6 +297,11 @@ void MainWindow::AddTrendsMenuItem() {
 void MainWindow::ShowTrends() {
   if (window_ == nullptr) return;  // closed: an F2 still queued opens nothing
   trendWindow_.ShowInFront(instance_);
+}
+
+void MainWindow::ShowHelpAt(const char* pageId) {
+  if (window_ == nullptr) return;
+  help_.OpenAt(window_, pageId);
 }
 
 void MainWindow::ShowJournal() {
@@ -398,7 +399,7 @@ void MainWindow::CloseAtOnce() {
   RunDestructionSteps();
   // Whatever still reaches the window goes to the default procedure: the
   // object behind it is released after the message loop.
-  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  UntieWindow(window);
   window_ = nullptr;
 }
 

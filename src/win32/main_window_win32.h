@@ -62,11 +62,16 @@ class MainWindow {
   void ShowTrends();
   // F3 and the system menu's "Журнал событий...": the same for the journal.
   void ShowJournal();
+  // F1 in the trend or journal window: the help at that window's page.
+  void ShowHelpAt(const char* pageId);
   // "/view FILE" of the command line: the trend window with that record.
   void ViewRecordOfCommandLine();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class>
+  friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // OwnedWindowProc hands every message of the window here.
+  LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PhoneButtonHook(int code, WPARAM wParam, LPARAM lParam);
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);

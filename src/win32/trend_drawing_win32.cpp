@@ -1,10 +1,13 @@
-// The drawing of the trend window: three plots with their axes, the time
-// axis with the marks, the read-out under the mouse.
+// The drawing of the trend window: three plots with their axes and legends,
+// the time axis with its dates and the marks, the progress of a record
+// being read. The read-out under the mouse is in trend_readout_win32.cpp.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "records/record_reader.h"
 #include "records/trend_axis.h"
 #include "screen/texts.h"
 #include "win32/trend_window_win32.h"
@@ -17,15 +20,18 @@ constexpr int kHeaderHeight = 34;
 constexpr int kLeftMargin = 62;
 constexpr int kRightMargin = 56;
 constexpr int kPlotGap = 10;
-constexpr int kMarkerStrip = 14;
-constexpr int kTimeLabels = 18;
+constexpr int kMarkerStrip = 20;
+// Three lines: the clock times, the date where the day changes, and the
+// legend of the marks.
+constexpr int kTimeLabels = 44;
+// The legend's band at the top of each plot, which the curves never enter.
+constexpr int kLegendBand = 16;
 
 constexpr COLORREF kPlotBackground = RGB(255, 255, 255);
 constexpr COLORREF kGrid = RGB(222, 222, 222);
 constexpr COLORREF kFrame = RGB(128, 128, 128);
 constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kCursor = RGB(96, 96, 96);
-constexpr COLORREF kReadoutBackground = RGB(255, 255, 225);
+constexpr COLORREF kLegendBackground = RGB(246, 246, 246);
 // The colour of each value, by TrendValue.
 constexpr COLORREF kValueColours[kTrendValueCount] = {
     RGB(0, 0, 160),    // P1
@@ -36,10 +42,14 @@ constexpr COLORREF kValueColours[kTrendValueCount] = {
 };
 const char* const kValueNames[kTrendValueCount] = {"P1", "P2", texts::kFlowName,
                                                    texts::kTemperatureName, "Svrl"};
-constexpr int kValueDecimals[kTrendValueCount] = {2, 2, 1, 1, 0};
-constexpr COLORREF kMarkerColours[3] = {RGB(0, 90, 255), RGB(255, 60, 0), RGB(0, 170, 60)};
-const char* const kMarkerNames[3] = {texts::kMarkerMode, texts::kMarkerFailure,
-                                     texts::kMarkerValves};
+// By TrendMarker bit: mode, failure, valves, mains, link.
+constexpr COLORREF kMarkerColours[kTrendMarkerKinds] = {
+    RGB(0, 90, 255), RGB(255, 60, 0), RGB(0, 170, 60), RGB(150, 0, 200), RGB(90, 90, 90)};
+const char* const kMarkerNames[kTrendMarkerKinds] = {texts::kMarkerMode, texts::kMarkerFailure,
+                                                     texts::kMarkerValves, texts::kMarkerMains,
+                                                     texts::kMarkerLink};
+// Marks also drawn across the plots: the events an operator looks for first.
+constexpr std::uint8_t kAcrossPlots = kModeMarker | kFailureMarker | kMainsMarker | kLinkMarker;
 
 constexpr TrendValue kPressures[] = {TrendValue::P1, TrendValue::P2};
 constexpr TrendValue kFlow[] = {TrendValue::Flow};
@@ -48,6 +58,9 @@ constexpr TrendValue kTemperatureAndSvrl[] = {TrendValue::Temperature, TrendValu
 int ValueY(double value, double low, double high, const RECT& area) {
   const double fraction = (value - low) / (high - low);
   const double y = area.bottom - 1 - fraction * (area.bottom - 1 - area.top);
+  // Far outside (or no number): just beyond the edge, which the clip hides.
+  if (!(y > area.top - 4.0)) return area.top - 4;
+  if (y > area.bottom + 4.0) return area.bottom + 4;
   return static_cast<int>(std::lround(y));
 }
 
@@ -77,12 +90,26 @@ void FillSolid(HDC dc, const RECT& area, COLORREF colour) {
 
 }  // namespace
 
+void TrendWindow::BuildColumns(const TrendView& view) {
+  const TrendSnapshot& shown = Shown();
+  const ColumnsKey key{&shown, record_ != nullptr ? 0 : copiedVersion_, view.startMs, view.endMs,
+                       view.width};
+  if (key == columnsKey_) return;
+  const std::size_t width = static_cast<std::size_t>(view.width);
+  for (int v = 0; v < kTrendValueCount; ++v) {
+    if (columns_[v].size() < width) columns_[v].resize(width);
+    BuildTrendColumns(shown, static_cast<TrendValue>(v), view, columns_[v].data());
+  }
+  if (markers_.size() < width) markers_.resize(width);
+  BuildTrendMarkers(shown, view, markers_.data());
+  columnsKey_ = key;
+}
+
 void TrendWindow::Draw(HDC dc, int width, int height) {
-  paintedVersion_ = source_->Version();
+  RefreshLive();
+  paintedVersion_ = store_.Version();
   paintedTick_ = GetTickCount();
-  source_->CopyTo(snapshot_);
-  // A record's view ends where it is scrolled to, in the record's own offset.
-  const WallTime now = record_ != nullptr ? WallTime{viewEndMs_, recordOffset_} : clock_.Now();
+  const std::int32_t offset = ShownOffset();
 
   RECT client = {0, 0, width, height};
   FillSolid(dc, client, GetSysColor(COLOR_BTNFACE));
@@ -104,33 +131,28 @@ void TrendWindow::Draw(HDC dc, int width, int height) {
     const int top = Px(kHeaderHeight) + p * (plotHeight + plotGap);
     plotArea_[p] = RECT{leftMargin, top, leftMargin + plotWidth, top + plotHeight};
   }
-  const std::size_t columns = static_cast<std::size_t>(plotWidth);
-  for (auto& values : columns_) {
-    if (values.size() < columns) values.resize(columns);
-  }
-  if (markers_.size() < columns) markers_.resize(columns);
-
-  const std::int64_t span = SpanMs();
-  const TrendView view{now.unixMs - span, now.unixMs, plotWidth};
-  DrawPlot(dc, plotArea_[0], view, kPressures, 2, false, texts::kPressureUnit);
-  DrawPlot(dc, plotArea_[1], view, kFlow, 1, false, texts::kFlowUnit);
-  DrawPlot(dc, plotArea_[2], view, kTemperatureAndSvrl, 2, true, texts::kTemperatureUnit);
+  const TrendView view{viewport_.StartMs(), viewport_.EndMs(), plotWidth};
+  BuildColumns(view);
+  DrawPlot(dc, plotArea_[0], kPressures, 2, false, texts::kPressureUnit);
+  DrawPlot(dc, plotArea_[1], kFlow, 1, false, texts::kFlowUnit);
+  DrawPlot(dc, plotArea_[2], kTemperatureAndSvrl, 2, true, texts::kTemperatureUnit);
 
   const RECT strip = {leftMargin, plotArea_[2].bottom + Px(2), leftMargin + plotWidth,
                       plotArea_[2].bottom + Px(2) + markerStrip};
-  DrawTimeAxis(dc, strip, view, now.utcOffsetMinutes);
-  DrawReadout(dc, view, now.utcOffsetMinutes);
+  DrawMarks(dc, strip, view);
+  DrawTimeAxis(dc, strip, view, offset);
+  DrawReadout(dc, view, offset);
+  DrawProgress(dc);
   SelectObject(dc, oldFont);
 }
 
-void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
-                           const TrendValue* values, int valueCount, bool rightAxis,
-                           const char* unit) {
+void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendValue* values, int valueCount,
+                           bool rightAxis, const char* unit) {
   FillSolid(dc, area, kPlotBackground);
   const int width = area.right - area.left;
-  for (int v = 0; v < valueCount; ++v) {
-    BuildTrendColumns(snapshot_, values[v], view, columns_[static_cast<int>(values[v])].data());
-  }
+  // The curves and the value axes below the legend's band.
+  RECT data = area;
+  data.top += Px(kLegendBand);
   // The left axis holds every value of the plot but the one on the right.
   const int leftCount = rightAxis ? valueCount - 1 : valueCount;
   float low = 0, high = 0;
@@ -145,7 +167,7 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
   }
   const int tickRoom = Px(22);
   const int maxTicks =
-      (area.bottom - area.top) / tickRoom > 2 ? (area.bottom - area.top) / tickRoom : 2;
+      (data.bottom - data.top) / tickRoom > 2 ? (data.bottom - data.top) / tickRoom : 2;
   const ValueAxis axis = any ? PaddedAxis(low, high, maxTicks) : ScaleValueAxis(1, 0, maxTicks);
   ValueAxis right;
   if (rightAxis) {
@@ -159,9 +181,11 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
   HPEN gridPen = CreatePen(PS_SOLID, Px(1), kGrid);
   HGDIOBJ oldPen = SelectObject(dc, gridPen);
   SetTextColor(dc, kText);
-  char text[32];
-  for (double tick = axis.low; tick <= axis.high + axis.step * 1e-6; tick += axis.step) {
-    const int y = ValueY(tick, axis.low, axis.high, area);
+  char text[48];
+  for (int i = 0; i <= maxTicks + 1; ++i) {
+    const double tick = axis.low + i * axis.step;
+    if (tick > axis.high + axis.step * 1e-6) break;
+    const int y = ValueY(tick, axis.low, axis.high, data);
     MoveToEx(dc, area.left, y, nullptr);
     LineTo(dc, area.right, y);
     FormatAxisValue(tick, axis.decimals, text, sizeof text);
@@ -169,8 +193,10 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
   }
   if (rightAxis) {
     SetTextColor(dc, kValueColours[static_cast<int>(values[valueCount - 1])]);
-    for (double tick = right.low; tick <= right.high + right.step * 1e-6; tick += right.step) {
-      const int y = ValueY(tick, right.low, right.high, area);
+    for (int i = 0; i <= maxTicks + 1; ++i) {
+      const double tick = right.low + i * right.step;
+      if (tick > right.high + right.step * 1e-6) break;
+      const int y = ValueY(tick, right.low, right.high, data);
       FormatAxisValue(tick, right.decimals, text, sizeof text);
       TextAt(dc, area.right + Px(4), y - Px(6), text, TA_LEFT | TA_TOP);
     }
@@ -181,11 +207,11 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
   for (int v = 0; v < valueCount; ++v) {
     const bool onRight = rightAxis && v == valueCount - 1;
     const int index = static_cast<int>(values[v]);
-    DrawSeries(dc, area, columns_[index].data(), width, onRight ? right.low : axis.low,
+    DrawSeries(dc, data, columns_[index].data(), width, onRight ? right.low : axis.low,
                onRight ? right.high : axis.high, kValueColours[index]);
   }
 
-  // The frame, the unit and the legend.
+  // The frame and the legend.
   HPEN framePen = CreatePen(PS_SOLID, Px(1), kFrame);
   oldPen = SelectObject(dc, framePen);
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -193,9 +219,18 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendView& view,
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   DeleteObject(framePen);
-  // The legend: each value's name in its colour, then the unit of the left axis.
+  DrawLegend(dc, area, values, valueCount, leftCount, unit);
+}
+
+// Each value's name in its colour, then the unit of the left axis, on a band
+// of its own above the curves.
+void TrendWindow::DrawLegend(HDC dc, const RECT& area, const TrendValue* values, int valueCount,
+                             int leftCount, const char* unit) {
+  const RECT band = {area.left, area.top, area.right, area.top + Px(kLegendBand)};
+  FillSolid(dc, band, kLegendBackground);
   int x = area.left + Px(6);
   SIZE size;
+  char text[48];
   for (int v = 0; v < valueCount; ++v) {
     const int index = static_cast<int>(values[v]);
     SetTextColor(dc, kValueColours[index]);
@@ -259,131 +294,95 @@ void TrendWindow::DrawSeries(HDC dc, const RECT& area, const TrendColumn* column
   DeleteObject(clip);
 }
 
-void TrendWindow::DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view, std::int32_t offset) {
-  // The marks: a short bar per kind of event, in three rows of the strip.
-  BuildTrendMarkers(snapshot_, view, markers_.data());
-  const int row = (strip.bottom - strip.top) / 3;
-  for (int kind = 0; kind < 3; ++kind) {
+// A short bar per kind of event, in a row of the strip each; the events an
+// operator looks for first also dotted across the plots (GDI dots only a pen
+// one pixel wide, at any resolution).
+void TrendWindow::DrawMarks(HDC dc, const RECT& strip, const TrendView& view) {
+  const int row = (strip.bottom - strip.top) / kTrendMarkerKinds;
+  for (int kind = 0; kind < kTrendMarkerKinds; ++kind) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1 << kind);
     HPEN pen = CreatePen(PS_SOLID, Px(1), kMarkerColours[kind]);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     for (int c = 0; c < view.width; ++c) {
-      if ((markers_[static_cast<std::size_t>(c)] & (1 << kind)) == 0) continue;
+      if ((markers_[static_cast<std::size_t>(c)] & bit) == 0) continue;
       const int x = strip.left + c;
       MoveToEx(dc, x, strip.top + kind * row, nullptr);
       LineTo(dc, x, strip.top + (kind + 1) * row);
     }
     SelectObject(dc, oldPen);
     DeleteObject(pen);
-  }
-  // Mode changes and failures also across the plots, dotted (GDI dots only
-  // a pen one pixel wide, at any resolution).
-  for (int kind = 0; kind < 2; ++kind) {
-    HPEN pen = CreatePen(PS_DOT, 1, kMarkerColours[kind]);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
+    if ((bit & kAcrossPlots) == 0) continue;
+    HPEN dots = CreatePen(PS_DOT, 1, kMarkerColours[kind]);
+    oldPen = SelectObject(dc, dots);
     for (int c = 0; c < view.width; ++c) {
-      if ((markers_[static_cast<std::size_t>(c)] & (1 << kind)) == 0) continue;
+      if ((markers_[static_cast<std::size_t>(c)] & bit) == 0) continue;
       for (const RECT& area : plotArea_) {
-        MoveToEx(dc, strip.left + c, area.top, nullptr);
+        MoveToEx(dc, strip.left + c, area.top + Px(kLegendBand), nullptr);
         LineTo(dc, strip.left + c, area.bottom);
       }
     }
     SelectObject(dc, oldPen);
-    DeleteObject(pen);
+    DeleteObject(dots);
   }
-  // Clock labels at round local times.
-  const int labelRoom = Px(70);
-  const int maxLabels = view.width / labelRoom > 1 ? view.width / labelRoom : 1;
-  const TimeTicks ticks = ChooseTimeTicks(view.startMs, view.endMs, offset, maxLabels);
-  HPEN pen = CreatePen(PS_SOLID, Px(1), kFrame);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  SetTextColor(dc, kText);
-  char text[16];
-  for (std::int64_t t = ticks.firstMs; t < view.endMs; t += ticks.stepMs) {
-    const int c = view.ColumnOf(t);
-    if (c < 0) continue;
-    const int x = strip.left + c;
-    MoveToEx(dc, x, strip.top, nullptr);
-    LineTo(dc, x, strip.bottom + Px(3));
-    FormatClockTime(WallTime{t, offset}, false, text, sizeof text);
-    TextAt(dc, x, strip.bottom + Px(3), text, TA_CENTER | TA_TOP);
-  }
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
-  // The legend of the marks, right of the header.
+  // The legend of the marks, at the right under the time axis.
   int x = strip.right;
-  for (int kind = 2; kind >= 0; --kind) {
+  const int top = strip.bottom + Px(kTimeLabels) - Px(14);
+  for (int kind = kTrendMarkerKinds - 1; kind >= 0; --kind) {
     SIZE size;
     MeasureText(dc, kMarkerNames[kind], &size);
     x -= size.cx;
     SetTextColor(dc, kMarkerColours[kind]);
-    TextAt(dc, x, Px(10), kMarkerNames[kind], TA_LEFT | TA_TOP);
-    RECT box = {x - Px(12), Px(12), x - Px(4), Px(20)};
+    TextAt(dc, x, top, kMarkerNames[kind], TA_LEFT | TA_TOP);
+    RECT box = {x - Px(12), top + Px(2), x - Px(4), top + Px(10)};
     FillSolid(dc, box, kMarkerColours[kind]);
     x -= Px(24);
   }
 }
 
-void TrendWindow::DrawReadout(HDC dc, const TrendView& view, std::int32_t offset) {
-  if (mouseX_ < 0) return;
-  const int c = mouseX_ - plotArea_[0].left;
-  if (c < 0 || c >= view.width) return;
-  const std::int64_t columnMs = (view.endMs - view.startMs) / view.width;
-  const std::int64_t at = view.TimeOf(c) + columnMs / 2;
-  // The cursor across the plots.
-  HPEN pen = CreatePen(PS_DOT, 1, kCursor);
+// Clock labels at round local times; where the view crosses midnight, the
+// date under the first label and under each label of a new day. A view of
+// days is labelled by dates alone.
+void TrendWindow::DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view,
+                               std::int32_t offset) {
+  const int labelRoom = Px(70);
+  const int maxLabels = view.width / labelRoom > 1 ? view.width / labelRoom : 1;
+  const TimeTicks ticks = ChooseTimeTicks(view.startMs, view.endMs, offset, maxLabels);
+  const bool crossesMidnight = LocalDayNumber(WallTime{view.startMs, offset}) !=
+                               LocalDayNumber(WallTime{view.endMs - 1, offset});
+  HPEN pen = CreatePen(PS_SOLID, Px(1), kFrame);
   HGDIOBJ oldPen = SelectObject(dc, pen);
-  MoveToEx(dc, mouseX_, plotArea_[0].top, nullptr);
-  LineTo(dc, mouseX_, plotArea_[2].bottom);
+  SetTextColor(dc, kText);
+  char text[24];
+  SIZE size;
+  MeasureText(dc, "0", &size);
+  const int lineHeight = size.cy;
+  std::int64_t dayBefore = 0;
+  bool first = true;
+  // At most maxLabels + 1 ticks, whatever the span.
+  for (int i = 0; i <= maxLabels + 1; ++i) {
+    const std::int64_t t = ticks.firstMs + i * ticks.stepMs;
+    if (t >= view.endMs || t < ticks.firstMs) break;
+    const int c = view.ColumnOf(t);
+    if (c < 0) continue;
+    const int x = strip.left + c;
+    MoveToEx(dc, x, strip.top, nullptr);
+    LineTo(dc, x, strip.bottom + Px(3));
+    const WallTime at{t, offset};
+    const std::int64_t day = LocalDayNumber(at);
+    if (ticks.Dates()) {
+      FormatClockDate(at, true, text, sizeof text);
+      TextAt(dc, x, strip.bottom + Px(3), text, TA_CENTER | TA_TOP);
+    } else {
+      FormatClockTime(at, false, text, sizeof text);
+      TextAt(dc, x, strip.bottom + Px(3), text, TA_CENTER | TA_TOP);
+      if (crossesMidnight && (first || day != dayBefore)) {
+        FormatClockDate(at, true, text, sizeof text);
+        TextAt(dc, x, strip.bottom + Px(3) + lineHeight, text, TA_CENTER | TA_TOP);
+      }
+    }
+    dayBefore = day;
+    first = false;
+  }
   SelectObject(dc, oldPen);
   DeleteObject(pen);
-
-  // The time and every value of the sample under the cursor, in a box beside it.
-  const long nearest = snapshot_.Nearest(at, columnMs > 3000 ? columnMs : 3000);
-  char lines[1 + kTrendValueCount][48];
-  COLORREF colours[1 + kTrendValueCount];
-  int count = 1;
-  const std::int64_t shown =
-      nearest >= 0 ? snapshot_.At(static_cast<std::size_t>(nearest)).timeMs : at;
-  FormatClockTime(WallTime{shown, offset}, true, lines[0], sizeof lines[0]);
-  colours[0] = kText;
-  if (nearest >= 0) {
-    const TrendSample& sample = snapshot_.At(static_cast<std::size_t>(nearest));
-    for (int v = 0; v < kTrendValueCount; ++v, ++count) {
-      char value[32] = "-";
-      if (std::isfinite(sample.values[v])) {
-        FormatAxisValue(sample.values[v], kValueDecimals[v], value, sizeof value);
-      }
-      std::snprintf(lines[count], sizeof lines[count], "%s  %s", kValueNames[v], value);
-      colours[count] = kValueColours[v];
-    }
-  }
-  SIZE size;
-  int boxWidth = 0;
-  int lineHeight = Px(13);
-  for (int i = 0; i < count; ++i) {
-    MeasureText(dc, lines[i], &size);
-    if (size.cx > boxWidth) boxWidth = size.cx;
-    lineHeight = size.cy;
-  }
-  boxWidth += Px(12);
-  const int boxHeight = count * lineHeight + Px(8);
-  int x = mouseX_ + Px(12);
-  if (x + boxWidth > plotArea_[0].right) x = mouseX_ - Px(12) - boxWidth;
-  const int y = plotArea_[0].top + Px(18);
-  RECT box = {x, y, x + boxWidth, y + boxHeight};
-  FillSolid(dc, box, kReadoutBackground);
-  HPEN framePen = CreatePen(PS_SOLID, Px(1), kFrame);
-  oldPen = SelectObject(dc, framePen);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  Rectangle(dc, box.left, box.top, box.right, box.bottom);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(framePen);
-  std::string readout;
-  for (int i = 0; i < count; ++i) {
-    SetTextColor(dc, colours[i]);
-    TextAt(dc, x + Px(6), y + Px(4) + i * lineHeight, lines[i], TA_LEFT | TA_TOP);
-    readout += (i > 0 ? "\n" : "") + std::string(lines[i]);
-  }
-  if (readoutText_ != nullptr) SetWindowTextW(readoutText_, WideFromCp1251(readout.c_str()).c_str());
 }

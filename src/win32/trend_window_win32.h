@@ -1,10 +1,14 @@
 // The trend window: a second top-level window of the program, resizable,
 // with three plots over a shared time axis (pressures; flow; temperature
-// with Svrl), spans of 10 minutes, 1 hour and 8 hours, the values under the
-// mouse, and marks of mode changes, failures and valve switches. It draws
-// from its own copy of the sample rings, taken under their short lock.
-// Window and messages here and in trend_window_win32.cpp; the drawing in
-// trend_drawing_win32.cpp.
+// with Svrl), spans of 10 minutes, 1 hour and 8 hours, Ctrl and the wheel
+// zooming at the mouse, the values under the mouse, and marks of mode
+// changes, failures, valve switches, mains and link breaks. It draws the
+// live samples from its own copy of the ring, taken under its short lock, or
+// a past session's record, read on a thread of its own.
+// Window and messages here and in trend_window_win32.cpp; the view and the
+// scroll bar in trend_view_win32.cpp; the drawing in trend_drawing_win32.cpp
+// and trend_readout_win32.cpp; records and the spreadsheet copy in
+// trend_record_win32.cpp.
 #pragma once
 #include <windows.h>
 
@@ -16,12 +20,17 @@
 #include "link/clock.h"
 #include "records/trend_columns.h"
 #include "records/trend_store.h"
+#include "records/trend_viewport.h"
 #include "records/wall_time.h"
+
+struct RecordLoadJob;
 
 class TrendWindow {
  public:
   // The spans of the time axis: 10 minutes, 1 hour, 8 hours.
   static constexpr std::int64_t kSpanMs[3] = {10 * 60000, 60 * 60000, 8 * 3600000};
+  // Posted by a record's loading thread when it is done (lParam: the job).
+  static constexpr UINT kRecordLoadedMessage = WM_APP + 40;
 
   TrendWindow(TrendStore& store, Clock& clock);
   TrendWindow(const TrendWindow&) = delete;
@@ -45,20 +54,41 @@ class TrendWindow {
 
   // The folder the open dialog starts in (UTF-8).
   void SetRecordFolder(const std::string& folder) { recordFolder_ = folder; }
-  // Opens the window (if it is not open) with the session record at `path`
-  // (UTF-8) instead of the live samples. A file that is no record is
-  // refused with a message and changes nothing; a cut or damaged record
-  // shows its rows up to where it stopped, and says where. False when refused.
-  bool ShowRecord(HINSTANCE instance, const std::string& path);
+  // Opens the window (if it is not open) and reads the session record at
+  // `path` (UTF-8, with the other files of its session) on a thread of its
+  // own, the progress shown, the window answering throughout; then shows it
+  // instead of the live samples. A file that is no record is refused with a
+  // message naming the cause and changes nothing; a cut or damaged record
+  // shows its rows up to where it stopped, and says where.
+  void ShowRecord(HINSTANCE instance, const std::string& path);
+  bool Loading() const { return loading_ != nullptr; }
   // Back to the live samples (the button "Сейчас").
   void ShowLive();
   bool ShowsRecord() const { return record_ != nullptr; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // A button of the toolbar, right of the span buttons, in this order.
+  struct ToolButton {
+    const char* text;
+    int width;  // at 96 DPI
+    void (TrendWindow::*action)();
+  };
+  static const ToolButton kToolButtons[];
+  static const int kToolButtonCount;
+  // While a record loads, its progress is drawn this often.
+  static constexpr UINT_PTR kRefreshTimerId = 1;
+  static constexpr UINT_PTR kProgressTimerId = 2;
+  static constexpr UINT kProgressPeriodMs = 150;
+
+  template <class>
+  friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // OwnedWindowProc hands every message of the window here.
+  LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
   bool RegisterClassOnce(HINSTANCE instance);
   void CreateButtons(HINSTANCE instance);
+  void OnCommand(HWND from);
   void Paint();
   void OnTimer();
   // The display's resolution (trend_window_dpi_win32.cpp): the window's
@@ -72,50 +102,82 @@ class TrendWindow {
   void PlaceButtons();
   void PlaceChildren();
   int Px(int size) const;
-  void ChooseRecord();
   void UpdateTitle();
-  // The scroll bar of a record longer than the span: shown, range, position.
+
+  // The view (trend_view_win32.cpp).
+  // The samples shown: the record's, or the copy of the live ring.
+  const TrendSnapshot& Shown() const { return record_ != nullptr ? *record_ : snapshot_; }
+  // The live copy taken anew when the ring has new samples, and the view's
+  // extent brought up to them and to now.
+  void RefreshLive();
   void UpdateScrollBar();
   void OnScroll(WPARAM wParam);
-  void Zoom(bool in);
+  void OnKey(WPARAM key);
+  // Ctrl and the wheel at client x `mouseX` (outside the plots: at the right edge).
+  void Zoom(bool in, int mouseX);
+  void MarkSpanButtons();
   int DrawingHeight(int clientHeight) const;
-  // The span shown and the end of the view.
-  std::int64_t SpanMs() const;
+  std::int32_t ShownOffset() const;
 
-  void DrawPlot(HDC dc, const RECT& area, const TrendView& view, const TrendValue* values,
-                int valueCount, bool rightAxis, const char* unit);
+  // Records and the spreadsheet copy (trend_record_win32.cpp).
+  void ChooseRecord();
+  void OnRecordLoaded(RecordLoadJob* job);
+  // The window is going: a reading still running ends on its own.
+  void AbandonLoading();
+  void SaveForSpreadsheet();
+  void TellOperator(const std::wstring& text, UINT icon);
+
+  // The drawing (trend_drawing_win32.cpp, trend_readout_win32.cpp).
+  void BuildColumns(const TrendView& view);
+  void DrawPlot(HDC dc, const RECT& area, const TrendValue* values, int valueCount,
+                bool rightAxis, const char* unit);
   void DrawSeries(HDC dc, const RECT& area, const TrendColumn* columns, int width, double low,
                   double high, COLORREF colour);
+  void DrawLegend(HDC dc, const RECT& area, const TrendValue* values, int valueCount,
+                  int leftCount, const char* unit);
+  void DrawMarks(HDC dc, const RECT& strip, const TrendView& view);
   void DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view, std::int32_t offset);
   void DrawReadout(HDC dc, const TrendView& view, std::int32_t offset);
+  void DrawProgress(HDC dc);
 
   TrendStore& store_;
   Clock& clock_;
-  // What is drawn: the live store, or the record shown.
-  TrendStore* source_ = &store_;
-  std::unique_ptr<TrendStore> record_;
+  std::unique_ptr<TrendSnapshot> record_;  // the record shown, if any
   std::string recordName_;  // UTF-8, of the record shown
   std::string recordFolder_;
-  std::int64_t recordFirstMs_ = 0;
-  std::int64_t recordLastMs_ = 0;
   std::int32_t recordOffset_ = 0;
-  std::int64_t viewEndMs_ = 0;  // a record's view; the live view ends now
-  std::int64_t zoomSpanMs_ = 0;  // Ctrl and the wheel; 0: the span of the buttons
+  TrendViewport viewport_;
+  // The record being read, if any (owned by its thread until it posts it).
+  RecordLoadJob* loading_ = nullptr;
+  std::string loadingName_;
+  unsigned loadSerial_ = 0;
   HWND window_ = nullptr;
   HWND spanButtons_[3] = {};
-  HWND openButton_ = nullptr;
-  HWND liveButton_ = nullptr;
+  std::vector<HWND> toolButtons_;
   HWND scrollBar_ = nullptr;
   // The read-out's text, for reading from outside (never shown).
   HWND readoutText_ = nullptr;
   int spanIndex_ = 0;
   int mouseX_ = -1;  // client x of the mouse over a plot, -1 when away
+  std::uint64_t copiedVersion_ = ~std::uint64_t{0};
   std::uint64_t paintedVersion_ = 0;
   DWORD paintedTick_ = 0;
   // Allocated once; the columns grow only when the window gets wider.
   TrendSnapshot snapshot_;
   std::vector<TrendColumn> columns_[kTrendValueCount];
   std::vector<std::uint8_t> markers_;
+  // What the columns were built from: a repaint for the mouse alone reuses them.
+  struct ColumnsKey {
+    const TrendSnapshot* source;
+    std::uint64_t version;
+    std::int64_t startMs, endMs;
+    int width;
+    bool operator==(const ColumnsKey& o) const {
+      return source == o.source && version == o.version && startMs == o.startMs &&
+             endMs == o.endMs && width == o.width;
+    }
+  };
+  ColumnsKey columnsKey_ = {nullptr, 0, 0, 0, 0};
   std::vector<POINT> points_;
   std::vector<DWORD> runs_;
   RECT plotArea_[3] = {};  // inner rectangles of the plots, client coordinates
@@ -125,6 +187,6 @@ class TrendWindow {
     HWND window;
     RECT atLayoutDpi;
   };
-  ChildBox childBoxes_[8] = {};
+  ChildBox childBoxes_[12] = {};
   int childBoxCount_ = 0;
 };

@@ -113,3 +113,110 @@ class JournalWindowTest(JournalCase):
         self.wait_for_lines([("сеанс", "Сеанс начат: адрес 01"),
                              ("канал", "Канал закрыт: по команде оператора"),
                              ("канал", "Канал закрыт: завершение работы программы")])
+
+
+class JournalFilterFindAndHelpTest(JournalCase):
+    """The window's bar as the operator uses it: each group shows only its
+    kinds and "все события" all of them again; the search steps through the
+    lines that hold the text; F1 opens the help at the window's page, in the
+    journal and in the trend window."""
+
+    GROUPS = {1: {"отказ", "сеть", "режим", "тревога", "тревога снята", "квитировано"},
+              2: {"команда", "эхо", "без эха", "считывание"},
+              3: {"канал", "сеанс", "программа"}}
+
+    def test_groups_search_and_f1(self):
+        self.start_session()
+        self.assert_waits("enabled %d 1" % panels.QA_MODE_BUTTON)
+        self.drive.click(panels.QA_MODE_BUTTON)
+        self.sim.command("set failure 5")
+        time.sleep(5)
+        self.sim.command("set failure 0")
+        self.drive.press("F3")
+        everything = self.wait_for_lines([("эхо", "Подтверждено: " + MODE_COMMAND),
+                                          ("отказ", "Отказ снят (был код 5)")])
+        for group, kinds in self.GROUPS.items():
+            with self.subTest(group=group):
+                shown = kinds_and_texts(self.drive.ok("journal-filter %d" % group)["lines"])
+                self.assertTrue(shown, group)
+                self.assertLessEqual({kind for kind, _ in shown}, kinds, shown)
+                wanted = [line for line in everything if line[0] in kinds]
+                self.assertEqual(shown[:len(wanted)], wanted)
+        again = kinds_and_texts(self.drive.ok("journal-filter 0")["lines"])
+        self.assertEqual(again[:len(everything)], everything)
+
+        first = self.drive.ok("journal-find код 5")
+        self.assertEqual(first["selected_count"], 1, first)
+        self.assertIn("Отказ: код 5", first["lines"][first["caret"]])
+        second = self.drive.ok("journal-find код 5")
+        self.assertIn("Отказ снят (был код 5)", second["lines"][second["caret"]])
+        missing = self.drive.ok("journal-find такого текста нет")
+        self.assertEqual(missing["caret"], second["caret"])
+
+        for key, page in (("F3", "Журнал событий"), ("F2", "Тренды и запись сеанса")):
+            with self.subTest(window=key):
+                self.drive.press(key)
+                self.drive.press("F1")
+                found = {}
+
+                def at_page():
+                    state = self.drive.ok("help")
+                    found["help"] = state
+                    return state.get("open") and state["contents"][state["selected"]] == page
+                self.assertTrue(wait_until(at_page, 20, step=0.3), found.get("help"))
+
+
+class JournalColumnsCase(JournalCase):
+    """The journal window at a display's resolution: every column as wide as
+    its widest text, measured by the driver in the dialog font of that
+    resolution; a wider window widens only the text column."""
+    dpi = 96
+    screenshot = None
+
+    def prepare_settings(self):
+        super().prepare_settings()
+        self.addCleanup(self.prefix.set_log_pixels, 96)
+        self.prefix.set_log_pixels(self.dpi)
+
+    def assert_columns_fit(self, fit):
+        columns = fit["columns"]
+        for index, column in enumerate(columns[:2]):
+            self.assertLessEqual(column["widest"], column["width"],
+                                 "column %d cut: %r" % (index, column))
+            self.assertLessEqual(column["left"] + column["width"], columns[index + 1]["left"], fit)
+        self.assertLessEqual(columns[2]["widest"], fit["text_room"], fit)
+
+    def test_every_columns_widest_text_is_whole(self):
+        self.start_session()
+        self.assert_waits("enabled %d 1" % panels.QA_MODE_BUTTON)
+        self.drive.click(panels.QA_MODE_BUTTON)
+        self.drive.press("F3")
+        self.wait_for_lines([("эхо", "Подтверждено: " + MODE_COMMAND)])
+        fit = self.drive.ok("journal-fit")
+        self.assertEqual(fit["dpi"], self.dpi)
+        self.assert_columns_fit(fit)
+        print("columns at %d DPI: %r" % (self.dpi, fit["columns"]))
+        if self.screenshot:
+            whole = os.path.join(self.dir, "screen.png")
+            if self.rig.display.screenshot(whole):
+                crop(whole, self.drive.journal()["frame"], os.path.join(self.dir, self.screenshot))
+
+        frame = self.drive.journal()["frame"]
+        wider = self.drive.ok("journal-resize %d %d" % (frame["width"] + 200, frame["height"]))
+        self.assert_columns_fit(wider)
+        for before, after in zip(fit["columns"][:2], wider["columns"][:2]):
+            self.assertEqual((before["left"], before["width"]), (after["left"], after["width"]))
+        self.assertEqual(wider["columns"][2]["width"] - fit["columns"][2]["width"], 200, wider)
+
+
+class JournalAt100PercentTest(JournalColumnsCase):
+    dpi = 96
+    screenshot = "journal-100.png"
+
+
+class JournalAt150PercentTest(JournalColumnsCase):
+    dpi = 144
+    screenshot = "journal-150.png"
+
+
+del JournalColumnsCase  # a base, not a case of its own

@@ -37,6 +37,17 @@ class RecordViewCase(TerminalCase):
         self.orb = self.start_orb()
         self.drive.find()
 
+    def wait_for_record(self, name, timeout=20):
+        """The trend window once it shows the record `name` (read in the background)."""
+        title = "Тренды - " + name
+
+        def shown():
+            state = self.drive.trends()
+            return state if state.get("title") == title else None
+        state = wait_until(shown, timeout, step=0.2)
+        self.assertTrue(state, self.drive.trends())
+        return state
+
 
 class RecordViewTest(RecordViewCase):
     def test_view_opens_an_earlier_sessions_record_with_its_values(self):
@@ -50,9 +61,7 @@ class RecordViewTest(RecordViewCase):
         name = os.path.basename(record)
 
         self.start_viewing(record)
-        self.assertTrue(wait_until(lambda: self.drive.trends()["open"], 10), "no trend window")
-        state = self.drive.trends()
-        self.assertEqual(state["title"], "Тренды - " + name)
+        state = self.wait_for_record(name)
         # The mouse over the record's last samples, at the right end of the
         # pressures (the plots' right margin is 56 pixels).
         client = state["client"]
@@ -60,10 +69,10 @@ class RecordViewTest(RecordViewCase):
 
         def readout():
             text = self.drive.trends().get("readout", "")
-            return text if "P1  3.21" in text else None
+            return text if "P1  03.21" in text else None
         shown = wait_until(readout, 5, step=0.3)
         self.assertTrue(shown, self.drive.trends())
-        self.assertIn("P2  1.75", shown)
+        self.assertIn("P2  01.75", shown)
         whole = os.path.join(self.dir, "screen.png")
         if self.rig.display.screenshot(whole):
             crop(whole, self.drive.trends()["frame"], os.path.join(self.dir, "past_session.png"))
@@ -89,8 +98,7 @@ class RecordViewTest(RecordViewCase):
             out.write(b"\r\n".join(rows) + b"\r\n")
 
         self.start_viewing(long_record)
-        self.assertTrue(wait_until(lambda: self.drive.trends()["open"], 10), "no trend window")
-        state = self.drive.trends()
+        state = self.wait_for_record(os.path.basename(long_record))
         self.assertIsNotNone(state["scroll"], "a record longer than 8 h scrolls")
         client = state["client"]
 
@@ -100,14 +108,14 @@ class RecordViewTest(RecordViewCase):
             return self.drive.trends()["readout"]
         readings = []
         readings.append(readout_at_right_end())
-        self.assertIn("P1  9.00", readings[-1])
+        self.assertIn("P1  09.00", readings[-1])
         self.drive.press("Home")
         readings.append(readout_at_right_end())
-        self.assertIn("P1  1.00", readings[-1])
+        self.assertIn("P1  01.00", readings[-1])
         self.assertEqual(self.drive.trends()["scroll"]["position"], 0)
         self.drive.press("End")
         readings.append(readout_at_right_end())
-        self.assertIn("P1  9.00", readings[-1])
+        self.assertIn("P1  09.00", readings[-1])
 
     def test_a_foreign_file_gives_the_message_and_changes_nothing(self):
         foreign = os.path.join(self.dir, "notes.csv")
@@ -120,7 +128,8 @@ class RecordViewTest(RecordViewCase):
         self.assertIn("notes.csv", box["text"])
         self.drive.ok("msgbox-close")
         self.assertTrue(wait_until(lambda: not self.drive.call("msgbox").get("ok"), 5, step=0.2))
-        self.assertFalse(self.drive.trends()["open"])
+        # The window opened to show the reading's progress closes again.
+        self.assertTrue(wait_until(lambda: not self.drive.trends()["open"], 5), self.drive.trends())
         # F2 then shows the live trends.
         state = self.drive.press("F2")
         self.assertTrue(wait_until(lambda: self.drive.trends()["open"], 5))

@@ -159,6 +159,23 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     return "{\"ok\":true}";
   }
   if (verb == "journal") return JournalWindowState(orb_);
+  if (verb == "journal-fit") return JournalFitAnswer(orb_);
+  if (verb == "journal-find") return JournalFind(orb_, args);
+  if (verb == "journal-filter") {
+    long filter = 0;
+    if (!ParseInt(args, filter) || filter < 0 || filter > 3) return Failure("journal-filter 0..3");
+    return JournalChooseFilter(orb_, static_cast<int>(filter));
+  }
+  if (verb == "journal-resize") {
+    long width = 0;
+    long height = 0;
+    const std::size_t blank = args.find(' ');
+    if (blank == std::string::npos || !ParseInt(args.substr(0, blank), width) ||
+        !ParseInt(args.substr(blank + 1), height) || width < 100 || height < 100) {
+      return Failure("journal-resize WIDTH HEIGHT");
+    }
+    return JournalResize(orb_, static_cast<int>(width), static_cast<int>(height));
+  }
   if (verb == "journal-menu") {
     if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kJournalMenuCommand, 0)) {
       return Failure("WM_SYSCOMMAND could not be posted");

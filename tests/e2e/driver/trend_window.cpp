@@ -80,7 +80,9 @@ std::string TrendWindowFields(const OrbWindow& orb) {
 
 bool PressKey(const OrbWindow& orb, const std::string& key, std::string& error) {
   WPARAM code = 0;
-  if (key == "F2") {
+  if (key == "F1") {
+    code = VK_F1;
+  } else if (key == "F2") {
     code = VK_F2;
   } else if (key == "F3") {
     code = VK_F3;

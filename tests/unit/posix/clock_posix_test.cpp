@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "link/civil_time.h"
+#include "calendar/civil_time.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 #include "fakes/fake_files.h"
 #include "fakes/virtual_clock.h"
-#include "link/path_limit.h"
+#include "files/path_limit.h"
 #include "records/record_folder.h"
 #include "records/record_writer.h"
 #include "records/session_record.h"

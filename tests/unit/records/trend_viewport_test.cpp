@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::int64_t kMinute = 60000;
 constexpr std::int64_t kHour = 60 * kMinute;
-// 20:00 to 06:00 of the next day.
+// 20:00 to 06:00 of the next day (UTC).
 constexpr std::int64_t kFirst = 1798833600000;
 constexpr std::int64_t kLast = kFirst + 10 * kHour;
 
@@ -35,8 +35,8 @@ TEST(TrendViewport, ZoomKeepsTheTimeUnderTheMouse) {
     bool in;
     double fraction;
   };
-  const Case cases[] = {{true, 0.0}, {true, 0.3}, {true, 0.5}, {true, 0.95}, {true, 1.0},
-                        {false, 0.2}, {false, 0.5}, {false, 0.8}};
+  const Case cases[] = {{true, 0.0}, {true, 0.3},  {true, 0.5},  {true, 0.95},
+                        {true, 1.0}, {false, 0.2}, {false, 0.5}, {false, 0.8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.in ? "in at " : "out at ") + std::to_string(c.fraction));
     TrendViewport view = RecordView(kFirst, kLast, kHour);
@@ -115,10 +115,20 @@ TEST(TrendViewport, AnySequenceOfZoomsAndScrollsKeepsEveryPartReachable) {
     for (int step = 0; step < 400; ++step) {
       const double fraction = static_cast<double>(random() % 1001) / 1000.0;
       switch (random() % 6) {
-        case 0: case 1: view.ZoomAt(true, fraction); break;
-        case 2: case 3: view.ZoomAt(false, fraction); break;
-        case 4: view.ScrollBy((static_cast<std::int64_t>(random() % 21) - 10) * view.SpanMs() / 10); break;
-        default: view.ScrollTo(static_cast<std::int64_t>(random() % 1000000) * 4096); break;
+        case 0:
+        case 1:
+          view.ZoomAt(true, fraction);
+          break;
+        case 2:
+        case 3:
+          view.ZoomAt(false, fraction);
+          break;
+        case 4:
+          view.ScrollBy((static_cast<std::int64_t>(random() % 21) - 10) * view.SpanMs() / 10);
+          break;
+        default:
+          view.ScrollTo(static_cast<std::int64_t>(random() % 1000000) * 4096);
+          break;
       }
       ExpectSound(view, e.first, e.last);
       if (HasFailure()) return;

@@ -1,4 +1,4 @@
-#include "link/utf8_file.h"
+#include "files/utf8_file.h"
 
 #include <filesystem>
 #include <string>
@@ -22,19 +22,6 @@ bool Utf8OfPath(const std::filesystem::path& path, std::string* text) {
     return false;
   }
   return true;
-}
-
-std::FILE* OpenUtf8File(const char* path, const char* mode) {
-  if (path == nullptr || mode == nullptr || *path == '\0') return nullptr;
-#ifdef _WIN32
-  std::filesystem::path where;
-  if (!Utf8Path(path, &where)) return nullptr;
-  const std::string narrowMode(mode);
-  const std::wstring wideMode(narrowMode.begin(), narrowMode.end());
-  return _wfopen(where.c_str(), wideMode.c_str());
-#else
-  return std::fopen(path, mode);
-#endif
 }
 
 bool RemoveUtf8File(const char* path) {

@@ -1,4 +1,4 @@
-#include "link/civil_time.h"
+#include "calendar/civil_time.h"
 
 namespace {
 
