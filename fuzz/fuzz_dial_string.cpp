@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "connection/hayes_modem.h"
-#include "connection/hayes_results.h"
+#include "connection/dial_string.h"
+#include "hayes/hayes_dialler.h"
 #include "fakes/terminal_rig.h"
 #include "fakes/virtual_clock.h"
 #include "fuzz_check.h"
@@ -53,6 +53,7 @@ class FuzzedModem final : public SerialDevice {
   bool IsOpen() const override { return open_; }
   int CarrierDetect() override { return input_.ConsumeIntegralInRange<int>(-1, 1); }
   bool SetDtr(bool) override { return input_.ConsumeBool(); }
+  int ModemReady() override { return input_.ConsumeIntegralInRange<int>(-1, 1); }
 
   std::vector<std::string> written;
 
@@ -61,8 +62,8 @@ class FuzzedModem final : public SerialDevice {
   bool open_ = false;
 };
 
-struct NoEvents final : LineEventSink {
-  void OnLineEvent(const LineEvent&) override {}
+struct NoEvents final : CallEventSink {
+  void OnCallEvent(const CallEvent&) override {}
 };
 
 void CheckWritten(const std::string& w) {
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The number field, as the operator fills it.
   TerminalRig rig;
-  rig.telephony.AddDevices({"Modem A"});
+  rig.dialler.modems = {"Modem A"};
   rig.StartUp();
   rig.terminal.OnButtonClicked(ctl::kConnectButton);
   rig.controls.SelectListEntry(ctl::kDeviceList, 2);
@@ -98,22 +99,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(shown.size() <= kPhoneNumberLength);
   FUZZ_CHECK(IsDialString(shown.c_str()));
 
-  // The same text handed to the layer as it stands, past the field.
+  // The same text handed to the Hayes dialler as it stands, past the field.
   VirtualClock clock{5000};
   FuzzedModem modem(input);
-  HayesTelephony layer(modem, clock);
+  HayesDialler layer(modem, clock);
   NoEvents events;
   layer.AddModem("COM3");
-  std::uint32_t app = 0, count = 0, line = 0, call = 0;
-  layer.Initialize(events, "ORB", &app, &count);
-  layer.Open(app, 0, tapi::kVersion14, &line);
-  layer.MakeCall(line, &call, ("P" + number).c_str(), CallParams{});
+  ModemList modems;
+  DiallerFailure failure;
+  std::uint32_t call = 0;
+  layer.Start(events, &modems, &failure);
+  layer.Dial(0, number.c_str(), DialMethod::Pulse, &call, &failure);
   for (int tick = 0; tick < 400 && input.remaining_bytes() > 0; ++tick) {
     clock.nowMs += 50;
-    layer.Poll();
-    if (tick == 200) layer.Drop(call);
+    layer.Tick();
+    if (tick == 200) layer.HangUp(call);
   }
-  layer.Shutdown(app);
+  layer.Stop();
   for (const std::string& w : modem.written) CheckWritten(w);
   return 0;
 }

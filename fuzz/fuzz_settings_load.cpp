@@ -12,7 +12,7 @@
 #include "connection/device_list.h"
 #include "fakes/fake_controls.h"
 #include "fakes/memory_settings.h"
-#include "connection/hayes_results.h"
+#include "connection/dial_string.h"
 #include "fuzz_check.h"
 #include "panels/address_text.h"
 #include "screen/control_indices.h"

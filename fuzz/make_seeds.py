@@ -80,12 +80,6 @@ def main():
                               for i in range(0, len(COMMANDS), 4)])
     write("replies", [REPLIES[k] + bytes([0, k - 1]) for k in sorted(REPLIES)]
           + [b"".join(REPLIES[k] + bytes([0x00]) for k in (1, 9, 10, 11, 12, 15)) + b"\x00"])
-    # A line device whose capabilities name it, as a modem's driver gives them.
-    caps = bytearray(292 + 32)
-    for offset, value in ((32, 14), (36, 292), (40, 1), (52, 1), (60, 0x10), (236, 0x8)):
-        caps[offset:offset + 4] = value.to_bytes(4, "little")
-    caps[292:292 + 14] = b"Hayes Modem 1\x00"
-    write("tapi_caps", [bytes(caps[12:]) + b"\x01\x00\x00\x02", b"\x00" * 64 + b"\x03"])
     # A number, then the modem's answers: OK to the set-up, CONNECT, then NO CARRIER.
     write("dial_string", [b"\x075551234\x01" + b"\x06\r\nOK\r\n" * 4 + b"\x0e\r\nCONNECT 9600\r\n"
                           + b"\x0c\r\nNO CARRIER\r\n",

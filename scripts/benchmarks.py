@@ -96,6 +96,8 @@ def main():
                env=dict(os.environ, ORB_REGSIM=arguments.regsim))
     costs = run([os.path.join(arguments.bench, "reply_cost_bench")])
     crc = run([os.path.join(arguments.bench, "link_bench"), "--benchmark_min_time=0.2"])
+    report = [line for line in run([os.path.join(arguments.bench, "report_bench")]).splitlines()
+              if line.strip()]
 
     calls = re.findall(r"kind +(\d+): ([\d.]+)", costs)
     allocations = re.findall(r"^(allocations per .*)$", costs, re.M)
@@ -148,6 +150,16 @@ def main():
         "",
         "```",
     ] + trends + [
+        "```",
+        "",
+        "## The shift report",
+        "",
+        "`bench/report_bench` on the host: 24 hours of records (43,200 rows in 24 session "
+        "records) and their journal read back, the report built and written (the goal is "
+        "within 2 s):",
+        "",
+        "```",
+    ] + report + [
         "```",
         "",
         "## The poll thread on the host",

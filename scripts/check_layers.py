@@ -42,14 +42,15 @@ SRC_RULES = {
     "alarms": {"alarms", "journal", "records", "panels", "link", "screen"} | GROUND,
     "report": {"report", "alarms", "journal", "records", "panels", "link", "screen"} | GROUND,
     "connection": {"connection", "link", "panels", "screen"} | GROUND,
+    "hayes": {"hayes", "connection", "link"} | GROUND,
     "app": {"app", "alarms", "report", "connection", "journal", "link", "panels", "records",
             "screen"} | GROUND,
     "posix": {"posix", "link"} | GROUND,
-    "win32": {"win32", "app", "alarms", "report", "connection", "help", "journal", "link", "panels",
-              "records", "screen"} | GROUND,
+    "win32": {"win32", "app", "alarms", "report", "connection", "hayes", "help", "journal", "link",
+              "panels", "records", "screen"} | GROUND,
 }
 CORE = {"link", "screen", "help", "panels", "records", "journal", "alarms", "report", "connection",
-        "app"} | GROUND
+        "hayes", "app"} | GROUND
 # Include roots outside src: the test fakes and unit-test tables, the fault
 # matrix (tests/), the simulator (tools/).
 TEST_AND_TOOL_ROOTS = {"fakes", "unit", "matrix", "regsim"}

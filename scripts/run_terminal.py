@@ -11,7 +11,7 @@ the modem and a number, "Ok", then "Выбор устройства" twice with 
 simulator's address), waits until the session is open and the periodic poll
 has run, and writes a screenshot of the window (screenshot.png) and of the
 whole screen (screen.png), then of the parameters panel, the help, the trends,
-the journal and a past session; --docs copies those the README and the docs
+the journal, a past session, the alarm list and a shift report; --docs copies those the README and the docs
 show into docs/."""
 
 import argparse
@@ -158,6 +158,8 @@ DOCS_PICTURES = {
     "trends.png": "trends.png",
     "journal.png": "journal.png",
     "past-session.png": "past-session.png",
+    "alarms.png": "alarms.png",
+    "report.png": "report.png",
 }
 
 
@@ -216,6 +218,47 @@ def screenshot_past_session(drive, display, prefix, orb_exe, work):
     drive.trends_mouse(client["width"] * 2 // 3, client["height"] // 5)
     time.sleep(0.5)
     return screenshot_window(display, drive.trends(), work, "past-session.png")
+
+
+def screenshot_alarms(drive, display, sim, work):
+    """A failure and a mains loss from the simulator: F4 lists them, not acknowledged."""
+    sim.command("set failure 5")
+    sim.command("set mains 1")
+    drive.press("F4")
+    deadline = time.monotonic() + WINDOW_TIMEOUT_S
+    while len(drive.alarms().get("lines", [])) < 2:
+        if time.monotonic() > deadline:
+            raise RuntimeError("the alarm list did not show the two alarms")
+        time.sleep(0.3)
+    time.sleep(0.5)
+    return screenshot_window(display, drive.alarms(), work, "alarms.png")
+
+
+def screenshot_report(drive, prefix, work):
+    """The shift report of the last 8 hours from the trend window, as a browser renders it."""
+    chromium = shutil.which("chromium")
+    if chromium is None:
+        raise RuntimeError("no chromium to render the report")
+    drive.press("F2")
+    time.sleep(0.5)
+    drive.report_menu()
+    drive.report_click("Записать")
+    if not drive.wait("msgbox", 15000).get("ok"):
+        raise RuntimeError("the report was not written")
+    drive.msgbox_no()
+    found = []
+    for folder, _, names in os.walk(os.path.join(prefix.path, "drive_c", "users")):
+        found += [os.path.join(folder, n) for n in names
+                  if n.startswith("orb-report-") and n.endswith(".html")]
+    if not found:
+        raise RuntimeError("no report in the record folder")
+    picture = os.path.join(work, "report.png")
+    subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                    "--user-data-dir=" + os.path.join(work, "chromium"),
+                    "--screenshot=" + picture, "--window-size=900,1300",
+                    "file://" + max(found, key=os.path.getmtime)],
+                   check=True, timeout=120, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return picture
 
 
 def copy_to_docs(work):
@@ -311,6 +354,11 @@ def main():
                       % screenshot_past_session(drive, display, prefix, arguments.orb, work))
             except (RuntimeError, subprocess.SubprocessError) as problem:
                 print("No screenshot of a past session: %s" % problem, file=sys.stderr)
+        print("The alarm list (F4): %s" % screenshot_alarms(drive, display, served, work))
+        try:
+            print("A shift report: %s" % screenshot_report(drive, prefix, work))
+        except (RuntimeError, subprocess.SubprocessError) as problem:
+            print("No picture of a shift report: %s" % problem, file=sys.stderr)
         if arguments.docs:
             copy_to_docs(work)
         drive.close_window()

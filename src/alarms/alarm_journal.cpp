@@ -82,7 +82,7 @@ std::string AlarmMeaning(const Alarm& alarm, const FailureCodes& codes) {
   if (alarm.kind == AlarmKind::Failure || alarm.kind == AlarmKind::FailureSilent) {
     return FailureMeaningText(codes, alarm.code);
   }
-  return texts::kAlarmSubjects[static_cast<int>(alarm.kind)];
+  return std::string();  // the kind says it all
 }
 
 bool ParseAlarmEvent(const JournalEvent& event, AlarmEventFacts* facts) {

@@ -14,8 +14,8 @@
 
 // What the alarm is about, as the journal and the report name it.
 std::string AlarmSubject(const Alarm& alarm, const FailureCodes& codes);
-// The meaning column of the list: a failure's meaning or "код 5"; the
-// others' subject.
+// The meaning column of the list: a failure's meaning or "код 5"; empty
+// for the other kinds, whose kind says what they are.
 std::string AlarmMeaning(const Alarm& alarm, const FailureCodes& codes);
 
 // An alarm event of the journal read back: its kind (Alarm, AlarmGone,

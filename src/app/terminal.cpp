@@ -15,7 +15,7 @@
 Terminal::Terminal(const TerminalSeams& seams)
     : seams_(seams),
       gatedTone_(seams.tone),
-      modem_(seams.telephony),
+      modem_(seams.dialler),
       connection_{seams.controls, seams.signals, seams.queue, sources_,
                   address_,       seams.link,    modem_,      shared_},
       fields_{seams.controls, seams.signals.connect, address_, stored_},
@@ -32,8 +32,8 @@ void Terminal::LoadSettingsAtStart() {
   AddSerialPortEntries(seams_.controls);
 }
 
-bool Terminal::StartTelephony(TelephonyFailure* failure) {
-  return ::StartTelephony(modem_, seams_.controls, *this, failure);
+bool Terminal::StartTelephony(DiallerFailure* failure) {
+  return StartModems(modem_, seams_.controls, *this, failure);
 }
 
 void Terminal::CloseLinkAtEnd() {
@@ -43,7 +43,7 @@ void Terminal::CloseLinkAtEnd() {
 
 void Terminal::ShutdownTelephonyAtEnd() {
   std::lock_guard<std::mutex> guard(shared_.releaseGuard);
-  ShutdownTelephony(modem_);
+  StopModems(modem_);
 }
 
 void Terminal::SaveSettingsAtEnd() {
@@ -130,7 +130,7 @@ void Terminal::OnFieldKillFocus(int control) {
 
 void Terminal::OnTimerTick() {
   PeekTimerTick(periodicPoll_, seams_.signals, seams_.queue, sources_);
-  seams_.telephony.Poll();
+  seams_.dialler.Tick();
   const char* note = recorder_.Tick(seams_.signals.remConn.IsSet());
   if (note != nullptr) seams_.controls.SetStatusText(note);
   bool lineLogFailed = false;
@@ -174,10 +174,10 @@ void Terminal::WatchAlarmsOnTick(bool recordFailed, bool lineLogFailed) {
   if (!recordStopped_ && !lineLogStopped_) alarms_->LogWritesAgain(AlarmTime());
 }
 
-void Terminal::OnLineEvent(const LineEvent& event) {
+void Terminal::OnCallEvent(const CallEvent& event) {
   journal_->LinkClosing(LinkCloseReason::LineDropped);  // if the event ends the call
   const bool held = seams_.link.IsHeld();
-  ModemLineEvent(connection_, event);
+  ModemCallEvent(connection_, event);
   if (held && !seams_.link.IsHeld() && alarms_ != nullptr) alarms_->LinkLost(AlarmTime());
 }
 
@@ -258,9 +258,10 @@ void Terminal::LinkOpened(const char* name, std::uint32_t generation) {
   stored_.ForgetReadBacks();
   if (std::strcmp(name, kModemChannelName) == 0) {
     ModemCall call;
-    call.modem = modem_.callModem;
-    call.number = modem_.callNumber;
-    call.rate = modem_.callRate;
+    const ModemCallFacts& facts = modem_.facts;
+    call.modem = facts.modem;
+    call.number = facts.number;
+    call.rate = facts.rateKnown ? facts.rate : 0;
     journal_->ModemLinkOpened(call);
   } else {
     journal_->LinkOpened(name, generation);
@@ -273,8 +274,8 @@ void Terminal::LinkReleased(std::uint32_t generation) {
   journal_->LinkReleased(generation);
 }
 
-void Terminal::LinkRefused(const char* name, DeviceOutcome outcome) {
-  if (lineLog_ != nullptr) lineLog_->LinkRefused(name, outcome);
+void Terminal::LinkRefused(const char* name, DeviceOutcome outcome, std::uint32_t systemError) {
+  if (lineLog_ != nullptr) lineLog_->LinkRefused(name, outcome, systemError);
 }
 
 void Terminal::LogEvent(const char* text) {

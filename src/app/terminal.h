@@ -13,7 +13,7 @@
 #include "connection/modem_link.h"
 #include "link/link_handle.h"
 #include "connection/settings_store.h"
-#include "connection/telephony.h"
+#include "connection/dialler.h"
 #include "link/poll_events.h"
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
@@ -52,7 +52,7 @@ class AlarmGatedTone final : public Tone {
 struct TerminalSeams {
   Controls& controls;
   SettingsStore& settings;
-  Telephony& telephony;
+  Dialler& dialler;
   SharedSignals& signals;
   RequestQueue& queue;
   LinkHandle& link;
@@ -60,7 +60,7 @@ struct TerminalSeams {
 };
 
 class Terminal final : public PollEvents,
-                       public LineEventSink,
+                       public CallEventSink,
                        public LinkObserver,
                        public QueueObserver {
  public:
@@ -71,11 +71,11 @@ class Terminal final : public PollEvents,
   // Steps of the main window's creation, run by the shell in its order.
   void ResetPanelsAtStart();   // after the signals and the queue lock exist
   void LoadSettingsAtStart();  // the phone book, the address, "COM1" and "COM2"
-  // Telephony start-up with the modem entries; false with the failed step.
-  bool StartTelephony(TelephonyFailure* failure);
+  // The dialler's start-up with the modem entries; false with its failure.
+  bool StartTelephony(DiallerFailure* failure);
   // Steps of its destruction.
   void CloseLinkAtEnd();     // the serial link, if held
-  void ShutdownTelephonyAtEnd();  // drop, close, shut down, if initialised
+  void ShutdownTelephonyAtEnd();  // the call given up, the dialler stopped, if started
   void SaveSettingsAtEnd();  // AddressText to the store
 
   // Window messages, by control index (0..141; others are ignored).
@@ -83,11 +83,11 @@ class Terminal final : public PollEvents,
   void OnDeviceListChanged();          // CBN_SELCHANGE of the device list (127)
   void OnFieldUpdate(int control);     // EN_UPDATE
   void OnFieldKillFocus(int control);  // EN_KILLFOCUS
-  // WM_TIMER: the periodic poll, the modem layer, then a box that is due
-  // ("Установка выполнена."), which it shows modal and waits in.
+  // WM_TIMER: the periodic poll, the dialler's tick, then a box that is
+  // due ("Установка выполнена."), which it shows modal and waits in.
   void OnTimerTick();
-  // The telephony's line callback (interface thread).
-  void OnLineEvent(const LineEvent& event) override;
+  // An event of a modem call (interface thread).
+  void OnCallEvent(const CallEvent& event) override;
   // A right double-click seen by the mouse hook; -1 when over no control.
   void OnRightDoubleClick(int control);
 
@@ -155,7 +155,7 @@ class Terminal final : public PollEvents,
   void LinkOpened(const char* name, std::uint32_t generation) override;
   void LinkReleased(std::uint32_t generation) override;
   // To the line log only.
-  void LinkRefused(const char* name, DeviceOutcome outcome) override;
+  void LinkRefused(const char* name, DeviceOutcome outcome, std::uint32_t systemError) override;
   // QueueObserver: to the journal, with the stored texts behind the values.
   void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
                      const RequestValues& values, std::uint32_t session,

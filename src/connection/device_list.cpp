@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "connection/hayes_results.h"
+#include "connection/dial_string.h"
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 

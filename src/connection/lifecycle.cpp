@@ -97,7 +97,7 @@ void DisconnectedReset(ConnectionContext& context) {
 void ReleaseLink(ConnectionContext& context) {
   std::lock_guard<std::mutex> guard(context.shared.releaseGuard);
   context.link.Release();
-  DropCallAndCloseLine(context.modem);
+  ReleaseModemCall(context.modem);
 }
 
 void ConnectButtonClicked(ConnectionContext& context) {
@@ -116,6 +116,7 @@ void ConnectButtonClicked(ConnectionContext& context) {
 void OkButtonClicked(ConnectionContext& context) {
   Controls& controls = context.controls;
   ReleaseLink(context);
+  ForgetLatestCall(context.modem);
   controls.SetStatusText("");
   if (!controls.IsEnabled(ctl::kNumberField)) {
     OpenDirectLink(context);
@@ -124,11 +125,9 @@ void OkButtonClicked(ConnectionContext& context) {
   const int position = controls.SelectedListPosition(ctl::kDeviceList);
   // The position, not the entry's text, tells a modem from a serial port.
   if (position < kFirstModemPosition) return;
-  TelephonyFailure failure;
-  if (!OpenModemLine(context, position, &failure)) {
-    char text[160];
-    TapiErrorText(failure, text, sizeof text);
-    controls.ShowMessageBox(texts::kTapiErrorTitle, text, MessageBoxKind::Error);
+  DiallerFailure failure;
+  if (!DialModem(context, position, &failure)) {
+    controls.ShowMessageBox(failure.title, failure.text, MessageBoxKind::Error);
     controls.CloseMainWindow();
   }
 }

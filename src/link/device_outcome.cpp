@@ -23,8 +23,13 @@ const char* DeviceOutcomeName(DeviceOutcome outcome) {
 }
 
 void FormatDeviceRefusal(char* line, std::size_t capacity, const char* name,
-                         DeviceOutcome outcome) {
+                         DeviceOutcome outcome, std::uint32_t systemError) {
   if (capacity == 0) return;
+  if (systemError != 0) {
+    std::snprintf(line, capacity, "open %s: %s (system error %lu)", name != nullptr ? name : "",
+                  DeviceOutcomeName(outcome), static_cast<unsigned long>(systemError));
+    return;
+  }
   std::snprintf(line, capacity, "open %s: %s", name != nullptr ? name : "",
                 DeviceOutcomeName(outcome));
 }

@@ -18,6 +18,8 @@ enum class DeviceOutcome : std::uint8_t {
 // A short name for the log: "ok", "missing", "busy", "open failed", ...
 const char* DeviceOutcomeName(DeviceOutcome outcome);
 
-// The log's line of a refusal: "open COM1: busy". Always zero-terminated;
-// cut to `capacity`.
-void FormatDeviceRefusal(char* line, std::size_t capacity, const char* name, DeviceOutcome outcome);
+// The log's line of a refusal: "open COM1: busy", and the system's error
+// number when one is known ("open COM1: busy (system error 5)"). Always
+// zero-terminated; cut to `capacity`.
+void FormatDeviceRefusal(char* line, std::size_t capacity, const char* name, DeviceOutcome outcome,
+                         std::uint32_t systemError = 0);

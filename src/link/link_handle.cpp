@@ -19,7 +19,7 @@ DeviceOutcome LinkHandle::Open(const char* name) {
       if (held_) opened = ++generation_;
     }
   }
-  if (outcome != DeviceOutcome::Ok) return Report(name, outcome);
+  if (outcome != DeviceOutcome::Ok) return Report(name, outcome, home_.LastSystemError());
   if (observer_ != nullptr) observer_->LinkOpened(name, opened);
   return outcome;
 }
@@ -45,15 +45,20 @@ DeviceOutcome LinkHandle::Adopt(SerialDevice& channel) {
 }
 
 DeviceOutcome LinkHandle::ApplyLineSettings() {
-  return Report(name_, device_->ApplyLineSettings());
+  const DeviceOutcome outcome = device_->ApplyLineSettings();
+  return Report(name_, outcome, device_->LastSystemError());
 }
 
 DeviceOutcome LinkHandle::ApplyTimeouts(const LinkTimeouts& timeouts) {
-  return Report(name_, device_->ApplyTimeouts(timeouts));
+  const DeviceOutcome outcome = device_->ApplyTimeouts(timeouts);
+  return Report(name_, outcome, device_->LastSystemError());
 }
 
-DeviceOutcome LinkHandle::Report(const char* name, DeviceOutcome outcome) {
-  if (outcome != DeviceOutcome::Ok && observer_ != nullptr) observer_->LinkRefused(name, outcome);
+DeviceOutcome LinkHandle::Report(const char* name, DeviceOutcome outcome,
+                                 std::uint32_t systemError) {
+  if (outcome != DeviceOutcome::Ok && observer_ != nullptr) {
+    observer_->LinkRefused(name, outcome, systemError);
+  }
   return outcome;
 }
 

@@ -22,10 +22,12 @@ class LinkObserver {
   virtual void LinkOpened(const char* name, std::uint32_t generation) = 0;
   virtual void LinkReleased(std::uint32_t generation) = 0;
   // The open of `name`, or the line settings or time-outs after it, was
-  // refused with `outcome` (never Ok).
-  virtual void LinkRefused(const char* name, DeviceOutcome outcome) {
+  // refused with `outcome` (never Ok); `systemError` is the system's error
+  // number of that step, 0 when none is known.
+  virtual void LinkRefused(const char* name, DeviceOutcome outcome, std::uint32_t systemError) {
     static_cast<void>(name);
     static_cast<void>(outcome);
+    static_cast<void>(systemError);
   }
 };
 
@@ -61,7 +63,7 @@ class LinkHandle {
   // Passes `outcome` on, and tells the observer when it is a refusal: for
   // the handle's own steps, and for one outside it (a modem call's data
   // channel that never came).
-  DeviceOutcome Report(const char* name, DeviceOutcome outcome);
+  DeviceOutcome Report(const char* name, DeviceOutcome outcome, std::uint32_t systemError = 0);
   // Set once, before the first open; null for none.
   void SetObserver(LinkObserver* observer) { observer_ = observer; }
   // The device, for the settings that follow a successful Open or Adopt.

@@ -49,4 +49,10 @@ class SerialDevice {
   virtual int CarrierDetect() { return -1; }
   // Raises or drops the DTR line; false when the port cannot change it.
   virtual bool SetDtr(bool /*on*/) { return false; }
+  // The modem's ready lines, DSR and CTS: 1 when either is on, 0 when the
+  // port reports both off, -1 when it reports neither.
+  virtual int ModemReady() { return -1; }
+  // The system's error number of the last step that failed (GetLastError,
+  // errno); 0 when none is known.
+  virtual std::uint32_t LastSystemError() const { return 0; }
 };

@@ -78,12 +78,16 @@ DeviceOutcome PosixSerialPort::Open(const char* name) {
   // the time-outs, not the driver, decide how long a step waits. A tty in
   // exclusive mode (TIOCEXCL) refuses others with EBUSY.
   int fd = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return OpenOutcomeOfErrno(errno);
+  if (fd < 0) {
+    lastError_ = static_cast<std::uint32_t>(errno);
+    return OpenOutcomeOfErrno(errno);
+  }
   // flock keeps a second opener out even when it runs as root, which the
   // terminal's exclusive mode (TIOCEXCL) lets through.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
+    lastError_ = static_cast<std::uint32_t>(error);
     return OpenOutcomeOfErrno(error);
   }
   ::ioctl(fd, TIOCEXCL);
@@ -93,7 +97,9 @@ DeviceOutcome PosixSerialPort::Open(const char* name) {
 }
 
 DeviceOutcome PosixSerialPort::ApplyLineSettings() {
-  return SetRawLine() ? DeviceOutcome::Ok : DeviceOutcome::SettingsRefused;
+  if (SetRawLine()) return DeviceOutcome::Ok;
+  lastError_ = static_cast<std::uint32_t>(errno);
+  return DeviceOutcome::SettingsRefused;
 }
 
 bool PosixSerialPort::SetRawLine() {
@@ -205,6 +211,12 @@ void PosixSerialPort::Close() {
 
 bool PosixSerialPort::IsOpen() const {
   return fd_ >= 0;
+}
+
+int PosixSerialPort::ModemReady() {
+  int bits = 0;
+  if (fd_ < 0 || ::ioctl(fd_, TIOCMGET, &bits) != 0) return -1;
+  return (bits & (TIOCM_DSR | TIOCM_CTS)) != 0 ? 1 : 0;
 }
 
 bool PosixSerialPort::SetDtr(bool on) {

@@ -35,6 +35,9 @@ class PosixSerialPort final : public SerialDevice {
   bool IsOpen() const override;
   // TIOCMBIS / TIOCMBIC on TIOCM_DTR; a pty refuses it.
   bool SetDtr(bool on) override;
+  // TIOCMGET: DSR or CTS on; a pty reports neither.
+  int ModemReady() override;
+  std::uint32_t LastSystemError() const override { return lastError_; }
 
  private:
   enum class WaitResult { Ready, TimedOut, Aborted, Failed };
@@ -44,6 +47,7 @@ class PosixSerialPort final : public SerialDevice {
   void DrainWakePipe();
 
   int fd_ = -1;
+  std::uint32_t lastError_ = 0;  // errno of the last refused step
   int wakeRead_ = -1;  // self-pipe that AbortPending writes to
   int wakeWrite_ = -1;
   LinkTimeouts timeouts_;

@@ -92,8 +92,8 @@ void LineLog::Resume() {
   if (!file_.Refused()) writer_.ResumeLineLog();
 }
 
-void LineLog::LinkRefused(const char* name, DeviceOutcome outcome) {
+void LineLog::LinkRefused(const char* name, DeviceOutcome outcome, std::uint32_t systemError) {
   char line[kPathCapacity + 48];
-  FormatDeviceRefusal(line, sizeof line, name, outcome);
+  FormatDeviceRefusal(line, sizeof line, name, outcome, systemError);
   Event(line);
 }

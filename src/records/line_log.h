@@ -40,7 +40,7 @@ class LineLog final : public LineLogSink {
   void LinkOpened(const char* name, std::uint32_t generation) override;
   void LinkReleased(std::uint32_t generation) override;
   // "open COM1: busy", "open COM1: time-outs refused" (FormatDeviceRefusal).
-  void LinkRefused(const char* name, DeviceOutcome outcome) override;
+  void LinkRefused(const char* name, DeviceOutcome outcome, std::uint32_t systemError) override;
 
   // False once a line could not be written (for tests and the README's promise).
   bool Healthy() const { return file_.Healthy(); }

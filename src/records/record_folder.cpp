@@ -6,22 +6,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/utf8_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 constexpr char kPrefix[] = "orb-";
 constexpr char kSuffix[] = ".csv";
 constexpr std::size_t kNameLength = 23;  // orb-YYYYMMDD-HHMMSS.csv
-
-// The file name in UTF-8; empty for a name that has none (a broken UTF-16
-// name on Windows), which is then no record of this program.
-std::string Utf8NameOf(const fs::path& path) {
-  try {
-    return path.filename().u8string();
-  } catch (const std::system_error&) {
-    return std::string();
-  }
-}
 }  // namespace
 
 std::size_t RecordFileName(WallTime sessionStart, char* buffer, std::size_t capacity) {
@@ -61,17 +53,14 @@ bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::
   std::error_code error;
   // The folder is a UTF-8 path, whatever the system's code page.
   fs::path where;
-  try {
-    where = fs::u8path(folder);
-  } catch (const std::system_error&) {
-    return false;
-  }
+  if (!Utf8Path(folder.c_str(), &where)) return false;
   fs::create_directories(where, error);
   if (!fs::is_directory(where, error)) return false;
   std::vector<RecordFileEntry> records;
   for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = Utf8NameOf(it->path());
-    if (!IsRecordFileName(name.c_str())) continue;
+    // A name without a UTF-8 text (an unpaired surrogate on Windows) is no record.
+    std::string name;
+    if (!Utf8OfPath(it->path().filename(), &name) || !IsRecordFileName(name.c_str())) continue;
     std::error_code sizeError;
     const std::uintmax_t size = it->file_size(sizeError);
     if (!sizeError) records.push_back({name, size});
@@ -86,8 +75,7 @@ bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::
     if (RecordFileName(sessionStart, name, sizeof name) == 0) return false;
     const fs::path candidate = where / name;
     if (!fs::exists(candidate, error)) {
-      *path = candidate.u8string();
-      return true;
+      return Utf8OfPath(candidate, path);
     }
     sessionStart.unixMs += 1000;
   }

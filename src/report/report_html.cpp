@@ -133,7 +133,8 @@ void AppendTrends(std::string& out, const ReportInputs& inputs) {
   const char* captions[kReportValueCount] = {"P1", "P2", texts::kTemperatureName, texts::kFlowName};
   for (int i = 0; i < kReportValueCount; ++i) {
     out += "<figure>\n";
-    Tag(out, "figcaption", captions[i]);
+    Tag(out, "figcaption",
+        std::string(captions[i]) + ", " + ReportUnitOf(static_cast<ReportValue>(i)));
     AppendTrendSvg(out, inputs, static_cast<ReportValue>(i));
     out += "</figure>\n";
   }

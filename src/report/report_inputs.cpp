@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/utf8_file.h"
 #include "records/csv_reading.h"
 #include "records/record_folder.h"
 #include "records/record_reader.h"
@@ -37,7 +38,9 @@ void ReadRecords(const fs::path& where, ReportInputs& inputs) {
   std::vector<std::string> names;
   std::error_code error;
   for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
-    names.push_back(it->path().filename().u8string());
+    // A name without a UTF-8 text (an unpaired surrogate on Windows) is no record.
+    std::string name;
+    if (Utf8OfPath(it->path().filename(), &name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
@@ -86,11 +89,7 @@ ReportInputs GatherReportInputs(const std::string& folder, const ReportSpan& spa
   inputs.site = site;
   inputs.span = span;
   fs::path where;
-  try {
-    where = fs::u8path(folder);
-  } catch (const std::system_error&) {
-    return inputs;
-  }
+  if (!Utf8Path(folder.c_str(), &where)) return inputs;
   ReadRecords(where, inputs);
   ReadJournals(where, inputs);
   return inputs;

@@ -78,7 +78,9 @@ bool IsMark(const JournalEvent& event, Mark* mark) {
   return false;
 }
 
-const char* UnitOf(ReportValue value) {
+}  // namespace
+
+const char* ReportUnitOf(ReportValue value) {
   switch (value) {
     case ReportValue::P1:
     case ReportValue::P2: return texts::kPressureUnit;
@@ -87,6 +89,8 @@ const char* UnitOf(ReportValue value) {
   }
   return "";
 }
+
+namespace {
 
 bool ScaleOf(const ReportInputs& inputs, ReportValue value, Scale* scale) {
   scale->from = inputs.span.from.unixMs;
@@ -147,7 +151,7 @@ void AppendCurve(std::string& out, const ReportInputs& inputs, ReportValue value
   endLine();
 }
 
-void AppendAxes(std::string& out, const Scale& scale, const char* unit) {
+void AppendAxes(std::string& out, const Scale& scale) {
   Append(out, "<rect class=\"frame\" x=\"%.0f\" y=\"%.0f\" ", kLeft, kTop);
   Append(out, "width=\"%.0f\" height=\"%.0f\"/>\n", kPlotWidth, kPlotHeight);
   for (int i = 0; i <= 4; ++i) {
@@ -155,9 +159,6 @@ void AppendAxes(std::string& out, const Scale& scale, const char* unit) {
     Append(out, "<text class=\"y\" x=\"%.0f\" y=\"%.1f\">", kLeft - 4, scale.Y(v) + 3);
     Append(out, "%.2f</text>\n", v, 0);
   }
-  Append(out, "<text class=\"unit\" x=\"%.0f\" y=\"%.0f\">", kLeft + 4, kTop + 11);
-  AppendEscaped(out, Utf8(unit));
-  out += "</text>\n";
   for (int i = 0; i <= 6; ++i) {
     const std::int64_t ms = scale.from + (scale.to - scale.from) * i / 6;
     char label[16] = {};
@@ -187,7 +188,7 @@ void AppendTrendSvg(std::string& out, const ReportInputs& inputs, ReportValue va
   Scale scale{};
   ScaleOf(inputs, value, &scale);
   Append(out, "<svg class=\"trend\" viewBox=\"0 0 %.0f %.0f\" role=\"img\">\n", kWidth, kHeight);
-  AppendAxes(out, scale, UnitOf(value));
+  AppendAxes(out, scale);
   for (const JournalEvent& event : inputs.events) {
     Mark mark;
     if (!IsMark(event, &mark)) continue;

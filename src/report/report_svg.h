@@ -8,6 +8,8 @@
 enum class ReportValue { P1, P2, Temperature, Flow };
 constexpr int kReportValueCount = 4;
 
+// The unit of a value: "кгс/см2", "°C", "тыс. нм3/ч".
+const char* ReportUnitOf(ReportValue value);
 // The value of a row; NaN and infinities are no value.
 bool ReportValueOf(const RecordRow& row, ReportValue value, double* out);
 

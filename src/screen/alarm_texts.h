@@ -54,6 +54,7 @@ constexpr char kReportWrite[] = "Записать";
 constexpr char kReportCancel[] = "Отмена";
 constexpr char kReportWrittenFormat[] = "Отчёт записан:\n%s\n\nОткрыть его в браузере?";
 constexpr char kReportFailedFormat[] = "Отчёт не записан:\n%s";
+constexpr char kReportWriting[] = "Отчёт записывается...";
 constexpr char kReportBadSpan[] = "Начало смены должно быть раньше её конца.";
 constexpr char kReportFilterName[] = "Отчёты (*.html)";
 // The report's own texts.

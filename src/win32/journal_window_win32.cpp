@@ -69,6 +69,7 @@ void JournalWindow::ShowInFront(HINSTANCE instance) {
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 160, 120, kWindowWidth,
                             kWindowHeight, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return;
+  AddReportMenuItem(window_);
   CreateChildren(instance);
   ScaleWindowToDpiWithinWorkArea(window_, WindowDpi(window_));
   UseDpi(WindowDpi(window_));
@@ -351,6 +352,9 @@ LRESULT JournalWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       window_ = nullptr;
       list_ = nullptr;
       return 0;
+    case WM_SYSCOMMAND:
+      if (OpenReportOnCommand(reportDialog_, window_, wParam)) return 0;
+      return DefWindowProcW(window_, message, wParam, lParam);
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }

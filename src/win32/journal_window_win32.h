@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "journal/event_journal.h"
+#include "win32/report_dialog_win32.h"
 #include "journal/journal_filter.h"
 
 class JournalWindow {
@@ -38,6 +39,8 @@ class JournalWindow {
   // At the program's close: the window stays for the process end to take
   // (destroying a visible window costs seconds under Wine), inert from now.
   void LeaveToProcessEnd();
+  // The shift report's dialog, opened from this window's system menu.
+  void SetReportDialog(ReportDialog& dialog) { reportDialog_ = &dialog; }
 
  private:
   // One event as the window shows it, its columns apart.
@@ -98,6 +101,7 @@ class JournalWindow {
   Journal& journal_;
   std::string recordFolder_;
   HWND window_ = nullptr;
+  ReportDialog* reportDialog_ = nullptr;
   HWND list_ = nullptr;  // LISTBOX, owner-drawn, with the lines as its strings
   HWND showLabel_ = nullptr;
   HWND filterBox_ = nullptr;  // COMBOBOX of the groups

@@ -30,8 +30,8 @@ const char* HelpPageOfWindow(HWND window) {
 
 // The message loop: no accelerators, no dialog-style keyboard navigation.
 // F2 in any window of the program opens the trends (or brings them forward),
-// F3 the event journal; F1 in the trend or journal window opens the help at
-// that window's page.
+// F3 the event journal, F4 the alarm list; F1 in the trend or journal window
+// opens the help at that window's page.
 void RunMessageLoop(MainWindow& mainWindow) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -49,6 +49,10 @@ void RunMessageLoop(MainWindow& mainWindow) {
       mainWindow.ShowJournal();
       continue;
     }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F4) {
+      mainWindow.ShowAlarms();
+      continue;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -56,7 +60,9 @@ void RunMessageLoop(MainWindow& mainWindow) {
 
 int RunProgram(HINSTANCE instance, const char* commandLineRest, int showCommand) {
   SingleInstanceLock singleInstance;
-  if (!singleInstance.Acquire(shell_names::kWindowClass)) return 0;
+  char viewPath[4 * MAX_PATH] = {};
+  if (!FindViewSwitch(commandLineRest, viewPath, sizeof viewPath)) viewPath[0] = '\0';
+  if (!singleInstance.Acquire(shell_names::kWindowClass, viewPath)) return 0;
   DeclareDpiAwareness();
 
   INITCOMMONCONTROLSEX commonControls = {sizeof commonControls, ICC_BAR_CLASSES};

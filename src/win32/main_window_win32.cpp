@@ -9,10 +9,12 @@
 #include "screen/control_table.h"
 #include "screen/entry_field_table.h"
 #include "screen/texts.h"
+#include "screen/alarm_texts.h"
 #include "win32/wide_text.h"
 #include "app/command_line.h"
 #include "files/path_limit.h"
 #include "win32/record_folder_win32.h"
+#include "win32/alarm_settings_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_thunk_win32.h"
@@ -88,10 +90,10 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
       useHayes_(ChooseHayes(commandLineRest)),
       tapi_(instance),
       hayes_(modemPort_, clock_),
-      telephony_(useHayes_ ? static_cast<Telephony&>(hayes_) : static_cast<Telephony&>(tapi_)),
+      dialler_(useHayes_ ? static_cast<Dialler&>(hayes_) : static_cast<Dialler&>(tapi_)),
       queue_(sharedObjects_.Lock()),
       link_(port_),
-      terminal_(TerminalSeams{shownControls_, settings_, telephony_, sharedObjects_.Signals(),
+      terminal_(TerminalSeams{shownControls_, settings_, dialler_, sharedObjects_.Signals(),
                               queue_, link_, tone_}),
       pollContext_{queue_, sharedObjects_.Signals(), link_, clock_, pollStop_, terminal_},
       lineLog_(LineLogPathOf(commandLineRest).FittingOrEmpty(), clock_, recordWriter_,
@@ -173,12 +175,19 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ShowJournal();
         return 0;
       }
+      if ((wParam & 0xFFF0) == shell_names::kAlarmsMenuCommand) {
+        ShowAlarms();
+        return 0;
+      }
       break;
     case WM_TIMER:
       // The periodic poll, whatever the timer's identifier, and the Hayes
       // layer's dialogue with its line events.
       terminal_.OnTimerTick();
+      WatchAlarms();
       return 0;
+    case shell_names::kAlarmFlashQueryMessage:
+      return flashing_ ? 1 : 0;
     case Win32Controls::kInterfaceThreadCallMessage:
       if (controls_.RunInterfaceThreadCall(message, lParam)) return 0;
       break;
@@ -191,6 +200,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case Win32Tone::kToneCountMessage:
       return wParam == 0 ? tone_.Requested() : tone_.Sounded();
+    case WM_COPYDATA:
+      return ViewHandedRecord(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     default:
       if (IsUnhandledColourRequest(message)) return 0;
       break;
@@ -275,13 +286,94 @@ void MainWindow::StartRecords() {
   const std::string folder = RecordFolderSetting(settings_);
   // Today's journal as it was, so that a restart loses nothing shown.
   char name[kJournalRecordNameCapacity];
+  std::vector<JournalEvent> today;
   if (JournalFileName(clock_.Now(), name, sizeof name) > 0) {
-    journal_.Preload(ReadJournalFile(folder + "\\" + name));
+    today = ReadJournalFile(folder + "\\" + name);
+    journal_.Preload(today);
   }
+  StartAlarms(folder, today);
   recordWriter_.Start(folder, kPlatformPathLimit);
   journal_.ProgramStarted(ORB_PROGRAM_VERSION);
   trendWindow_.SetRecordFolder(folder);
   journalWindow_.SetRecordFolder(folder);
+  history_.Start(folder, clock_.Now().unixMs);
+}
+
+void MainWindow::StartAlarms(const std::string& folder, const std::vector<JournalEvent>& today) {
+  recordFolder_ = folder;
+  // The meanings: the record folder's file, else the one beside the program.
+  wchar_t program[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::string beside = length > 0 && length < MAX_PATH ? Utf8FromWide(program) : std::string();
+  const std::size_t slash = beside.find_last_of('\\');
+  beside = slash == std::string::npos ? std::string() : beside.substr(0, slash + 1);
+  if (!failureCodes_.Load(folder + "\\" + texts::kFailureCodesFileName) && !beside.empty()) {
+    failureCodes_.Load(beside + texts::kFailureCodesFileName);
+  }
+  const std::string skipped = failureCodes_.SkippedText();
+  if (!skipped.empty()) controls_.SetStatusText(skipped.c_str());
+  // Yesterday's alarms first, then today's, as they came.
+  WallTime yesterday = clock_.Now();
+  yesterday.unixMs -= 24 * 3600 * 1000;
+  char name[kJournalRecordNameCapacity];
+  if (JournalFileName(yesterday, name, sizeof name) > 0) {
+    RebuildAlarms(alarms_, ReadJournalFile(folder + "\\" + name));
+  }
+  RebuildAlarms(alarms_, today);
+  alarms_.SetSink(&alarmSink_);
+  terminal_.SetAlarms(alarms_, clock_, [this] { return recordWriter_.RowsWritten(); });
+  alarmListOpensItself_ = ReadAlarmListOpensItself(settings_);
+  alarmWindow_.SetOpensItself(alarmListOpensItself_);
+  alarmWindow_.SetCallbacks([this] { FlashForAlarms(false); },
+                            [this](bool on) {
+                              alarmListOpensItself_ = on;
+                              WriteAlarmListOpensItself(settings_, on);
+                            });
+  reportDialog_.SetSource(folder, [this] { return ReportSiteOfNow(); });
+  trendWindow_.SetReportDialog(reportDialog_);
+  journalWindow_.SetReportDialog(reportDialog_);
+}
+
+void MainWindow::WatchAlarms() {
+  const std::uint32_t newest = alarms_.NewestId();
+  if (alarms_.UnacknowledgedCount() == 0) {
+    FlashForAlarms(false);
+    alarmSeen_ = newest;
+    alarmsWatched_ = true;
+    return;
+  }
+  if (newest == alarmSeen_) return;
+  alarmSeen_ = newest;
+  FlashForAlarms(true);
+  // The alarms rebuilt at start flash, but open nothing: they are not new.
+  if (alarmsWatched_ && alarmListOpensItself_) alarmWindow_.ShowInFront(instance_, false);
+  alarmsWatched_ = true;
+}
+
+void MainWindow::FlashForAlarms(bool on) {
+  if (on == flashing_ || window_ == nullptr) return;
+  FLASHWINFO flash = {};
+  flash.cbSize = sizeof flash;
+  flash.hwnd = window_;
+  flash.dwFlags = on ? (FLASHW_ALL | FLASHW_TIMER) : FLASHW_STOP;
+  FlashWindowEx(&flash);
+  flashing_ = on;
+}
+
+ReportSite MainWindow::ReportSiteOfNow() {
+  ReportSite site;
+  char address[kAddressTextCapacity];
+  terminal_.Address().Copy(address);
+  site.address = address;
+  char link[128] = {};
+  controls_.GetText(ctl::kDeviceList, link, sizeof link);
+  site.link = link;
+  return site;
+}
+
+void MainWindow::ShowAlarms() {
+  if (window_ == nullptr) return;
+  alarmWindow_.ShowInFront(instance_);
 }
 
 void MainWindow::AddTrendsMenuItem() {
@@ -292,6 +384,8 @@ void MainWindow::AddTrendsMenuItem() {
               WideFromCp1251(texts::kTrendsMenuItem).c_str());
   AppendMenuW(menu, MF_STRING, shell_names::kJournalMenuCommand,
               WideFromCp1251(texts::kJournalMenuItem).c_str());
+  AppendMenuW(menu, MF_STRING, shell_names::kAlarmsMenuCommand,
+              WideFromCp1251(texts::kAlarmsMenuItem).c_str());
 }
 
 void MainWindow::ShowTrends() {
@@ -306,6 +400,17 @@ void MainWindow::ShowHelpAt(const char* pageId) {
 
 void MainWindow::ShowJournal() {
   journalWindow_.ShowInFront(instance_);
+}
+
+bool MainWindow::ViewHandedRecord(const COPYDATASTRUCT& data) {
+  if (data.dwData != shell_names::kViewRecordCopyData || data.lpData == nullptr ||
+      data.cbData == 0 || data.cbData > shell_names::kLongestViewPathBytes) {
+    return false;
+  }
+  std::string path(static_cast<const char*>(data.lpData), data.cbData);
+  if (path.find('\0') != std::string::npos) return false;
+  trendWindow_.ShowRecord(instance_, path);
+  return true;
 }
 
 void MainWindow::ViewRecordOfCommandLine() {
@@ -366,10 +471,10 @@ LRESULT CALLBACK MainWindow::PhoneButtonHook(int code, WPARAM wParam, LPARAM lPa
 bool MainWindow::StartTelephony() {
   // The Hayes layer's modems are the ports the settings name.
   if (useHayes_) LoadHayesModems(settings_, hayes_);
-  TelephonyFailure failure;
+  DiallerFailure failure;
   const bool started = terminal_.StartTelephony(&failure);
-  telephonyInitialised_ = terminal_.Modem().initialised;
-  if (!started) ShowTapiError(failure);
+  telephonyInitialised_ = terminal_.Modem().startTried;
+  if (!started) ShowTelephonyError(failure);
   return started;
 }
 
@@ -412,10 +517,15 @@ void MainWindow::RunDestructionSteps() {
   // The poll thread ends first, while everything it uses, and everything its
   // control updates repaint, still exists.
   pollThreadStopped_ = pollThread_.Stop(pollStop_, link_);
+  // A reading of earlier sessions still running stops within a few lines.
+  historyStopped_ = history_.Stop(3000);
   tone_.Stop();
   brushes_.Release();
   trendWindow_.LeaveToProcessEnd();
   journalWindow_.LeaveToProcessEnd();
+  alarmWindow_.LeaveToProcessEnd();
+  reportDialog_.LeaveToProcessEnd();
+  FlashForAlarms(false);
   RemovePhoneButtonHook();
   help_.LeaveToProcessEnd();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);
@@ -445,11 +555,9 @@ void MainWindow::ShowFatalError(const char* text) {
   DestroyWindow(window_);
 }
 
-void MainWindow::ShowTapiError(const TelephonyFailure& failure) {
-  char text[256];
-  TapiErrorText(failure, text, sizeof text);
+void MainWindow::ShowTelephonyError(const DiallerFailure& failure) {
   creationFailed_ = true;
-  MessageBoxW(window_, WideFromCp1251(text).c_str(), WideFromCp1251(texts::kTapiErrorTitle).c_str(),
+  MessageBoxW(window_, WideFromCp1251(failure.text).c_str(), WideFromCp1251(failure.title).c_str(),
               MB_OK | MB_ICONHAND);
   DestroyWindow(window_);
 }

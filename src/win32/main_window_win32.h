@@ -17,8 +17,9 @@
 #include "win32/poll_thread_runner_win32.h"
 #include "win32/registry_win32.h"
 #include "connection/layered_settings.h"
-#include "connection/hayes_modem.h"
-#include "win32/telephony_tapi_win32.h"
+#include "hayes/hayes_dialler.h"
+#include "hayes/hayes_settings.h"
+#include "win32/tapi_dialler_win32.h"
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
 #include "win32/serial_port_win32.h"
@@ -27,11 +28,17 @@
 #include "records/record_writer.h"
 #include "records/trend_recorder.h"
 #include "records/trend_store.h"
+#include "win32/recent_history_win32.h"
 #include "win32/trend_window_win32.h"
 #include "win32/journal_window_win32.h"
 #include "journal/event_journal.h"
 #include "journal/writer_journal_output.h"
 #include "win32/clock_win32.h"
+#include "win32/alarm_window_win32.h"
+#include "win32/report_dialog_win32.h"
+#include "alarms/alarm_journal.h"
+#include "alarms/alarm_list.h"
+#include "alarms/failure_codes.h"
 
 class MainWindow {
  public:
@@ -55,17 +62,22 @@ class MainWindow {
 
   // False when the poll thread could not be stopped in time: the objects it
   // uses must then stay until the process ends.
-  bool MayBeReleased() const { return pollThreadStopped_; }
+  bool MayBeReleased() const { return pollThreadStopped_ && historyStopped_; }
 
   // F2 and the system menu's "Тренды...": opens the trend window or brings
   // it to the front.
   void ShowTrends();
   // F3 and the system menu's "Журнал событий...": the same for the journal.
   void ShowJournal();
+  // F4 and the system menu's "Тревоги...": the alarm list.
+  void ShowAlarms();
   // F1 in the trend or journal window: the help at that window's page.
   void ShowHelpAt(const char* pageId);
   // "/view FILE" of the command line: the trend window with that record.
   void ViewRecordOfCommandLine();
+  // WM_COPYDATA of a second copy started with "/view FILE": FILE in the
+  // trend window. False for data of another kind (too long, or not a path).
+  bool ViewHandedRecord(const COPYDATASTRUCT& data);
 
  private:
   template <class>
@@ -95,10 +107,20 @@ class MainWindow {
   // The trends and the session record.
   void StartRecords();
   void AddTrendsMenuItem();
+  // The alarm list at start: the meanings of the failure codes, the alarms
+  // of today's and yesterday's journals, the operator's choice that the list
+  // opens by itself; then the list hears the terminal.
+  void StartAlarms(const std::string& folder, const std::vector<JournalEvent>& today);
+  // Each PeekTimer tick: the caption and taskbar button flash from a new
+  // alarm until every alarm is acknowledged or the list comes to the front.
+  void WatchAlarms();
+  void FlashForAlarms(bool on);
+  // The site and the record folder of a shift report.
+  ReportSite ReportSiteOfNow();
 
   // A modal error box owned by the main window, then the window is destroyed.
   void ShowFatalError(const char* text);
-  void ShowTapiError(const TelephonyFailure& failure);
+  void ShowTelephonyError(const DiallerFailure& failure);
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
@@ -119,10 +141,10 @@ class MainWindow {
   Win32Clock clock_;
   // The telephony: TAPI, or the Hayes layer on a port of its own.
   bool useHayes_;
-  TapiTelephony tapi_;
+  TapiDialler tapi_;
   Win32SerialPort modemPort_;
-  HayesTelephony hayes_;
-  Telephony& telephony_;
+  HayesDialler hayes_;
+  Dialler& dialler_;
   Win32Tone tone_;
   IndicatorBrushes brushes_;
   Win32SharedObjects sharedObjects_;
@@ -142,10 +164,24 @@ class MainWindow {
   LineLog lineLog_;
   TrendRecorder recorder_{clock_, trendStore_, recordWriter_};
   TrendWindow trendWindow_{trendStore_, clock_};
+  // The earlier sessions of the last hours, read into the live ring at start.
+  RecentHistoryLoader history_{trendStore_};
+  bool historyStopped_ = true;
   // The event journal: its list for the window, its daily file by the writer.
   WriterJournalOutput journalOutput_{recordWriter_};
   Journal journal_{clock_, &journalOutput_};
   JournalWindow journalWindow_{journal_};
+  // The alarm list, its journal and its window; the shift report's dialog.
+  FailureCodes failureCodes_;
+  AlarmList alarms_;
+  JournalAlarmSink alarmSink_{journal_, failureCodes_};
+  AlarmWindow alarmWindow_{alarms_, failureCodes_, clock_};
+  ReportDialog reportDialog_{recordWriter_, clock_};
+  std::string recordFolder_;
+  std::uint32_t alarmSeen_ = 0;  // the newest alarm the flashing has answered
+  bool alarmsWatched_ = false;   // the first tick has seen the rebuilt list
+  bool flashing_ = false;
+  bool alarmListOpensItself_ = false;
 
   std::string viewPath_;  // UTF-8; empty without "/view"
 

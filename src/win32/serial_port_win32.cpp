@@ -118,7 +118,11 @@ DeviceOutcome Win32SerialPort::Open(const char* name) {
   // so that a pending read can be ended from another thread.
   HANDLE handle = CreateFileW(WideFromCp1251(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return OpenOutcomeOfError(GetLastError());
+  if (handle == INVALID_HANDLE_VALUE) {
+    lastError_ = GetLastError();
+    return OpenOutcomeOfError(lastError_);
+  }
+  lastError_ = 0;
   synchronous_ = false;
   handle_ = handle;
   return DeviceOutcome::Ok;
@@ -133,7 +137,9 @@ bool Win32SerialPort::Adopt(void* handle) {
 }
 
 DeviceOutcome Win32SerialPort::ApplyLineSettings() {
-  return SetLine() ? DeviceOutcome::Ok : DeviceOutcome::SettingsRefused;
+  if (SetLine()) return DeviceOutcome::Ok;
+  lastError_ = GetLastError();
+  return DeviceOutcome::SettingsRefused;
 }
 
 bool Win32SerialPort::SetLine() {
@@ -160,8 +166,9 @@ DeviceOutcome Win32SerialPort::ApplyTimeouts(const LinkTimeouts& timeouts) {
   record.WriteTotalTimeoutMultiplier = timeouts.writeTotalMultiplier;
   record.WriteTotalTimeoutConstant = timeouts.writeTotalConstant;
   timeouts_ = timeouts;
-  return SetCommTimeouts(AsHandle(handle_), &record) != FALSE ? DeviceOutcome::Ok
-                                                              : DeviceOutcome::TimeoutsRefused;
+  if (SetCommTimeouts(AsHandle(handle_), &record) != FALSE) return DeviceOutcome::Ok;
+  lastError_ = GetLastError();
+  return DeviceOutcome::TimeoutsRefused;
 }
 
 void Win32SerialPort::FlushAndPurge() {
@@ -322,6 +329,13 @@ int Win32SerialPort::CarrierDetect() {
   DWORD status = 0;
   if (handle == nullptr || !GetCommModemStatus(AsHandle(handle), &status)) return -1;
   return (status & MS_RLSD_ON) != 0 ? 1 : 0;
+}
+
+int Win32SerialPort::ModemReady() {
+  void* handle = handle_;
+  DWORD status = 0;
+  if (handle == nullptr || !GetCommModemStatus(AsHandle(handle), &status)) return -1;
+  return (status & (MS_DSR_ON | MS_CTS_ON)) != 0 ? 1 : 0;
 }
 
 bool Win32SerialPort::SetDtr(bool on) {

@@ -46,6 +46,9 @@ class Win32SerialPort final : public SerialDevice {
   int CarrierDetect() override;
   // EscapeCommFunction CLRDTR / SETDTR.
   bool SetDtr(bool on) override;
+  // GetCommModemStatus: DSR or CTS on.
+  int ModemReady() override;
+  std::uint32_t LastSystemError() const override { return lastError_; }
 
  private:
   // GetCommState, the four changes, SetCommState; false when one fails.
@@ -68,6 +71,7 @@ class Win32SerialPort final : public SerialDevice {
   bool AbortIsSet() const;
 
   void* handle_ = nullptr;       // HANDLE; null when closed
+  std::uint32_t lastError_ = 0;  // GetLastError of the last refused step
   bool synchronous_ = false;     // the handle was opened without overlapping
   void* ioEvent_ = nullptr;      // completion of the transfer in progress
   void* cancelEvent_ = nullptr;  // set by AbortPending, cleared by ClearAbort, Open, Adopt

@@ -17,6 +17,21 @@ constexpr unsigned kTrendsMenuCommand = 0x0100;
 // The event journal's window (F3) and its system-menu command.
 constexpr wchar_t kJournalWindowClass[] = L"OrbJournalClass";
 constexpr unsigned kJournalMenuCommand = 0x0110;
+// The alarm list's window (F4) and its system-menu command.
+constexpr wchar_t kAlarmWindowClass[] = L"OrbAlarmClass";
+constexpr unsigned kAlarmsMenuCommand = 0x0120;
+// The message that asks the main window whether it flashes for an alarm
+// (1 or 0): WM_APP + 3, for the test driver.
+constexpr unsigned kAlarmFlashQueryMessage = 0x8000 + 3;
+// "Отчёт за смену..." in the system menus of the trend and journal windows,
+// and the report dialog's window class.
+constexpr unsigned kReportMenuCommand = 0x0130;
+constexpr wchar_t kReportDialogClass[] = L"OrbReportClass";
+
+// WM_COPYDATA from a second copy started with "/view FILE": the first copy
+// opens FILE (dwData this, the bytes its UTF-8 full path, without a zero).
+constexpr unsigned long kViewRecordCopyData = 0x4F524256;  // "ORBV"
+constexpr unsigned long kLongestViewPathBytes = 32768 * 3;
 
 // The shared signals in the order of their creation, then the queue lock.
 constexpr int kSignalCount = 9;

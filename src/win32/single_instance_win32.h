@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 // The program-unique name of the lock that the first copy holds while it runs.
 constexpr char kSingleInstanceLockName[] = "ORB.SingleInstance";
 
@@ -16,9 +18,10 @@ class SingleInstanceLock {
 
   // True when this is the only copy (or the lock cannot be made, in which
   // case the program runs as it would without it). False when another copy
-  // holds the lock: its main window, if there is one yet, is restored and
-  // brought to the front.
-  bool Acquire(const char* windowClass);
+  // holds the lock: its main window (waited for a few seconds while that
+  // copy starts) is restored and brought to the front, and a record to view
+  // (`viewPath`, UTF-8; empty for none) is handed to it to open.
+  bool Acquire(const char* windowClass, const std::string& viewPath);
 
  private:
   HANDLE handle_ = nullptr;

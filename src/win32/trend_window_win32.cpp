@@ -62,6 +62,7 @@ void TrendWindow::ShowInFront(HINSTANCE instance) {
                             nullptr, instance, this);
   if (window_ == nullptr) return;
   ScaleToWindowDpi();
+  AddReportMenuItem(window_);
   CreateButtons(instance);
   PlaceButtons();
   RefreshLive();
@@ -200,6 +201,9 @@ LRESULT TrendWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       KillTimer(window_, kRefreshTimerId);
       KillTimer(window_, kProgressTimerId);
       return 0;
+    case WM_SYSCOMMAND:
+      if (OpenReportOnCommand(reportDialog_, window_, wParam)) return 0;
+      return DefWindowProcW(window_, message, wParam, lParam);
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }

@@ -22,6 +22,7 @@
 #include "records/trend_store.h"
 #include "records/trend_viewport.h"
 #include "records/wall_time.h"
+#include "win32/report_dialog_win32.h"
 
 struct RecordLoadJob;
 
@@ -45,6 +46,8 @@ class TrendWindow {
   // DestroyWindow of a visible top-level window waits 2 s for a window
   // state that never comes.)
   void LeaveToProcessEnd();
+  // The shift report's dialog, opened from this window's system menu.
+  void SetReportDialog(ReportDialog& dialog) { reportDialog_ = &dialog; }
   HWND Handle() const { return window_; }
 
   // Draws the whole window into `dc` of the client size (the paint, and the
@@ -152,6 +155,7 @@ class TrendWindow {
   std::string loadingName_;
   unsigned loadSerial_ = 0;
   HWND window_ = nullptr;
+  ReportDialog* reportDialog_ = nullptr;
   HWND spanButtons_[3] = {};
   std::vector<HWND> toolButtons_;
   HWND scrollBar_ = nullptr;

@@ -174,6 +174,15 @@ void HayesProfileModem::CommandLine(const std::string& raw) {
     return;
   }
   const std::string body = line.substr(at + 2);
+  if (!setUpResult.empty() && !body.empty() && body != "Z" && body[0] != 'D' && body[0] != 'H') {
+    if (setUpResult.rfind("CONNECT", 0) == 0) {
+      call_ = true;
+      online_ = true;
+      lastData_ = now_.load();
+    }
+    Result(setUpResult);
+    return;
+  }
   if (!body.empty() && body[0] == 'D') {
     const Code* code = CodeOf(dialResult);
     std::string result = dialResult;

@@ -41,6 +41,8 @@ class HayesProfileModem final : public SerialDevice {
   void Close() override;
   bool IsOpen() const override { return open_; }
   int CarrierDetect() override;
+  int ModemReady() override { return readyLines; }
+  std::uint32_t LastSystemError() const override { return openFails ? systemError : 0; }
   bool SetDtr(bool on) override;
 
   // The far end hangs up: NO CARRIER (in the profile's form) and DCD off.
@@ -59,6 +61,9 @@ class HayesProfileModem final : public SerialDevice {
   bool present = true;                      // false: nothing ever answers
   bool openFails = false;
   bool reportsDcd = true;  // false: CarrierDetect gives -1
+  int readyLines = -1;     // ModemReady: -1 not reported, 0 DSR and CTS off, 1 on
+  std::uint32_t systemError = 5;  // LastSystemError after a refused open
+  std::string setUpResult;  // answers the set-up's profile command with this instead of OK
   bool dtrWorks = true;    // false: SetDtr fails (a pty)
   std::size_t chunkSize = 0;
   std::uint32_t s12Ms = 1000;       // the escape's guard time

@@ -10,11 +10,11 @@
 #include "app/terminal.h"
 #include "link/hand_on_reply.h"
 #include "link/link_handle.h"
-#include "connection/telephony.h"
+#include "connection/dialler.h"
 #include "fakes/fake_controls.h"
 #include "fakes/memory_settings.h"
 #include "fakes/recording_tone.h"
-#include "fakes/scripted_telephony.h"
+#include "fakes/scripted_dialler.h"
 #include "fakes/std_seams.h"
 #include "link/request_queue.h"
 #include "link/serial_device.h"
@@ -111,9 +111,9 @@ struct TerminalRig {
 
   FakeControls controls;
   MemorySettings settings;
-  ScriptedTelephony telephony;
+  ScriptedDialler dialler;
   bool telephonyStarted = false;
-  TelephonyFailure telephonyFailure;
+  DiallerFailure telephonyFailure;
   TestSignals signals;
   StdQueueLock queueLock;
   RequestQueue queue{queueLock};
@@ -122,5 +122,5 @@ struct TerminalRig {
   LinkHandle link{serial};
   RecordingTone tone;
   Terminal terminal{
-      TerminalSeams{controls, settings, telephony, signals.shared, queue, link, tone}};
+      TerminalSeams{controls, settings, dialler, signals.shared, queue, link, tone}};
 };

@@ -89,14 +89,14 @@ class MatrixRig {
   RegsimPeer peer;
   FakeControls controls;
   MemorySettings settings;
-  ScriptedTelephony telephony;
+  ScriptedDialler dialler;
   TestSignals signals;
   StdQueueLock lock;
   RequestQueue queue{lock};
   PosixSerialPort port;
   LinkHandle link{port};
   RecordingTone tone;
-  Terminal terminal{TerminalSeams{controls, settings, telephony, signals.shared, queue, link, tone}};
+  Terminal terminal{TerminalSeams{controls, settings, dialler, signals.shared, queue, link, tone}};
   RecordingTerminalEvents events{terminal};
   PosixClock clock;
   ThreadStop stop;

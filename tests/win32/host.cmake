@@ -3,7 +3,8 @@
 #   cmake --preset host -DORB_WINDOWS_BUILD_DIR=<windows build dir>
 if(ORB_WINDOWS_BUILD_DIR AND EXISTS "${ORB_WINDOWS_BUILD_DIR}")
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  foreach(check serial_port:serialcheck command_line:commandlinecheck)
+  foreach(check serial_port:serialcheck command_line:commandlinecheck file_names:filenamescheck
+          tapi_dialler:tapicheck)
     string(REPLACE ":" ";" parts ${check})
     list(GET parts 0 name)
     list(GET parts 1 program)

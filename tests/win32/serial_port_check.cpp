@@ -13,7 +13,7 @@
 #include <cstring>
 #include <thread>
 
-#include "connection/hayes_modem.h"
+#include "hayes/hayes_channel.h"
 #include "win32/clock_win32.h"
 #include "win32/serial_port_win32.h"
 
@@ -137,7 +137,7 @@ void CheckKind(Kind kind, int serial) {
   // Through the modem layer's data channel, whose close gives the port back.
   Win32Clock clock;
   const HayesTimes times;
-  HayesDataChannel channel(port, clock, times);
+  HayesDataChannel channel(port, clock, times, StandardHayesDialect());
   channel.Hand();
   std::thread releaser([&] {
     Sleep(kAbortDelayMs);

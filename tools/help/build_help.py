@@ -44,8 +44,11 @@ def _without_comments(text):
 
 def program_texts(src):
     """Every interface text and every initial control text, as written."""
-    with open(os.path.join(src, "screen", "texts.h"), encoding="utf-8") as header:
-        texts_h = _without_comments(header.read())
+    texts_h = ""
+    for name in sorted(os.listdir(os.path.join(src, "screen"))):
+        if name.endswith("texts.h"):  # texts.h and its companions (alarm_texts.h)
+            with open(os.path.join(src, "screen", name), encoding="utf-8") as header:
+                texts_h += _without_comments(header.read())
     with open(os.path.join(src, "screen", "control_table.cpp"), encoding="utf-8") as table:
         table_cpp = _without_comments(table.read())
     found = ["".join(_unescape(p) for p in _PIECE.findall(m.group(1)))

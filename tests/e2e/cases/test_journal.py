@@ -148,8 +148,10 @@ class JournalFilterFindAndHelpTest(JournalCase):
         first = self.drive.ok("journal-find код 5")
         self.assertEqual(first["selected_count"], 1, first)
         self.assertIn("Отказ: код 5", first["lines"][first["caret"]])
+        # The next line with the text (the failure's alarm is one of them).
         second = self.drive.ok("journal-find код 5")
-        self.assertIn("Отказ снят (был код 5)", second["lines"][second["caret"]])
+        self.assertGreater(second["caret"], first["caret"])
+        self.assertIn("код 5", second["lines"][second["caret"]])
         missing = self.drive.ok("journal-find такого текста нет")
         self.assertEqual(missing["caret"], second["caret"])
 
@@ -212,6 +214,20 @@ class JournalColumnsCase(JournalCase):
 class JournalAt100PercentTest(JournalColumnsCase):
     dpi = 96
     screenshot = "journal-100.png"
+
+    def test_a_change_of_resolution_lays_the_columns_out_anew(self):
+        """WM_DPICHANGED (a monitor of another scale; the driver sends it, as
+        Wine never does): the columns fit their texts in the new font."""
+        self.start_session()
+        self.drive.press("F3")
+        self.wait_for_lines([("сеанс", "Сеанс начат: адрес 01")])
+        widths = {}
+        for dpi in (144, 192, 96):
+            with self.subTest(dpi=dpi):
+                fit = self.drive.ok("journal-dpichanged %d" % dpi)
+                self.assert_columns_fit(fit)
+                widths[dpi] = fit["columns"][0]["width"]
+        self.assertGreater(widths[144], widths[96] * 1.3, widths)
 
 
 class JournalAt150PercentTest(JournalColumnsCase):

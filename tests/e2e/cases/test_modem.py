@@ -242,6 +242,22 @@ class ModemWithStoredProfileTest(ModemCase):
         self.assertIn("-> CONNECT 9600", self.modem.modem_lines())
 
 
+class ModemInitThatDialsTest(ModemCase):
+    """A "ModemInit" that would dial in the middle of the set-up is not used:
+    the terminal's own set-up stands, and the only dial is the operator's."""
+
+    def prepare_settings(self):
+        super().prepare_settings()
+        self.prefix.reg_add(SETTINGS_KEY, "ModemInit", "REG_SZ", "ATD5550000")
+
+    def test_the_default_set_up_stands(self):
+        self.connect_call()
+        self.assertEqual(self.commands_before_dial(), SET_UP + ["ATDP" + NUMBER],
+                         self.modem.modem_lines())
+        dials = [line for line in self.modem.modem_lines() if line.startswith("ATD")]
+        self.assertEqual(dials, ["ATDP" + NUMBER])
+
+
 class TapiUnderWineTest(TerminalCase):
     """The system's telephony, chosen on the command line, under Wine's stub."""
     start_terminal = False

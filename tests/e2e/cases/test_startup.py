@@ -1,6 +1,7 @@
 """The window right after start-up, and opening a direct link."""
 
 import os
+import re
 
 from harness import panels, texts
 from harness.processes import wait_until
@@ -127,16 +128,22 @@ class DirectLinkRefusalLogTest(TerminalCase):
         with open(path, encoding="ascii") as log:
             return [line.rstrip("\n").split(" ", 2)[2] for line in log]
 
+    def logged_with_system_error(self, refusal):
+        """The refusal's line, with the system's error number after it."""
+        pattern = re.compile(re.escape(refusal) + r" \(system error [1-9][0-9]*\)$")
+        return any(pattern.match(line) for line in self.log_lines())
+
     def test_the_log_tells_a_port_without_a_device_from_one_held_elsewhere(self):
         # Wine opens a COM port whose tty is missing; its settings then fail.
         self.open_link(panels.COM2)
         self.assert_waits("status %s" % texts.LINK_FAILED)
-        self.assertTrue(wait_until(lambda: "open COM2: line settings refused" in self.log_lines(), 10),
-                        self.log_lines())
+        self.assertTrue(wait_until(
+            lambda: self.logged_with_system_error("open COM2: line settings refused"), 10),
+            self.log_lines())
         self.drive.click(panels.CONNECT)  # the port left from the failed open is released
         hold = ExclusiveHold(self.rig.com1_path)
         self.addCleanup(hold.release)
         self.open_link(panels.COM1)
-        self.assertTrue(wait_until(lambda: "open COM1: busy" in self.log_lines(), 10),
+        self.assertTrue(wait_until(lambda: self.logged_with_system_error("open COM1: busy"), 10),
                         self.log_lines())
         self.assertEqual(self.drive.status(), texts.LINK_FAILED)

@@ -8,7 +8,9 @@ namespace {
 
 constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED
 
-bool SendWithRemoteRect(const OrbWindow& orb, int dpi, const RECT& suggested) {
+}  // namespace
+
+bool SendDpiChanged(const OrbWindow& orb, HWND target, int dpi, const RECT& suggested) {
   HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, orb.ProcessId());
   if (process == nullptr) return false;
   void* remote =
@@ -17,12 +19,14 @@ bool SendWithRemoteRect(const OrbWindow& orb, int dpi, const RECT& suggested) {
   if (remote != nullptr &&
       WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr)) {
     const WPARAM both = MAKEWPARAM(dpi, dpi);
-    sent = SendWithTimeout(orb.Main(), kDpiChangedMessage, both, reinterpret_cast<LPARAM>(remote));
+    sent = SendWithTimeout(target, kDpiChangedMessage, both, reinterpret_cast<LPARAM>(remote));
   }
   if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   CloseHandle(process);
   return sent;
 }
+
+namespace {
 
 int ControlsAtScaledBoxes(const OrbWindow& orb, int dpi) {
   int matching = 0;
@@ -48,7 +52,7 @@ int ControlsAtScaledBoxes(const OrbWindow& orb, int dpi) {
 std::string DpiChangedAnswer(const OrbWindow& orb, int dpi) {
   RECT frame{};
   GetWindowRect(orb.Main(), &frame);
-  if (!SendWithRemoteRect(orb, dpi, frame)) return "{\"ok\":false,\"error\":\"not sent\"}";
+  if (!SendDpiChanged(orb, orb.Main(), dpi, frame)) return "{\"ok\":false,\"error\":\"not sent\"}";
   RECT client{};
   GetClientRect(orb.Main(), &client);
   return "{\"ok\":true,\"at_scaled_boxes\":" + std::to_string(ControlsAtScaledBoxes(orb, dpi)) +

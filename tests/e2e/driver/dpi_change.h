@@ -11,3 +11,7 @@
 #include "orb_window.h"
 
 std::string DpiChangedAnswer(const OrbWindow& orb, int dpi);
+
+// WM_DPICHANGED to `target`, a window of the program, with `suggested` (its
+// rectangle, written into the program's memory as the system would pass it).
+bool SendDpiChanged(const OrbWindow& orb, HWND target, int dpi, const RECT& suggested);

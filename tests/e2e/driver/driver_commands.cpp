@@ -12,7 +12,9 @@
 #include "text_codec.h"
 #include "text_fit.h"
 #include "trend_window.h"
+#include "alarm_window.h"
 #include "journal_window.h"
+#include "message_box.h"
 #include "win32/shell_names.h"
 #include "win32/tone_win32.h"
 #include "window_reads.h"
@@ -159,8 +161,45 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     return "{\"ok\":true}";
   }
   if (verb == "journal") return JournalWindowState(orb_);
+  if (verb == "alarms") return AlarmWindowState(orb_);
+  if (verb == "alarms-menu" || verb == "report-menu") {
+    // The report's item is in the trend window's system menu.
+    const HWND target = verb == "alarms-menu" ? orb_.Main()
+                                              : FindTrendWindow(orb_);
+    const UINT command = verb == "alarms-menu" ? shell_names::kAlarmsMenuCommand
+                                               : shell_names::kReportMenuCommand;
+    if (target == nullptr || !PostMessageA(target, WM_SYSCOMMAND, command, 0)) {
+      return Failure("WM_SYSCOMMAND could not be posted");
+    }
+    Sleep(300);
+    return verb == "alarms-menu" ? AlarmWindowState(orb_) : ReportDialogState(orb_);
+  }
+  if (verb == "alarms-click" || verb == "report-click") {
+    const wchar_t* className =
+        verb == "alarms-click" ? shell_names::kAlarmWindowClass : shell_names::kReportDialogClass;
+    if (!ClickWindowButton(orb_, className, args)) return Failure("no such button");
+    Sleep(200);
+    return verb == "alarms-click" ? AlarmWindowState(orb_) : ReportDialogState(orb_);
+  }
+  if (verb == "report") return ReportDialogState(orb_);
+  if (verb == "ctrl-enter") {
+    std::string error;
+    if (!PressWithControl(orb_, VK_RETURN, error)) return Failure(error.c_str());
+    Sleep(200);
+    return AlarmWindowState(orb_);
+  }
+  if (verb == "msgbox-no") {
+    const HWND box = FindMessageBox(orb_.ProcessId());
+    if (box == nullptr || !AnswerNo(box)) return Failure("no message box");
+    return "{\"ok\":true}";
+  }
   if (verb == "journal-fit") return JournalFitAnswer(orb_);
   if (verb == "journal-find") return JournalFind(orb_, args);
+  if (verb == "journal-dpichanged") {
+    long dpi = 0;
+    if (!ParseInt(args, dpi) || dpi < 48 || dpi > 480) return Failure("journal-dpichanged DPI");
+    return JournalDpiChanged(orb_, static_cast<int>(dpi));
+  }
   if (verb == "journal-filter") {
     long filter = 0;
     if (!ParseInt(args, filter) || filter < 0 || filter > 3) return Failure("journal-filter 0..3");
@@ -191,7 +230,7 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     return Act(verb, args);
   }
   if (verb == "press" || verb == "trends" || verb == "trends-menu" || verb == "trends-mouse" ||
-      verb == "trends-size") {
+      verb == "trends-size" || verb == "trends-wheel") {
     return Trends(verb, args);
   }
   return Failure("unknown command");
@@ -546,6 +585,18 @@ std::string DriverCommands::Trends(const std::string& verb, const std::string& a
     // The system menu's "Тренды..." item, as its click reaches the window.
     if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kTrendsMenuCommand, 0)) {
       return Failure("WM_SYSCOMMAND could not be posted");
+    }
+  } else if (verb == "trends-wheel") {
+    // "X Y NOTCHES CTRL": the wheel turned at a client point, Ctrl held or not.
+    std::string rest, more, last;
+    long x = 0, y = 0, notches = 0, control = 0;
+    if (!ParseInt(SplitWord(args, rest), x) || !ParseInt(SplitWord(rest, more), y) ||
+        !ParseInt(SplitWord(more, last), notches) || !ParseInt(last, control)) {
+      return Failure("bad numbers");
+    }
+    if (!TurnWheelOverTrends(orb_, static_cast<int>(x), static_cast<int>(y),
+                             static_cast<int>(notches), control != 0, error)) {
+      return Failure(error);
     }
   } else if (verb == "trends-mouse" || verb == "trends-size") {
     std::string rest;

@@ -37,7 +37,16 @@
 //                              title, contents, selected entry, page text
 //   help-entry POS             real click on entry POS of the help's contents
 //   help-jump TEXT             real click on the jump TEXT in the page shown
-//   press KEY                  post a key press (F2, 1, 2, 3) to the focused window
+//   press KEY                  post a key press (F2, F3, F4, Enter, 1, 2, 3) to the
+//                              focused window
+//   alarms | alarms-menu       the alarm window's state and lines, whether the main
+//                              window flashes | the system menu's "Тревоги..."
+//   alarms-click TEXT          click the alarm window's button TEXT
+//   ctrl-enter                 Ctrl+Enter as real input to the focused window
+//   report-menu | report       "Отчёт за смену..." of the trend window's system menu
+//                              | the report dialog's state
+//   report-click TEXT          click the report dialog's button TEXT
+//   msgbox-no                  press "Нет" on the program's message box
 //   trends                     the trend window: open, visible, foreground, frame,
 //                              client area (screen coordinates), title
 //   trends-menu                the system menu's "Тренды..." command

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dpi_change.h"
 #include "win32/dpi_win32.h"
 
 #include "window_reads.h"
@@ -15,6 +16,7 @@ namespace {
 struct Search {
   DWORD processId;
   HWND found;
+  const wchar_t* className;
 };
 
 BOOL CALLBACK JournalOfProcess(HWND window, LPARAM context) {
@@ -23,7 +25,7 @@ BOOL CALLBACK JournalOfProcess(HWND window, LPARAM context) {
   GetWindowThreadProcessId(window, &processId);
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
-  if (processId == search->processId && std::wstring(name) == shell_names::kJournalWindowClass) {
+  if (processId == search->processId && std::wstring(name) == search->className) {
     search->found = window;
     return FALSE;
   }
@@ -48,7 +50,7 @@ void AppendWide(std::string& out, const std::wstring& text) {
 }
 
 HWND FindJournal(const OrbWindow& orb) {
-  Search search{orb.ProcessId(), nullptr};
+  Search search{orb.ProcessId(), nullptr, shell_names::kJournalWindowClass};
   EnumWindows(&JournalOfProcess, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
@@ -101,7 +103,7 @@ std::vector<RECT> TitleBoxes(HWND journal, HWND list) {
 
 }  // namespace
 
-std::string JournalFitAnswer(const OrbWindow& orb) {
+std::string JournalFitAnswer(const OrbWindow& orb, int dpiGiven) {
   const HWND journal = FindJournal(orb);
   if (journal == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
   const HWND list = FindWindowExW(journal, nullptr, L"LISTBOX", nullptr);
@@ -109,7 +111,7 @@ std::string JournalFitAnswer(const OrbWindow& orb) {
   if (list == nullptr || titles.size() != 3) {
     return "{\"ok\":false,\"error\":\"no list or not three titles\"}";
   }
-  const int dpi = WindowDpi(journal);
+  const int dpi = dpiGiven > 0 ? dpiGiven : WindowDpi(journal);
   bool owned = false;
   HFONT font = CreateDialogFontForDpi(dpi, &owned);
   HDC screen = GetDC(nullptr);
@@ -155,6 +157,19 @@ std::string JournalFitAnswer(const OrbWindow& orb) {
   return answer;
 }
 
+std::string JournalDpiChanged(const OrbWindow& orb, int dpi) {
+  const HWND journal = FindJournal(orb);
+  if (journal == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
+  RECT frame{};
+  GetWindowRect(journal, &frame);
+  const int was = WindowDpi(journal);
+  RECT suggested = frame;
+  suggested.right = frame.left + MulDiv(frame.right - frame.left, dpi, was);
+  suggested.bottom = frame.top + MulDiv(frame.bottom - frame.top, dpi, was);
+  if (!SendDpiChanged(orb, journal, dpi, suggested)) return "{\"ok\":false,\"error\":\"not sent\"}";
+  return JournalFitAnswer(orb, dpi);
+}
+
 std::string JournalResize(const OrbWindow& orb, int width, int height) {
   const HWND journal = FindJournal(orb);
   if (journal == nullptr) return "{\"ok\":false,\"error\":\"no journal window\"}";
@@ -195,9 +210,17 @@ std::string JournalFind(const OrbWindow& orb, const std::string& text) {
 }
 
 std::string JournalWindowState(const OrbWindow& orb) {
-  Search search{orb.ProcessId(), nullptr};
+  return ListWindowState(orb, shell_names::kJournalWindowClass);
+}
+
+HWND FindProgramWindow(const OrbWindow& orb, const wchar_t* className) {
+  Search search{orb.ProcessId(), nullptr, className};
   EnumWindows(&JournalOfProcess, reinterpret_cast<LPARAM>(&search));
-  const HWND journal = search.found;
+  return search.found;
+}
+
+std::string ListWindowState(const OrbWindow& orb, const wchar_t* className) {
+  const HWND journal = FindProgramWindow(orb, className);
   if (journal == nullptr) return "{\"ok\":true,\"open\":false}";
   std::string answer = "{\"ok\":true,\"open\":true,\"foreground\":";
   answer += GetForegroundWindow() == journal ? "true" : "false";

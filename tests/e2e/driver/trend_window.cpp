@@ -69,9 +69,10 @@ std::string TrendWindowFields(const OrbWindow& orb) {
   const HWND bar = FindWindowExA(trends, nullptr, "SCROLLBAR", nullptr);
   fields += ",\"scroll\":";
   if (bar != nullptr && IsWindowVisible(bar)) {
-    DWORD_PTR position = 0;
-    SendMessageTimeoutA(bar, SBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &position);
-    fields += "{\"position\":" + std::to_string(static_cast<long long>(position)) + "}";
+    SCROLLINFO info = {sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(bar, SB_CTL, &info);
+    fields += "{\"position\":" + std::to_string(info.nPos) + ",\"max\":" +
+              std::to_string(info.nMax) + ",\"page\":" + std::to_string(info.nPage) + "}";
   } else {
     fields += "null";
   }
@@ -86,6 +87,10 @@ bool PressKey(const OrbWindow& orb, const std::string& key, std::string& error) 
     code = VK_F2;
   } else if (key == "F3") {
     code = VK_F3;
+  } else if (key == "F4") {
+    code = VK_F4;
+  } else if (key == "Enter") {
+    code = VK_RETURN;
   } else if (key == "Home") {
     code = VK_HOME;
   } else if (key == "End") {
@@ -126,5 +131,26 @@ bool MoveMouseOverTrends(const OrbWindow& orb, int x, int y, std::string& error)
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_MOVE;
   SendInput(1, &input, sizeof input);
+  return true;
+}
+
+bool TurnWheelOverTrends(const OrbWindow& orb, int x, int y, int notches, bool control,
+                         std::string& error) {
+  const HWND trends = FindTrendWindow(orb);
+  if (trends == nullptr) {
+    error = "no trend window";
+    return false;
+  }
+  POINT point{x, y};
+  ClientToScreen(trends, &point);
+  const int step = notches > 0 ? 1 : -1;
+  for (int i = 0; i != notches; i += step) {
+    const WPARAM wParam = MAKEWPARAM(control ? MK_CONTROL : 0, static_cast<WORD>(step * WHEEL_DELTA));
+    const LPARAM lParam = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
+    if (!PostMessageA(trends, WM_MOUSEWHEEL, wParam, lParam)) {
+      error = "WM_MOUSEWHEEL could not be posted";
+      return false;
+    }
+  }
   return true;
 }

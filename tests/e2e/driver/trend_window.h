@@ -21,3 +21,9 @@ bool PressKey(const OrbWindow& orb, const std::string& key, std::string& error);
 
 // A real mouse move (SendInput) to a point of the trend window's client area.
 bool MoveMouseOverTrends(const OrbWindow& orb, int x, int y, std::string& error);
+
+// The wheel turned `notches` times (up positive) with the mouse at a point
+// of the trend window's client area, Ctrl held or not: WM_MOUSEWHEEL posted
+// once per notch, as the wheel delivers it.
+bool TurnWheelOverTrends(const OrbWindow& orb, int x, int y, int notches, bool control,
+                         std::string& error);

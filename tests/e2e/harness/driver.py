@@ -134,11 +134,42 @@ class Driver:
     def journal_menu(self):
         return self.ok("journal-menu")
 
+    def alarms(self):
+        """The alarm window's state, its lines ("kind\tmeaning\tcame\twent\tstate\tack")
+        and whether the main window flashes."""
+        return self.ok("alarms")
+
+    def alarms_menu(self):
+        return self.ok("alarms-menu")
+
+    def alarms_click(self, text):
+        return self.ok("alarms-click %s" % text)
+
+    def ctrl_enter(self):
+        return self.ok("ctrl-enter")
+
+    def report_menu(self):
+        """"Отчёт за смену..." of the trend window's system menu."""
+        return self.ok("report-menu")
+
+    def report(self):
+        return self.ok("report")
+
+    def report_click(self, text):
+        return self.ok("report-click %s" % text)
+
+    def msgbox_no(self):
+        return self.ok("msgbox-no")
+
     def trends_menu(self):
         return self.ok("trends-menu")
 
     def trends_mouse(self, x, y):
         return self.ok("trends-mouse %d %d" % (x, y))
+
+    def trends_wheel(self, x, y, notches, control=True):
+        """The wheel turned `notches` times (up positive) at a client point of the trends."""
+        return self.ok("trends-wheel %d %d %d %d" % (x, y, notches, 1 if control else 0))
 
     def trends_size(self, width, height):
         return self.ok("trends-size %d %d" % (width, height))

@@ -136,7 +136,7 @@ TEST(LoadSettings, EachPhoneValueFillsItsOwnButton) {
 
 struct DeviceListTest : ::testing::Test {
   void SetUp() override {
-    rig.telephony.AddDevices({"NoName", "C..1", "CXY2", "COM3", "C"});
+    rig.dialler.modems = {"NoName", "C..1", "CXY2", "COM3", "C"};
     rig.StartUp();
     rig.terminal.OnButtonClicked(ctl::kConnectButton);  // the device-selection panel
   }
@@ -272,7 +272,7 @@ TEST(LoadSettings, AStoredNumberWithAnythingButDiallingCharactersIsShownEmpty) {
 // mask refuses it; the serial ports' names are left alone.
 TEST(NumberField, OnlyDiallingCharactersAreTakenWhileAModemIsSelected) {
   TerminalRig rig;
-  rig.telephony.AddDevices({"Modem A"});
+  rig.dialler.modems = {"Modem A"};
   rig.StartUp();
   rig.terminal.OnButtonClicked(ctl::kConnectButton);
   rig.controls.SelectListEntry(ctl::kDeviceList, 2);

@@ -68,13 +68,13 @@ TEST(DeviceRefusals, AnOpenOverAHeldLinkIsToldAsStillHeld) {
 TEST(DeviceRefusals, AModemChannelThatCannotBeHadOrSetUpIsLogged) {
   const struct {
     const char* what;
-    int getIdFailures;
+    bool channelGiven;
     bool timeoutsSucceed;
     Lines log;
   } cases[] = {
-      {"lineGetID keeps failing", kDataChannelTries, true, {"open modem data channel: missing"}},
+      {"no channel came with the call", false, true, {"open modem data channel: missing"}},
       {"time-outs refused",
-       0,
+       true,
        false,
        {"link opened modem data channel (generation 1)",
         "open modem data channel: time-outs refused", "link released (generation 1)"}},
@@ -84,17 +84,16 @@ TEST(DeviceRefusals, AModemChannelThatCannotBeHadOrSetUpIsLogged) {
     CapturedLineLog log;
     TerminalRig rig;
     rig.terminal.SetLineLog(&log.Log());
-    rig.telephony.AddDevices({"Modem A"});
-    rig.telephony.dataChannel = &rig.modemChannel;
+    rig.dialler.modems = {"Modem A"};
     rig.StartUp();
     rig.terminal.OnButtonClicked(ctl::kConnectButton);
     rig.controls.SelectListEntry(ctl::kDeviceList, 2);
     rig.terminal.OnDeviceListChanged();
     rig.controls.Type(ctl::kNumberField, "5551234");
     rig.terminal.OnButtonClicked(ctl::kOkButton);
-    rig.telephony.dataChannelFailures = c.getIdFailures;
+    rig.dialler.dataChannel = c.channelGiven ? &rig.modemChannel : nullptr;
     rig.modemChannel.timeoutsSucceed = c.timeoutsSucceed;
-    rig.telephony.SendCallState(tapi::kCallConnected);
+    rig.dialler.SendConnected();
     EXPECT_FALSE(rig.link.IsHeld());
     EXPECT_EQ(log.Lines(), c.log);
   }

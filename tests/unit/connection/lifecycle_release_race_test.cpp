@@ -19,11 +19,10 @@ TEST(ReleaseRace, BothThreadsAtOnceReleaseEachResourceOnceAndEndWithoutALink) {
     SCOPED_TRACE(round);
     ASSERT_EQ(rig.link.Open("COM1"), DeviceOutcome::Ok);
     ConnectedSetup(rig.terminal.Connection());
-    rig.terminal.Modem().callHeld = true;  // and a modem call on the link
-    rig.terminal.Modem().lineHeld = true;
+    rig.terminal.Modem().call = 7;  // and a modem call on the link
+    rig.terminal.Modem().callLive = true;
     EnqueueRequest(rig.queue, rig.terminal.Sources(), RequestKind::ReadRefs, 0, 0);
-    const int dropsBefore = rig.telephony.drops;
-    const int closesBefore = rig.telephony.closes;
+    const int hangUpsBefore = rig.dialler.hangUps;
 
     std::atomic<int> ready{0};
     std::thread poll([&] {
@@ -40,8 +39,7 @@ TEST(ReleaseRace, BothThreadsAtOnceReleaseEachResourceOnceAndEndWithoutALink) {
 
     ++expectedCloses;
     EXPECT_EQ(rig.serial.closes, expectedCloses);
-    EXPECT_EQ(rig.telephony.drops, dropsBefore + 1);
-    EXPECT_EQ(rig.telephony.closes, closesBefore + 1);
+    EXPECT_EQ(rig.dialler.hangUps, hangUpsBefore + 1);
     EXPECT_FALSE(rig.link.IsHeld());
     EXPECT_FALSE(rig.signals.connect.IsSet());
     EXPECT_EQ(WaitingRequests(rig.queue, RingId::Main), 0);

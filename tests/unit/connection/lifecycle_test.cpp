@@ -61,9 +61,9 @@ Log Joined(std::initializer_list<Log> parts) {
 
 struct LifecycleTest : ::testing::Test {
   void SetUp() override {
-    rig.telephony.AddDevices({"Modem A"});
+    rig.dialler.modems = {"Modem A"};
     rig.StartUp();
-    rig.telephony.TakeLog();
+    rig.dialler.TakeLog();
     rig.terminal.Address().Set("01");
   }
   void Click(int control) {
@@ -139,7 +139,7 @@ TEST_F(LifecycleTest, TheConnectButtonWithoutALinkOnlyShowsTheDeviceSelection) {
   rig.controls.ClearLog();
   Click(ctl::kConnectButton);
   EXPECT_EQ(rig.controls.Log(), (Log{"show 117..129 on", "status ", "repaint"}));
-  EXPECT_EQ(rig.telephony.drops, 0);
+  EXPECT_EQ(rig.dialler.hangUps, 0);
   EXPECT_EQ(rig.serial.closes, 0);
 }
 
@@ -207,13 +207,12 @@ TEST_F(LifecycleTest, OkWithAModemDialsItAndWithNoSelectionDoesNothingMore) {
   rig.controls.ClearLog();
   Click(ctl::kOkButton);  // number field enabled, nothing selected
   EXPECT_EQ(rig.controls.Log(), (Log{"status "}));
-  EXPECT_TRUE(rig.telephony.TakeLog().empty());
+  EXPECT_TRUE(rig.dialler.TakeLog().empty());
 
   Select(2);
   rig.controls.Type(ctl::kNumberField, "5551234");
   Click(ctl::kOkButton);
-  EXPECT_EQ(rig.telephony.TakeLog(),
-            (Log{"open 0 10004", "makecall 30 P5551234 9600-9600 media 10"}));
+  EXPECT_EQ(rig.dialler.TakeLog(), (Log{"dial 0 pulse 5551234"}));
   EXPECT_TRUE(rig.controls.Visible(ctl::kFirstDevicePanel));  // until the call is up
   EXPECT_FALSE(Connected());
   EXPECT_EQ(rig.serial.opens, 0);
@@ -224,7 +223,7 @@ TEST_F(LifecycleTest, CancelReleasesAndHidesTheSelectionWithoutAReset) {
   rig.controls.ClearLog();
   Click(ctl::kCancelButton);
   EXPECT_EQ(rig.controls.Log(), (Log{"show 117..129 off", "status ", "repaint"}));
-  EXPECT_TRUE(rig.telephony.TakeLog().empty());  // no call or line was held
+  EXPECT_TRUE(rig.dialler.TakeLog().empty());  // no call was held
 }
 
 TEST_F(LifecycleTest, CancelClosesAPortLeftFromAFailedOpen) {
@@ -492,7 +491,7 @@ TEST_F(LifecycleTest, ALostLinkReleasesResetsAndRestoresTheMainView) {
   OnPollThread([this] { rig.terminal.LinkFailedOn(rig.link.Generation()); });
   EXPECT_EQ(rig.controls.Log(), Joined({{"attach on"}, kDisconnectedResetLog, {"attach off"}}));
   EXPECT_EQ(rig.serial.closes, 1);
-  EXPECT_EQ(rig.telephony.drops, 0);  // a serial link holds no call
+  EXPECT_EQ(rig.dialler.hangUps, 0);  // a serial link holds no call
   EXPECT_FALSE(Connected());
   EXPECT_FALSE(InSession());
   EXPECT_TRUE(rig.TakeQueuedKinds().empty());

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "connection/hayes_modem.h"
 #include "connection/layered_settings.h"
 #include "fakes/captured_line_log.h"
 #include "fakes/fake_controls.h"
@@ -15,6 +14,8 @@
 #include "fakes/memory_settings.h"
 #include "fakes/outcome_printers.h"
 #include "fakes/virtual_clock.h"
+#include "hayes/hayes_dialler.h"
+#include "hayes/hayes_settings.h"
 #include "records/record_folder.h"
 #include "screen/texts.h"
 
@@ -124,7 +125,7 @@ TEST(SettingsText, TheModemsTakeOnlyTheirStringValues) {
   rig.machine.PutBytes(kModemInitValue, SettingsType::Binary, BytesOf(std::string("ATZ", 4)));
   VirtualClock clock{1000};
   HayesProfileModem port(clock.nowMs);
-  HayesTelephony layer(port, clock);
+  HayesDialler layer(port, clock);
   LoadHayesModems(rig.store, layer);
   EXPECT_EQ(layer.ModemCount(), 2);
   EXPECT_EQ(rig.StatusCount(WrongTypeStatus("Modem1")), 1);

@@ -322,8 +322,8 @@ TEST(EventJournal, AModemLinkNamesItsModemNumberAndRate) {
   TerminalRig rig;
   VirtualClock clock{kFirstStamp, kStampStepMs};
   Journal journal{clock, nullptr};
-  rig.telephony.AddDevices({"Modem A"});
-  rig.telephony.dataChannel = &rig.modemChannel;
+  rig.dialler.modems = {"Modem A"};
+  rig.dialler.dataChannel = &rig.modemChannel;
   rig.StartUp();
   rig.terminal.SetJournal(journal);
   rig.terminal.OnButtonClicked(ctl::kConnectButton);
@@ -332,7 +332,7 @@ TEST(EventJournal, AModemLinkNamesItsModemNumberAndRate) {
   rig.controls.Erase(ctl::kNumberField);
   rig.controls.Type(ctl::kNumberField, "5551234");
   rig.terminal.OnButtonClicked(ctl::kOkButton);
-  rig.telephony.SendCallState(tapi::kCallConnected);
+  rig.dialler.SendConnected(true, 9600);
   ASSERT_TRUE(rig.signals.connect.IsSet());
   std::vector<JournalEvent> shown;
   journal.CopySince(0, &shown);

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "connection/hayes_modem.h"
+#include "hayes/hayes_channel.h"
 #include "fakes/outcome_printers.h"
 #include "posix/clock_posix.h"
 #include "posix/serial_port_posix.h"
@@ -293,7 +293,7 @@ TEST_F(PosixSerialPortTest, HangUpGoesOutAfterTheDataChannelWasReleased) {
   UseTimeouts(200, 1000, 1000);
   PosixClock clock;
   const HayesTimes times;
-  HayesDataChannel channel(port, clock, times);
+  HayesDataChannel channel(port, clock, times, StandardHayesDialect());
   channel.Hand();
   std::thread releaser([&channel] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

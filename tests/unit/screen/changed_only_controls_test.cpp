@@ -214,7 +214,7 @@ struct ChangedOnlyTerminalTest : ::testing::Test {
 
   FakeControls fake;
   MemorySettings settings;
-  ScriptedTelephony telephony;
+  ScriptedDialler dialler;
   TestSignals signals;
   StdQueueLock queueLock;
   RequestQueue queue{queueLock};
@@ -223,7 +223,7 @@ struct ChangedOnlyTerminalTest : ::testing::Test {
   RecordingTone tone;
   TerminalLooks looks{terminal};
   ChangedOnlyControls shown{fake, looks};
-  Terminal terminal{TerminalSeams{shown, settings, telephony, signals.shared, queue, link, tone}};
+  Terminal terminal{TerminalSeams{shown, settings, dialler, signals.shared, queue, link, tone}};
 };
 
 TEST_F(ChangedOnlyTerminalTest, ARepeatedReplySetsNoText) {

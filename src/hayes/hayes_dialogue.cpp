@@ -1,0 +1,569 @@
+#include "hayes/hayes_dialogue.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "connection/dial_string.h"
+
+namespace {
+
+// The steps of the hang-up at the end of the program.
+constexpr std::uint32_t kShutdownStepMs = 20;
+
+bool IsEcho(const char* line) {
+  return (line[0] == 'A' || line[0] == 'a') && (line[1] == 'T' || line[1] == 't');
+}
+
+// Wrap-safe: `now` is at or past `deadline`.
+bool Reached(std::uint32_t now, std::uint32_t deadline) {
+  return static_cast<std::int32_t>(now - deadline) >= 0;
+}
+
+}  // namespace
+
+void CallEventQueue::Post(const CallEvent& event) {
+  if (count_ == kCapacity) return;  // never more than a few are waiting
+  events_[(head_ + count_) % kCapacity] = event;
+  ++count_;
+}
+
+bool CallEventQueue::Take(CallEvent* event) {
+  if (count_ == 0) return false;
+  *event = events_[head_];
+  head_ = (head_ + 1) % kCapacity;
+  --count_;
+  return true;
+}
+
+HayesDialogue::HayesDialogue(SerialDevice& port, Clock& clock, const HayesTimes& times,
+                             const HayesDialect& dialect, CallEventQueue& events)
+    : port_(port),
+      clock_(clock),
+      times_(times),
+      dialect_(dialect),
+      events_(events),
+      channel_(port, clock, times, dialect) {
+  SetProfile(dialect.profile);
+}
+
+void HayesDialogue::SetProfile(const char* command) {
+  std::snprintf(profile_, sizeof profile_, "%s", command);
+}
+
+void HayesDialogue::Place(std::uint32_t call, const char* portName, const char* number,
+                          bool pulse) {
+  heldCall_ = call;
+  std::snprintf(heldPort_, sizeof heldPort_, "%s", portName);
+  // Refused at once, without a word: a call still under way, or anything
+  // but a number (a line end would start a command).
+  if ((callActive_ && !callEnding_) || dialWaiting_) return;
+  if (!IsDialString(number) || std::strlen(number) >= sizeof number_) return;
+  std::snprintf(number_, sizeof number_, "%s", number);
+  pulse_ = pulse;
+  call_ = call;
+  callActive_ = true;
+  callEnding_ = false;
+  rate_ = 0;
+  if (phase_ != Phase::Closed && phase_ != Phase::Idle) {
+    dialWaiting_ = true;  // starts when the earlier call has been hung up
+  } else {
+    StartDial(clock_.SteadyMs());
+  }
+}
+
+void HayesDialogue::HangUp(std::uint32_t call) {
+  if (call != 0 && call == call_ && callActive_ && !callEnding_) BeginHangUp(clock_.SteadyMs());
+  if (call != 0 && call == heldCall_) heldCall_ = 0;
+  ClosePortIfUnused();
+}
+
+void HayesDialogue::Finish() {
+  if (heldCall_ != 0) HangUp(heldCall_);
+  const std::uint32_t start = clock_.SteadyMs();
+  while (phase_ != Phase::Closed && phase_ != Phase::Idle &&
+         !Reached(clock_.SteadyMs(), start + times_.shutdownLimit)) {
+    clock_.Pause(kShutdownStepMs, nullptr);
+    Advance(clock_.SteadyMs());
+  }
+  if (phase_ != Phase::Closed && phase_ != Phase::Idle)
+    Note("modem hang-up not finished at the end");
+  if (phase_ == Phase::DtrDropped) port_.SetDtr(true);
+  dialWaiting_ = false;
+  callActive_ = false;
+  channel_.Close();
+  port_.Close();
+  openPort_[0] = '\0';
+  phase_ = Phase::Closed;
+  events_.Clear();
+}
+
+void HayesDialogue::Advance(std::uint32_t now) {
+  switch (phase_) {
+    case Phase::Closed:
+    case Phase::Idle:
+    case Phase::CarrierLost:  // the port may still be the link's until the call is given up
+      break;
+    case Phase::Connected:
+      // The line is watched while the call is up, whether the link uses it or not.
+      channel_.Watch();
+      if (channel_.CarrierLost()) {
+        phase_ = Phase::CarrierLost;
+        Note("modem: the far end hung up");
+        Post(CallEventKind::Dropped, call_, CallDropCause::FarEndHungUp);
+      }
+      break;
+    case Phase::WaitChannel:
+    case Phase::DtrDropped:
+    case Phase::GuardBefore:
+      AdvanceHangUp(now);
+      break;
+    default:
+      ReadLines(now);
+      if (phase_ == Phase::Escaping && CarrierOff()) {
+        SendHangUp(now);  // the call is gone: the modem is in command mode
+      } else if (Expired(now)) {
+        OnResult(nullptr, now);
+      }
+      break;
+  }
+  if (dialWaiting_ && (phase_ == Phase::Idle || phase_ == Phase::Closed)) {
+    dialWaiting_ = false;
+    StartDial(now);
+  }
+}
+
+// The hang-up's steps before the escape is sent.
+void HayesDialogue::AdvanceHangUp(std::uint32_t now) {
+  if (phase_ == Phase::WaitChannel) {
+    if (!channel_.IsOpen() || Expired(now)) {
+      TakePortBack();
+      DropDtr(now);
+    }
+    return;
+  }
+  if (phase_ == Phase::DtrDropped) {
+    ReadLines(now);
+    if (CarrierOff()) hangUpConfirmed_ = true;
+    if (!Expired(now)) return;
+    port_.SetDtr(true);
+    if (hangUpConfirmed_) {
+      Note("modem: DTR dropped, call ended");
+      FinishHangUp();
+    } else {
+      StartEscape(now);
+    }
+    return;
+  }
+  if (Expired(now)) {  // the guard before the escape
+    Send(dialect_.escape);
+    // A line under way now began in the call's data, not in the modem's answer.
+    lineBeganEarly_ = lineLength_ > 0;
+    escapeQuietAt_ = now + times_.escapeAnswerAfter;
+    Enter(Phase::Escaping, now, times_.escapeGuard + times_.escapeAnswer);
+  }
+}
+
+void HayesDialogue::ReadLines(std::uint32_t now) {
+  std::uint8_t bytes[64];
+  std::uint32_t got = 0;
+  for (int chunk = 0; chunk < 16 && port_.Read(bytes, sizeof bytes, &got) && got > 0; ++chunk) {
+    for (std::uint32_t i = 0; i < got; ++i) {
+      const char c = static_cast<char>(bytes[i]);
+      if (c != '\r' && c != '\n') {
+        if (lineLength_ == 0) lineBeganEarly_ = !TakesEscapeLine(now, false);
+        if (lineLength_ + 1 < kLineCapacity) {
+          lineBuffer_[lineLength_++] = c;
+        } else {
+          lineOverflow_ = true;
+        }
+        continue;
+      }
+      lineBuffer_[lineLength_] = '\0';
+      const bool usable =
+          lineLength_ > 0 && !lineOverflow_ && !IsEcho(lineBuffer_) && TakesEscapeLine(now, true);
+      lineLength_ = 0;
+      lineOverflow_ = false;
+      if (usable) OnResult(lineBuffer_, now);
+    }
+  }
+}
+
+// While escaping, the modem's answer is a whole line that began after its
+// guard: bytes within the guard are the call's data still, and a "0" or "3" of the
+// far end must never pass for the modem's OK or NO CARRIER. Outside the
+// escape every line counts.
+bool HayesDialogue::TakesEscapeLine(std::uint32_t now, bool lineEnd) {
+  if (phase_ != Phase::Escaping) return true;
+  if (lineEnd) return !lineBeganEarly_;
+  return Reached(now, escapeQuietAt_);
+}
+
+// A result line of the modem, or nullptr when the phase's time ran out.
+void HayesDialogue::OnResult(const char* line, std::uint32_t now) {
+  const HayesResultLine parsed = ParseHayesResult(line, dialect_);
+  const HayesResult result = parsed.result;
+  if (line != nullptr && result == HayesResult::None) return;  // not a result
+  switch (phase_) {
+    case Phase::Checking:
+    case Phase::SettingUp:
+      OnSetUpResult(result, now);
+      break;
+    case Phase::Dialling:
+      OnDialResult(parsed, now);
+      break;
+    case Phase::BusyTone:
+      if (line == nullptr) CallDown(CallDropCause::Busy);
+      break;
+    case Phase::DtrDropped:
+      if (result == HayesResult::Ok || result == HayesResult::NoCarrier) hangUpConfirmed_ = true;
+      break;
+    case Phase::Escaping:
+      if (result == HayesResult::Ok || result == HayesResult::NoCarrier) {
+        SendHangUp(now);
+      } else if (line == nullptr) {
+        GiveUpHangUp();  // still online, or gone silent: the hang-up would be data
+      }
+      break;
+    case Phase::AbortingDial:
+      SendHangUp(now);
+      break;
+    case Phase::HangingUp:
+      // A modem that stopped answering is in command mode all the same.
+      if (line == nullptr || result == HayesResult::Ok || result == HayesResult::Error ||
+          result == HayesResult::NoCarrier) {
+        FinishHangUp();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The check and the set-up commands: each must answer OK. A silent modem is
+// asked again, or taken for a quiet one (Q1 in its stored profile, which the
+// reset brings back) until the last command, which carries Q0.
+void HayesDialogue::OnSetUpResult(HayesResult result, std::uint32_t now) {
+  const bool silent = result == HayesResult::None;
+  if (result == HayesResult::Connect) {
+    SetUpStartedACall(now);
+    return;
+  }
+  if (phase_ == Phase::Checking) {
+    if (result == HayesResult::Error) {
+      FailSetUp(dialect_.check);
+    } else if (result == HayesResult::Ok || tries_ >= dialect_.checkTries) {
+      setUpStep_ = 0;
+      SendSetUpCommand(now);
+    } else if (silent) {
+      SendCheck(now);
+    }
+    return;
+  }
+  const bool last = setUpStep_ == 1;
+  if (result == HayesResult::Error) {
+    FailSetUp(SetUpCommand());
+  } else if (result == HayesResult::Ok || (silent && !last)) {
+    if (last) {
+      SendDial(now);
+    } else {
+      ++setUpStep_;
+      SendSetUpCommand(now);
+    }
+  } else if (silent) {
+    // No modem answering on the port: no call is placed.
+    FailSetUp(nullptr);
+  }
+}
+
+void HayesDialogue::OnDialResult(const HayesResultLine& parsed, std::uint32_t now) {
+  switch (parsed.result) {
+    case HayesResult::None:  // no result in time: a key press ends the dialling
+      Send(dialect_.abortDial);
+      Post(CallEventKind::NoAnswer, call_);
+      CallDown(CallDropCause::NoAnswer);
+      return;
+    case HayesResult::Connect: {
+      rate_ = parsed.rate;
+      phase_ = Phase::Connected;
+      channel_.Hand();
+      CallEvent event;
+      event.kind = CallEventKind::Connected;
+      event.call = call_;
+      event.channel = &channel_;
+      // A CONNECT without a rate leaves the rate unknown.
+      event.rateKnown = rate_ != 0;
+      event.rate = rate_;
+      events_.Post(event);
+      return;
+    }
+    case HayesResult::Busy:
+      // Shown for a moment as busy, then reported down as busy.
+      Post(CallEventKind::Busy, call_);
+      Enter(Phase::BusyTone, now, times_.busyTone);
+      return;
+    case HayesResult::NoDialtone:
+      CallDown(CallDropCause::NoDialTone);
+      return;
+    case HayesResult::NoAnswer:
+      Post(CallEventKind::NoAnswer, call_);
+      CallDown(CallDropCause::NoAnswer);
+      return;
+    case HayesResult::NoCarrier:
+      CallDown(CallDropCause::NoAnswer);
+      return;
+    case HayesResult::Error:
+      CallDown(CallDropCause::Unavailable);
+      return;
+    case HayesResult::Ring:  // an incoming call meanwhile: the dial goes on
+    case HayesResult::Ok:
+      return;
+  }
+}
+
+bool HayesDialogue::Expired(std::uint32_t now) const {
+  return Reached(now, deadline_);
+}
+
+void HayesDialogue::StartDial(std::uint32_t now) {
+  if (!OpenPort()) {
+    Post(CallEventKind::NotPlaced, call_);
+    callActive_ = false;
+    return;
+  }
+  port_.SetDtr(true);
+  port_.FlushAndPurge();
+  lineLength_ = 0;
+  lineOverflow_ = false;
+  tries_ = 0;
+  // A modem that is off holds DSR and CTS low: no need to wait for its silence.
+  if (port_.ModemReady() == 0) {
+    Note("modem not ready: DSR and CTS off");
+    Post(CallEventKind::NotPlaced, call_);
+    callActive_ = false;
+    ClosePortIfUnused();
+    return;
+  }
+  SendCheck(now);
+}
+
+void HayesDialogue::SendCheck(std::uint32_t now) {
+  ++tries_;
+  char command[kHayesCommandCapacity + 2];
+  std::snprintf(command, sizeof command, "%s\r", dialect_.check);
+  Send(command);
+  Enter(Phase::Checking, now, times_.commandAnswer);
+}
+
+const char* HayesDialogue::SetUpCommand() const {
+  return setUpStep_ == 0 ? dialect_.reset : profile_;
+}
+
+void HayesDialogue::SendSetUpCommand(std::uint32_t now) {
+  char command[kHayesCommandCapacity + 2];
+  std::snprintf(command, sizeof command, "%s\r", SetUpCommand());
+  Send(command);
+  Enter(Phase::SettingUp, now, times_.commandAnswer);
+}
+
+void HayesDialogue::SendDial(std::uint32_t now) {
+  Post(CallEventKind::Placed, call_);
+  Post(CallEventKind::Dialling, call_);
+  char command[sizeof number_ + 16];
+  std::snprintf(command, sizeof command, "%s%c%s\r", dialect_.dialPrefix,
+                pulse_ ? dialect_.pulseLetter : dialect_.toneLetter, number_);
+  Send(command);
+  Enter(Phase::Dialling, now, times_.dialAnswer);
+}
+
+// The call is not placed; `refused` names the command the modem answered
+// ERROR to, null when it did not answer at all.
+void HayesDialogue::FailSetUp(const char* refused) {
+  Post(CallEventKind::NotPlaced, call_);
+  if (refused != nullptr) {
+    char note[kHayesCommandCapacity + 32];
+    std::snprintf(note, sizeof note, "modem refused %s", refused);
+    Note(note);
+    CallEvent event;
+    event.kind = CallEventKind::CommandRefused;
+    event.call = call_;
+    std::snprintf(event.command, sizeof event.command, "%s", refused);
+    events_.Post(event);
+  } else {
+    Note("modem does not answer");
+  }
+  callActive_ = false;
+  phase_ = Phase::Idle;
+  ClosePortIfUnused();
+}
+
+// The set-up connected somewhere (a dial or an answer in its commands): no
+// call of ours is placed, and the one it started is hung up.
+void HayesDialogue::SetUpStartedACall(std::uint32_t now) {
+  Note("modem: the set-up started a call; hanging it up");
+  Post(CallEventKind::NotPlaced, call_);
+  callEnding_ = true;
+  endingCall_ = call_;
+  hangUpConfirmed_ = false;
+  DropDtr(now);
+}
+
+// DCD off on a port that showed it on during the call.
+bool HayesDialogue::CarrierOff() {
+  return channel_.CarrierSeen() && port_.CarrierDetect() == 0;
+}
+
+void HayesDialogue::BeginHangUp(std::uint32_t now) {
+  callEnding_ = true;
+  if (dialWaiting_) {
+    // Placed while an earlier hang-up runs, so never started: it ends at once.
+    dialWaiting_ = false;
+    callActive_ = false;
+    Post(CallEventKind::Ended, call_);
+    return;
+  }
+  endingCall_ = call_;
+  hangUpConfirmed_ = false;
+  switch (phase_) {
+    case Phase::Connected:
+      Enter(Phase::WaitChannel, now, times_.channelRelease);
+      break;
+    case Phase::CarrierLost:
+      // The modem said NO CARRIER or the carrier went: it is in command mode.
+      TakePortBack();
+      SendHangUp(now);
+      break;
+    case Phase::Dialling:
+      Send(dialect_.abortDial);
+      Enter(Phase::AbortingDial, now, times_.commandAnswer);
+      break;
+    default:  // setting the modem up, or the call already down
+      SendHangUp(now);
+      break;
+  }
+}
+
+void HayesDialogue::TakePortBack() {
+  channel_.Close();
+  port_.ApplyTimeouts(kHayesCommandTimeouts);
+  port_.FlushAndPurge();
+  lineLength_ = 0;
+  lineOverflow_ = false;
+}
+
+// With &D2 the modem ends the call when DTR drops; a port that cannot drop
+// it goes to the escape at once.
+void HayesDialogue::DropDtr(std::uint32_t now) {
+  if (dialect_.dropDtrFirst && port_.SetDtr(false)) {
+    Enter(Phase::DtrDropped, now, times_.dtrDrop);
+  } else {
+    StartEscape(now);
+  }
+}
+
+// The escape only after a guard time without data from this side.
+void HayesDialogue::StartEscape(std::uint32_t now) {
+  std::uint32_t quietAt = channel_.LastWriteMs() + times_.escapeGuard;
+  const std::uint32_t ownQuietAt = lastSent_ + times_.escapeGuard;  // a set-up command
+  if (Reached(ownQuietAt, quietAt)) quietAt = ownQuietAt;
+  if (Reached(now, quietAt)) quietAt = now;
+  phase_ = Phase::GuardBefore;
+  deadline_ = quietAt;
+}
+
+void HayesDialogue::SendHangUp(std::uint32_t now) {
+  char command[kHayesCommandCapacity + 2];
+  std::snprintf(command, sizeof command, "%s\r", dialect_.hangUp);
+  Send(command);
+  Enter(Phase::HangingUp, now, times_.commandAnswer);
+}
+
+void HayesDialogue::FinishHangUp() {
+  phase_ = Phase::Idle;
+  Post(CallEventKind::Ended, endingCall_);
+  if (!dialWaiting_) callActive_ = false;
+  ClosePortIfUnused();
+}
+
+// Neither OK nor a carrier drop: the modem may still be online, so no
+// hang-up command. Closing the port drops DTR, the last means there is.
+void HayesDialogue::GiveUpHangUp() {
+  Note("modem hang-up not confirmed: no OK to the escape, no carrier drop; port closed");
+  port_.Close();
+  openPort_[0] = '\0';
+  phase_ = Phase::Closed;
+  CallEvent event;
+  event.kind = CallEventKind::Ended;
+  event.call = endingCall_;
+  event.hangUpConfirmed = false;
+  events_.Post(event);
+  if (!dialWaiting_) callActive_ = false;
+}
+
+void HayesDialogue::CallDown(CallDropCause cause) {
+  phase_ = Phase::Idle;
+  Post(CallEventKind::Dropped, call_, cause);
+}
+
+bool HayesDialogue::OpenPort() {
+  if (phase_ != Phase::Closed && std::strcmp(openPort_, heldPort_) == 0) return true;
+  if (phase_ != Phase::Closed) port_.Close();
+  phase_ = Phase::Closed;
+  openPort_[0] = '\0';
+  if (heldPort_[0] == '\0') return false;
+  DeviceOutcome outcome = port_.Open(heldPort_);
+  if (outcome != DeviceOutcome::Ok) return NoteRefusal(heldPort_, outcome);
+  outcome = port_.ApplyLineSettings();
+  if (outcome == DeviceOutcome::Ok) outcome = port_.ApplyTimeouts(kHayesCommandTimeouts);
+  if (outcome != DeviceOutcome::Ok) {
+    port_.Close();
+    return NoteRefusal(heldPort_, outcome);
+  }
+  std::snprintf(openPort_, sizeof openPort_, "%s", heldPort_);
+  phase_ = Phase::Idle;
+  return true;
+}
+
+// The line log's "open COM3: busy"; false, for OpenPort to give.
+bool HayesDialogue::NoteRefusal(const char* portName, DeviceOutcome outcome) {
+  char line[kHayesPortNameCapacity + 64];
+  FormatDeviceRefusal(line, sizeof line, portName, outcome, port_.LastSystemError());
+  Note(line);
+  return false;
+}
+
+void HayesDialogue::ClosePortIfUnused() {
+  if (heldCall_ != 0 || phase_ != Phase::Idle || dialWaiting_) return;
+  port_.Close();
+  openPort_[0] = '\0';
+  phase_ = Phase::Closed;
+}
+
+bool HayesDialogue::Send(const char* text) {
+  if (log_ != nullptr && text[0] != '\0' && std::strcmp(text, "\r") != 0) {
+    char note[kLineCapacity + 16];
+    std::snprintf(note, sizeof note, "modem <- %s", text);
+    const std::size_t length = std::strlen(note);
+    if (length > 0 && note[length - 1] == '\r') note[length - 1] = '\0';
+    log_->Event(note);
+  }
+  lastSent_ = clock_.SteadyMs();
+  return port_.Write(reinterpret_cast<const std::uint8_t*>(text),
+                     static_cast<std::uint32_t>(std::strlen(text)));
+}
+
+void HayesDialogue::Note(const char* text) {
+  if (log_ != nullptr) log_->Event(text);
+}
+
+void HayesDialogue::Post(CallEventKind kind, std::uint32_t call, CallDropCause cause) {
+  CallEvent event;
+  event.kind = kind;
+  event.call = call;
+  event.cause = cause;
+  events_.Post(event);
+}
+
+void HayesDialogue::Enter(Phase phase, std::uint32_t now, std::uint32_t timeout) {
+  phase_ = phase;
+  deadline_ = now + timeout;
+}
