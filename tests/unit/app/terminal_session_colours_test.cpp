@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "connection/telephony.h"
+#include "connection/dialler.h"
 #include "fakes/terminal_rig.h"
 #include "screen/control_indices.h"
 
@@ -20,8 +20,8 @@ using Log = std::vector<std::string>;
 
 struct SessionRig {
   SessionRig() {
-    rig.telephony.AddDevices({"Modem A"});
-    rig.telephony.dataChannel = &rig.modemChannel;
+    rig.dialler.modems = {"Modem A"};
+    rig.dialler.dataChannel = &rig.modemChannel;
     rig.StartUp();
   }
   void OpenDirectLink() {
@@ -37,7 +37,7 @@ struct SessionRig {
     rig.controls.Erase(ctl::kNumberField);
     rig.controls.Type(ctl::kNumberField, "5551234");
     rig.terminal.OnButtonClicked(ctl::kOkButton);
-    rig.telephony.SendCallState(tapi::kCallConnected);
+    rig.dialler.SendConnected();
   }
   // The session open, with a failure and a lost mains shown and valves on.
   void OpenLiveSession() {
@@ -76,7 +76,7 @@ std::vector<EndCase> EndCases() {
        [](SessionRig& s) { s.rig.terminal.OnButtonClicked(ctl::kConnectButton); }},
       {"far_end_hangs_up", true,
        [](SessionRig& s) {
-         s.rig.telephony.SendCallState(tapi::kCallDisconnected, tapi::kDisconnectNormal);
+         s.rig.dialler.Send(CallEventKind::Dropped, CallDropCause::FarEndHungUp);
        }},
   };
 }
