@@ -32,17 +32,21 @@ AttemptResult Ended(AttemptOutcome outcome) {
 }
 
 // The served request's stop for its pauses: the thread's stop, and the end
-// of the session the request was queued in, which cuts a pause short (the
-// session's end wakes the thread). A RemoteConnect opens a session and
+// of the session the request was queued in while its link stays open (the
+// operator's end, a new address), which cuts a pause short: the session's
+// end wakes the thread. A link that closes ends its requests as it always
+// did, through their remaining attempts and the teardown (ConnectEvent is
+// cleared before the session moves on). A RemoteConnect opens a session and
 // belongs to none: no session's end cuts it.
 class AttemptStop final : public StopSignal, public PauseCut {
  public:
-  AttemptStop(StopSignal& thread, const RequestQueue& queue, const RequestSlot& request)
-      : thread_(thread), queue_(queue), request_(request) {}
+  AttemptStop(StopSignal& thread, const RequestQueue& queue, const LinkSignals& signals,
+              const RequestSlot& request)
+      : thread_(thread), queue_(queue), signals_(signals), request_(request) {}
 
   bool Cut() const override {
     return request_.kind != RequestKind::RemoteConnect &&
-           queue_.session.Current() != request_.session;
+           queue_.session.Current() != request_.session && signals_.connect.IsSet();
   }
   void RequestStop() override { thread_.RequestStop(); }
   bool StopRequested() const override { return thread_.StopRequested() || Cut(); }
@@ -58,6 +62,7 @@ class AttemptStop final : public StopSignal, public PauseCut {
  private:
   StopSignal& thread_;
   const RequestQueue& queue_;
+  const LinkSignals& signals_;
   const RequestSlot& request_;
 };
 
@@ -165,8 +170,8 @@ bool LinkStillServes(PollThreadContext& context, const ServedRequest& served) {
 enum class StepGate { GoOn, LinkGone, SessionEnded };
 StepGate GateOfStep(PollThreadContext& context, const ServedRequest& served,
                     const AttemptStop& cut) {
-  if (cut.Cut()) return StepGate::SessionEnded;
   if (!LinkStillServes(context, served)) return StepGate::LinkGone;
+  if (cut.Cut()) return StepGate::SessionEnded;
   return StepGate::GoOn;
 }
 AttemptResult Refused(StepGate gate) {
@@ -177,8 +182,9 @@ AttemptResult Refused(StepGate gate) {
 bool PauseFor(PollThreadContext& context, std::uint32_t milliseconds, AttemptStop& cut) {
   return context.clock.Pause(milliseconds, &cut);
 }
-AttemptResult CutPause(PollThreadContext& context) {
-  return context.stop.StopRequested() ? kStopped : kSessionEnded;
+AttemptResult CutPause(PollThreadContext& context, const ServedRequest& served,
+                       const AttemptStop& cut) {
+  return context.stop.StopRequested() ? kStopped : Refused(GateOfStep(context, served, cut));
 }
 
 // The attempt's steps; the bytes read are left in `reply`, `*got` of them.
@@ -187,7 +193,7 @@ AttemptResult AttemptSteps(PollThreadContext& context, const ServedRequest& serv
   const RequestSlot& request = served.taken.request;
   const std::uint32_t generation = served.linkGeneration;
   *got = 0;
-  if (!PauseFor(context, kBeforeWritePauseMs, cut)) return CutPause(context);
+  if (!PauseFor(context, kBeforeWritePauseMs, cut)) return CutPause(context, served, cut);
   if (const StepGate gate = GateOfStep(context, served, cut); gate != StepGate::GoOn) {
     return Refused(gate);
   }
@@ -198,14 +204,17 @@ AttemptResult AttemptSteps(PollThreadContext& context, const ServedRequest& serv
   // A failed write still waits for and reads a reply, as a frame lost on
   // the line would; only the outcome remembers it.
   const bool written = WriteFrame(context.link, generation, request);
-  if (!PauseFor(context, kBeforeReadPauseMs, cut)) return CutPause(context);
+  if (!PauseFor(context, kBeforeReadPauseMs, cut)) return CutPause(context, served, cut);
   if (const StepGate gate = GateOfStep(context, served, cut); gate != StepGate::GoOn) {
     return Refused(gate);
   }
   const AttemptOutcome read = ReadReply(context.link, generation, request, reply, got);
   // The session's end cut the wait for the reply short, or came during it:
   // what was read belongs to an ended session and is not handed on.
-  if (cut.Cut() && read != AttemptOutcome::Answered) return kSessionEnded;
+  if (read != AttemptOutcome::Answered &&
+      GateOfStep(context, served, cut) == StepGate::SessionEnded) {
+    return kSessionEnded;
+  }
   if (read != AttemptOutcome::Answered) return Ended(written ? read : AttemptOutcome::WriteError);
   // A reset during the read discarded the request, or the link was closed:
   // its reply belongs to a link that is gone and must not open a session or
@@ -252,7 +261,7 @@ void HandleFinalFailure(PollThreadContext& context, const ServedRequest& served)
 
 // False when a stop was asked for while the request was served.
 bool ServeRequest(PollThreadContext& context, const ServedRequest& served) {
-  AttemptStop cut(context.stop, context.queue, served.taken.request);
+  AttemptStop cut(context.stop, context.queue, context.signals, served.taken.request);
   for (int attempt = 0; attempt < kAttemptsPerRequest; ++attempt) {
     const AttemptResult result = RunAttempt(context, served, cut);
     if (result.stopped) return false;
