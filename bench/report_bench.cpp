@@ -34,9 +34,7 @@ void WriteRecords(const fs::path& folder) {
   for (int hour = 0; hour < kHours; ++hour) {
     RecordRow row;
     row.time = {kDayStart.unixMs + hour * kHourMs, 180};
-    char name[32];
-    RecordFileName(row.time, name, sizeof name);
-    file.Open((folder / name).string().c_str());
+    file.Open((folder / RecordNameForStart(row.time)).string().c_str());
     file.Append(line, FormatRecordHeader(line, sizeof line));
     for (int i = 0; i < kRowsPerHour; ++i) {
       const double t = (hour * kRowsPerHour + i) / 900.0;
@@ -64,10 +62,9 @@ void WriteJournal(const fs::path& folder) {
                          "Сеть пропала",
                          "Тревога: пропадание сети",
                          "Канал закрыт: запрос без ответа"};
-  const JournalKind kinds[] = {JournalKind::Failure,      JournalKind::Alarm,
-                               JournalKind::Acknowledged, JournalKind::AlarmGone,
-                               JournalKind::Command,      JournalKind::Mains,
-                               JournalKind::Alarm,        JournalKind::Link};
+  const JournalKind kinds[] = {
+      JournalKind::Failure, JournalKind::Alarm, JournalKind::Acknowledged, JournalKind::AlarmGone,
+      JournalKind::Command, JournalKind::Mains, JournalKind::Alarm,        JournalKind::Link};
   for (int hour = 0; hour < kHours; ++hour) {
     // A failure every third hour; the mains lost and the link dropped every eighth.
     for (int i = 0; i < 8; ++i) {
@@ -83,7 +80,8 @@ void WriteJournal(const fs::path& folder) {
 }
 
 double MsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // shown at its default size and at a wide size, repainted again and again.
 // Prints the time of a whole repaint (copy of the ring, columns, GDI into
 // the off-screen bitmap and the copy to the screen) and of the copy of the
-// ring alone. Asserts nothing.
+// ring alone; then past sessions of 8 hours and of 30 days (1,264,390 rows)
+// opened from their records (read on the window's loading thread) up to the
+// first paint of the record, with the longest time the window kept a
+// message waiting meanwhile, and the 30-day record's repaints whole, for the
+// mouse and after a zoom. Asserts nothing.
 //   trendpaint.exe [REPAINTS]   (default 100)
 #include <windows.h>
 
@@ -56,19 +60,19 @@ void Fill(TrendStore& store, std::int64_t endMs) {
   }
 }
 
-// An 8-hour session record of 14,400 rows beside the program, as the
-// record writer writes it; gives its path.
-std::string WriteEightHourRecord(std::int64_t endMs) {
+// A session record of `rows` rows, one every 2 s up to `endMs`, beside the
+// program, as the record writer writes it; gives its path.
+std::string WriteRecord(const char* name, std::size_t rows, std::int64_t endMs) {
   char folder[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, folder);
-  const std::string path = std::string(folder) + "orb-bench-record.csv";
+  const std::string path = std::string(folder) + name;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return std::string();
   char line[kRecordLineCapacity];
   std::fwrite(line, 1, FormatRecordHeader(line, sizeof line), file);
-  for (std::size_t i = 0; i < kTrendCapacity; ++i) {
+  for (std::size_t i = 0; i < rows; ++i) {
     RecordRow row;
-    row.time = WallTime{endMs - static_cast<std::int64_t>(kTrendCapacity - i) * 2000, 180};
+    row.time = WallTime{endMs - static_cast<std::int64_t>(rows - i) * 2000, 180};
     const double minutes = static_cast<double>(i) * 2.0 / 60.0;
     row.values.p1 = 12.0f;
     row.values.p2 = static_cast<float>(5.5 + 0.4 * std::sin(minutes / 20.0));
@@ -77,7 +81,7 @@ std::string WriteEightHourRecord(std::int64_t endMs) {
     row.values.svrlActual = static_cast<std::uint16_t>(50 + 20 * std::sin(minutes / 30.0));
     row.values.mode = (i / 3000) % 2 == 0 ? 3 : 1;
     row.values.failureCode = (i / 1700) % 5 == 0 ? 5 : 0;
-    row.mains = 0;
+    row.mains = (i / 5000) % 7 == 0 ? 1 : 0;
     std::fwrite(line, 1, FormatRecordRow(row, line, sizeof line), file);
   }
   std::fclose(file);
@@ -90,6 +94,33 @@ void Pump() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+}
+
+double Seconds() { return Now() / 1000.0; }
+
+// Opens the record in the window and pumps its messages until it is shown
+// and painted: gives the time to that first paint, and in *longestWaitMs
+// the longest a message waited for the window meanwhile (one pump's work).
+double OpenAndPaint(TrendWindow& window, const std::string& path, double* longestWaitMs) {
+  const double start = Now();
+  window.ShowRecord(GetModuleHandleA(nullptr), path);
+  double longest = 0;
+  for (;;) {
+    const double before = Now();
+    Pump();
+    longest = std::max(longest, Now() - before);
+    if (!window.Loading()) break;
+    Sleep(1);
+  }
+  InvalidateRect(window.Handle(), nullptr, FALSE);
+  UpdateWindow(window.Handle());
+  if (longestWaitMs != nullptr) *longestWaitMs = longest;
+  return Now() - start;
+}
+
+void Repaint(HWND window) {
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
 }
 
 void Report(const char* what, std::vector<double>& times) {
@@ -144,26 +175,71 @@ int main(int argc, char** argv) {
   }
   Report("copy of the ring (the poll thread's wait)", copies);
 
-  // A past session: the 8-hour record read, loaded and drawn once.
-  const std::string record = WriteEightHourRecord(clock.Now().unixMs);
-  if (!record.empty()) {
-    const int opens = repaints < 20 ? repaints : 20;
-    std::vector<double> reads, shown;
+  // Past sessions: read alone, then opened and drawn in the window.
+  struct PastSession {
+    const char* what;
+    const char* file;
+    std::size_t rows;
+    int opens;
+  };
+  const PastSession sessions[] = {
+      {"an 8-hour record (14,400 rows)", "orb-bench-8h.csv", kTrendCapacity, 20},
+      {"a 30-day record (1,264,390 rows)", "orb-bench-30d.csv", 1264390, 3},
+  };
+  for (const PastSession& session : sessions) {
+    const double writeStart = Seconds();
+    const std::string record = WriteRecord(session.file, session.rows, clock.Now().unixMs);
+    if (record.empty()) continue;
+    std::printf("(%s written in %.1f s)\n", session.what, Seconds() - writeStart);
+    const int opens = std::min(repaints, session.opens);
+    std::vector<double> reads, shown, waits;
     for (int i = 0; i < opens; ++i) {
       double start = Now();
       const RecordReading reading = ReadRecordFile(record);
       reads.push_back(Now() - start);
-      if (reading.rows.size() != kTrendCapacity) std::printf("record read: %zu rows\n", reading.rows.size());
-      start = Now();
-      window.ShowRecord(GetModuleHandleA(nullptr), record);
-      UpdateWindow(window.Handle());
-      shown.push_back(Now() - start);
-      Pump();
-      window.ShowLive();
-      Pump();
+      if (reading.rows.size() != session.rows) std::printf("record read: %zu rows\n", reading.rows.size());
+      double longest = 0;
+      shown.push_back(OpenAndPaint(window, record, &longest));
+      waits.push_back(longest);
+      if (i + 1 < opens) {
+        window.ShowLive();
+        Pump();
+      }
     }
-    Report("read of an 8-hour record (14,400 rows)", reads);
-    Report("open and draw of an 8-hour record", shown);
+    char what[96];
+    std::snprintf(what, sizeof what, "read of %s", session.what);
+    Report(what, reads);
+    std::snprintf(what, sizeof what, "open to first paint of %s", session.what);
+    Report(what, shown);
+    Report("  the longest a message waited meanwhile", waits);
+    if (session.rows > kTrendCapacity) {
+      // Ctrl and the wheel out to the whole record, then in and out again: a
+      // repaint that builds the columns after each zoom, and one for the
+      // mouse alone, which keeps them.
+      RECT client;
+      GetClientRect(window.Handle(), &client);
+      POINT middle = {client.right / 2, client.bottom / 3};
+      ClientToScreen(window.Handle(), &middle);
+      const LPARAM at = MAKELPARAM(middle.x, middle.y);
+      for (int i = 0; i < 12; ++i) {
+        SendMessageW(window.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -WHEEL_DELTA), at);
+      }
+      std::vector<double> built, kept;
+      for (int i = 0; i < std::min(repaints, 20); ++i) {
+        const short turn = static_cast<short>(i % 2 == 0 ? WHEEL_DELTA : -WHEEL_DELTA);
+        SendMessageW(window.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, turn), at);
+        double start = Now();
+        Repaint(window.Handle());
+        built.push_back(Now() - start);
+        start = Now();
+        Repaint(window.Handle());
+        kept.push_back(Now() - start);
+      }
+      Report("repaint of 30 days (whole, half) after a zoom", built);
+      Report("repaint of 30 days for the mouse", kept);
+    }
+    window.ShowLive();
+    Pump();
     std::remove(record.c_str());
   }
   window.Destroy();

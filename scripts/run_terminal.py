@@ -159,8 +159,10 @@ DOCS_PICTURES = {
     "journal.png": "journal.png",
     "past-session.png": "past-session.png",
     "alarms.png": "alarms.png",
-    "report.png": "report.png",
 }
+# The report of the headless run covers its few seconds of session only; the
+# docs' picture of a report (docs/report.png) is a day of the benchmark's
+# records: bench/report_bench --keep DIR, rendered by chromium --screenshot.
 
 
 def screenshot_window(display, state, work, name):

@@ -16,10 +16,14 @@ bool StartsWith(const char* text, const char* prefix, const char** rest) {
 
 const char* PrefixOf(JournalKind kind) {
   switch (kind) {
-    case JournalKind::Alarm: return texts::kAlarmCamePrefix;
-    case JournalKind::AlarmGone: return texts::kAlarmWentPrefix;
-    case JournalKind::Acknowledged: return texts::kAlarmAcknowledgedPrefix;
-    default: return nullptr;
+    case JournalKind::Alarm:
+      return texts::kAlarmCamePrefix;
+    case JournalKind::AlarmGone:
+      return texts::kAlarmWentPrefix;
+    case JournalKind::Acknowledged:
+      return texts::kAlarmAcknowledgedPrefix;
+    default:
+      return nullptr;
   }
 }
 
@@ -45,7 +49,8 @@ bool ParseSubject(const char* subject, AlarmKind* kind, std::uint8_t* code) {
   if (ParseFailureSubject(subject, code)) return FailureAlarmKind(*code, kind);
   for (int i = 0; i < kAlarmKindCount; ++i) {
     const char* rest = nullptr;
-    if (texts::kAlarmSubjects[i][0] == '\0' || !StartsWith(subject, texts::kAlarmSubjects[i], &rest)) {
+    if (texts::kAlarmSubjects[i][0] == '\0' ||
+        !StartsWith(subject, texts::kAlarmSubjects[i], &rest)) {
       continue;
     }
     *kind = static_cast<AlarmKind>(i);

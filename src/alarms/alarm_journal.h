@@ -37,7 +37,8 @@ void RebuildAlarms(AlarmList& alarms, const std::vector<JournalEvent>& events);
 // Writes the list's changes into the journal.
 class JournalAlarmSink final : public AlarmChangeSink {
  public:
-  JournalAlarmSink(Journal& journal, const FailureCodes& codes) : journal_(journal), codes_(codes) {}
+  JournalAlarmSink(Journal& journal, const FailureCodes& codes)
+      : journal_(journal), codes_(codes) {}
   void AlarmCame(const Alarm& alarm) override;
   void AlarmWent(const Alarm& alarm) override;
   void AlarmAcknowledged(const Alarm& alarm) override;

@@ -13,12 +13,12 @@
 #include "link/clock.h"
 
 enum class AlarmKind : std::uint8_t {
-  Failure,          // a failure code 1..26: the indicator blinks, the tone sounds
-  FailureSilent,    // a failure code 27..255: its text only
-  MainsLoss,        // the mains-power input reports a loss
-  LinkLost,         // the link was released other than by the operator
-  NoReply,          // RemoteConnect had no reply
-  LogStopped,       // the session record or the line log stopped writing
+  Failure,        // a failure code 1..26: the indicator blinks, the tone sounds
+  FailureSilent,  // a failure code 27..255: its text only
+  MainsLoss,      // the mains-power input reports a loss
+  LinkLost,       // the link was released other than by the operator
+  NoReply,        // RemoteConnect had no reply
+  LogStopped,     // the session record or the line log stopped writing
 };
 constexpr int kAlarmKindCount = 6;
 

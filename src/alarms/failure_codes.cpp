@@ -11,7 +11,9 @@ namespace {
 constexpr std::size_t kFileLimitBytes = 256 * 1024;  // more than any table of 255 codes
 constexpr std::size_t kMaxListedLines = 10;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string Trimmed(const std::string& text) {
   std::size_t first = 0;

@@ -166,11 +166,14 @@ void Terminal::WatchAlarmsOnTick(bool recordFailed, bool lineLogFailed) {
     recordStopped_ = recordStopped_ || recordFailed;
     lineLogStopped_ = lineLogStopped_ || lineLogFailed;
     if (recordFailed) rowsAtStop_ = rows;
+    if (lineLogFailed) linesAtStop_ = lineLog_->LinesWritten();
     return;
   }
   // It goes once each file that stopped writes again.
   if (recordStopped_ && rows > rowsAtStop_) recordStopped_ = false;
-  if (lineLogStopped_ && lineLog_ != nullptr && lineLog_->Healthy()) lineLogStopped_ = false;
+  if (lineLogStopped_ && lineLog_ != nullptr && lineLog_->LinesWritten() > linesAtStop_) {
+    lineLogStopped_ = false;
+  }
   if (!recordStopped_ && !lineLogStopped_) alarms_->LogWritesAgain(AlarmTime());
 }
 

@@ -199,6 +199,7 @@ class Terminal final : public PollEvents,
   bool recordStopped_ = false;
   std::uint64_t rowsAtStop_ = 0;
   bool lineLogStopped_ = false;
+  std::uint64_t linesAtStop_ = 0;
   // The boxes due and the origin of the last one: the interface thread's,
   // but guarded, for the host rigs whose steps run on the calling thread.
   // Whether one is up now: interface thread only.

@@ -10,30 +10,12 @@ namespace {
 // The steps of the hang-up at the end of the program.
 constexpr std::uint32_t kShutdownStepMs = 20;
 
-bool IsEcho(const char* line) {
-  return (line[0] == 'A' || line[0] == 'a') && (line[1] == 'T' || line[1] == 't');
-}
-
 // Wrap-safe: `now` is at or past `deadline`.
 bool Reached(std::uint32_t now, std::uint32_t deadline) {
   return static_cast<std::int32_t>(now - deadline) >= 0;
 }
 
 }  // namespace
-
-void CallEventQueue::Post(const CallEvent& event) {
-  if (count_ == kCapacity) return;  // never more than a few are waiting
-  events_[(head_ + count_) % kCapacity] = event;
-  ++count_;
-}
-
-bool CallEventQueue::Take(CallEvent* event) {
-  if (count_ == 0) return false;
-  *event = events_[head_];
-  head_ = (head_ + 1) % kCapacity;
-  --count_;
-  return true;
-}
 
 HayesDialogue::HayesDialogue(SerialDevice& port, Clock& clock, const HayesTimes& times,
                              const HayesDialect& dialect, CallEventQueue& events)
@@ -98,6 +80,7 @@ void HayesDialogue::Finish() {
 }
 
 void HayesDialogue::Advance(std::uint32_t now) {
+  lines_.StartTick();
   switch (phase_) {
     case Phase::Closed:
     case Phase::Idle:
@@ -156,46 +139,14 @@ void HayesDialogue::AdvanceHangUp(std::uint32_t now) {
   }
   if (Expired(now)) {  // the guard before the escape
     Send(dialect_.escape);
-    // A line under way now began in the call's data, not in the modem's answer.
-    lineBeganEarly_ = lineLength_ > 0;
-    escapeQuietAt_ = now + times_.escapeAnswerAfter;
+    lines_.EscapeSent(now + times_.escapeAnswerAfter);
     Enter(Phase::Escaping, now, times_.escapeGuard + times_.escapeAnswer);
   }
 }
 
 void HayesDialogue::ReadLines(std::uint32_t now) {
-  std::uint8_t bytes[64];
-  std::uint32_t got = 0;
-  for (int chunk = 0; chunk < 16 && port_.Read(bytes, sizeof bytes, &got) && got > 0; ++chunk) {
-    for (std::uint32_t i = 0; i < got; ++i) {
-      const char c = static_cast<char>(bytes[i]);
-      if (c != '\r' && c != '\n') {
-        if (lineLength_ == 0) lineBeganEarly_ = !TakesEscapeLine(now, false);
-        if (lineLength_ + 1 < kLineCapacity) {
-          lineBuffer_[lineLength_++] = c;
-        } else {
-          lineOverflow_ = true;
-        }
-        continue;
-      }
-      lineBuffer_[lineLength_] = '\0';
-      const bool usable =
-          lineLength_ > 0 && !lineOverflow_ && !IsEcho(lineBuffer_) && TakesEscapeLine(now, true);
-      lineLength_ = 0;
-      lineOverflow_ = false;
-      if (usable) OnResult(lineBuffer_, now);
-    }
-  }
-}
-
-// While escaping, the modem's answer is a whole line that began after its
-// guard: bytes within the guard are the call's data still, and a "0" or "3" of the
-// far end must never pass for the modem's OK or NO CARRIER. Outside the
-// escape every line counts.
-bool HayesDialogue::TakesEscapeLine(std::uint32_t now, bool lineEnd) {
-  if (phase_ != Phase::Escaping) return true;
-  if (lineEnd) return !lineBeganEarly_;
-  return Reached(now, escapeQuietAt_);
+  char line[HayesLines::kLineCapacity];
+  while (lines_.Next(port_, now, phase_ == Phase::Escaping, line)) OnResult(line, now);
 }
 
 // A result line of the modem, or nullptr when the phase's time ran out.
@@ -332,8 +283,7 @@ void HayesDialogue::StartDial(std::uint32_t now) {
   }
   port_.SetDtr(true);
   port_.FlushAndPurge();
-  lineLength_ = 0;
-  lineOverflow_ = false;
+  lines_.Reset();
   tries_ = 0;
   // A modem that is off holds DSR and CTS low: no need to wait for its silence.
   if (port_.ModemReady() == 0) {
@@ -446,8 +396,7 @@ void HayesDialogue::TakePortBack() {
   channel_.Close();
   port_.ApplyTimeouts(kHayesCommandTimeouts);
   port_.FlushAndPurge();
-  lineLength_ = 0;
-  lineOverflow_ = false;
+  lines_.Reset();
 }
 
 // With &D2 the modem ends the call when DTR drops; a port that cannot drop
@@ -540,7 +489,7 @@ void HayesDialogue::ClosePortIfUnused() {
 
 bool HayesDialogue::Send(const char* text) {
   if (log_ != nullptr && text[0] != '\0' && std::strcmp(text, "\r") != 0) {
-    char note[kLineCapacity + 16];
+    char note[kHayesCommandCapacity + 16];
     std::snprintf(note, sizeof note, "modem <- %s", text);
     const std::size_t length = std::strlen(note);
     if (length > 0 && note[length - 1] == '\r') note[length - 1] = '\0';

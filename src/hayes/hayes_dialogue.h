@@ -16,25 +16,13 @@
 #include "connection/dialler.h"
 #include "hayes/hayes_channel.h"
 #include "hayes/hayes_dialect.h"
+#include "hayes/hayes_events.h"
+#include "hayes/hayes_lines.h"
 #include "hayes/hayes_results.h"
 #include "hayes/hayes_times.h"
 #include "link/clock.h"
 #include "link/line_log_sink.h"
 #include "link/serial_device.h"
-
-// The events of the dialogue not yet delivered; never more than a few.
-class CallEventQueue {
- public:
-  void Post(const CallEvent& event);
-  bool Take(CallEvent* event);
-  void Clear() { count_ = 0; }
-
- private:
-  static constexpr int kCapacity = 16;
-  CallEvent events_[kCapacity] = {};
-  int head_ = 0;
-  int count_ = 0;
-};
 
 constexpr std::size_t kHayesCommandCapacity = 64;
 constexpr std::size_t kHayesPortNameCapacity = 16;
@@ -78,7 +66,6 @@ class HayesDialogue {
   };
 
   void ReadLines(std::uint32_t now);
-  bool TakesEscapeLine(std::uint32_t now, bool lineEnd);
   void OnResult(const char* line, std::uint32_t now);
   void OnSetUpResult(HayesResult result, std::uint32_t now);
   void OnDialResult(const HayesResultLine& result, std::uint32_t now);
@@ -119,16 +106,11 @@ class HayesDialogue {
 
   Phase phase_ = Phase::Closed;
   std::uint32_t deadline_ = 0;
-  int tries_ = 0;                    // of the check
-  int setUpStep_ = 0;                // 0: the reset, 1: the profile
-  bool hangUpConfirmed_ = false;     // OK, NO CARRIER or the carrier gone while hanging up
-  std::uint32_t lastSent_ = 0;       // when a command last went to the modem
-  std::uint32_t escapeQuietAt_ = 0;  // the modem's guard after the escape ends here
-  bool lineBeganEarly_ = false;      // the line being read began within that guard
-  static constexpr std::size_t kLineCapacity = 64;
-  char lineBuffer_[kLineCapacity] = {};
-  std::size_t lineLength_ = 0;
-  bool lineOverflow_ = false;
+  int tries_ = 0;                 // of the check
+  int setUpStep_ = 0;             // 0: the reset, 1: the profile
+  bool hangUpConfirmed_ = false;  // OK, NO CARRIER or the carrier gone while hanging up
+  std::uint32_t lastSent_ = 0;    // when a command last went to the modem
+  HayesLines lines_;
 
   char heldPort_[kHayesPortNameCapacity] = {};  // the modem the held call uses
   char openPort_[kHayesPortNameCapacity] = {};  // the modem whose port is open

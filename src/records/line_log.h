@@ -45,6 +45,8 @@ class LineLog final : public LineLogSink {
   // False once a line could not be written (for tests and the README's promise).
   bool Healthy() const { return file_.Healthy(); }
   bool Refused() const { return file_.Refused(); }
+  // The lines written whole so far (any thread).
+  std::uint64_t LinesWritten() const { return file_.LinesWritten(); }
   // Interface thread: the failure since the last call, once (open, write,
   // rotation), else Ok. A failed rotation has stopped the log.
   FileOutcome TakeOutcome() { return file_.TakeOutcome(); }

@@ -100,6 +100,7 @@ void LineLogFile::Write(const LoggedLine& line) {
   const long wholeBytes = file_.Size();
   if (formatted && file_.Append(text, static_cast<std::size_t>(length))) {
     failure_ = FileOutcome::Ok;
+    linesWritten_.fetch_add(1);
   } else {
     if (formatted) file_.CutBack(wholeBytes);
     Failed(FileOutcome::WriteFailed);

@@ -5,6 +5,7 @@
 // failed is reported once to the interface thread (FileOutcome).
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <cstdio>
 
@@ -76,6 +77,8 @@ class LineLogFile {
 
   // Any thread. False once a line could not be written.
   bool Healthy() const { return healthy_.load(); }
+  // The lines written whole so far: a log that stopped and writes again moves it.
+  std::uint64_t LinesWritten() const { return linesWritten_.load(); }
   // A failure since the last call, once: a failed open or write once until
   // a line is written again, a failed rotation once each time the log stops.
   FileOutcome TakeOutcome() { return report_.Take(); }
@@ -94,5 +97,6 @@ class LineLogFile {
   bool stopped_ = false;
   FileOutcome failure_ = FileOutcome::Ok;  // since the last line written
   std::atomic<bool> healthy_{true};
+  std::atomic<std::uint64_t> linesWritten_{0};
   FileOutcomeReport report_;
 };

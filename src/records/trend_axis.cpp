@@ -1,5 +1,6 @@
 #include "records/trend_axis.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -45,11 +46,20 @@ std::size_t FormatAxisValue(double value, int decimals, char* buffer, std::size_
   if (buffer == nullptr || capacity == 0) return 0;
   // A tick that rounds to zero shows no sign.
   if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;
-  const bool huge = !(std::fabs(value) < 1e12);
-  const auto result = huge ? std::to_chars(buffer, buffer + capacity - 1, value,
-                                           std::chars_format::scientific, 3)
-                           : std::to_chars(buffer, buffer + capacity - 1, value,
-                                           std::chars_format::fixed, decimals);
+  if (!(std::fabs(value) < 1e12)) {
+    // Three digits and the exponent, short enough for the axis: "3.01e38".
+    const auto result =
+        std::to_chars(buffer, buffer + capacity - 1, value, std::chars_format::general, 3);
+    if (result.ec != std::errc()) {
+      buffer[0] = '\0';
+      return 0;
+    }
+    char* end = std::remove(buffer, result.ptr, '+');
+    *end = '\0';
+    return static_cast<std::size_t>(end - buffer);
+  }
+  const auto result =
+      std::to_chars(buffer, buffer + capacity - 1, value, std::chars_format::fixed, decimals);
   if (result.ec != std::errc()) {
     buffer[0] = '\0';
     return 0;

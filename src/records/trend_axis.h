@@ -16,7 +16,8 @@ struct ValueAxis {
 // data (low > high, or a bound not finite) gives 0..1.
 ValueAxis ScaleValueAxis(double low, double high, int maxTicks);
 // A tick's text with the axis's decimals and a point, whatever the locale;
-// a value too large for that (1e12 and above) in exponent form, never blank.
+// a value too large for that (1e12 and above) in three digits and its
+// exponent ("3.01e38"), never blank.
 std::size_t FormatAxisValue(double value, int decimals, char* buffer, std::size_t capacity);
 
 // Clock ticks over [startMs, endMs): round local times (a whole number of

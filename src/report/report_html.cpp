@@ -1,5 +1,6 @@
 #include "report/report_html.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -35,7 +36,9 @@ constexpr char kStyle[] =
     "svg text.x { text-anchor: middle; }\n"
     ".legend .key { border-left: 10px solid; padding-left: 4px; margin-right: 10px; }\n";
 
-std::string Utf8(const std::string& native) { return Utf8FromNative(native); }
+std::string Utf8(const std::string& native) {
+  return Utf8FromNative(native);
+}
 
 void Tag(std::string& out, const char* tag, const std::string& native) {
   out += '<';
@@ -61,7 +64,9 @@ void Row(std::string& out, const std::vector<std::string>& cells, const char* ce
   out += "</tr>\n";
 }
 
-std::string TimeOf(WallTime time) { return FormatReportTime(time, true); }
+std::string TimeOf(WallTime time) {
+  return FormatReportTime(time, true);
+}
 
 void AppendSite(std::string& out, const ReportInputs& inputs, WallTime writtenAt) {
   Tag(out, "h1", std::string(texts::kReportTitle) + " — " + texts::kReportProgram);
@@ -74,7 +79,8 @@ void AppendSite(std::string& out, const ReportInputs& inputs, WallTime writtenAt
   Row(out, {texts::kReportAddress, known(site.address)});
   Row(out, {texts::kReportLink, known(site.link)});
   char span[128];
-  std::snprintf(span, sizeof span, texts::kReportSpanFormat, FormatReportTime(inputs.span.from).c_str(),
+  std::snprintf(span, sizeof span, texts::kReportSpanFormat,
+                FormatReportTime(inputs.span.from).c_str(),
                 FormatReportTime(inputs.span.to).c_str());
   Row(out, {texts::kReportSpanHeading, span});
   Row(out, {texts::kReportWrittenAt, FormatReportTime(writtenAt, true)});
@@ -166,9 +172,10 @@ std::string SubjectOf(const JournalEvent& event, const char* prefix) {
   return text;
 }
 
-std::vector<ReportAlarm> AlarmsOfSpan(const ReportInputs& inputs) {
-  std::vector<ReportAlarm> alarms;
-  for (const JournalEvent& event : inputs.events) {
+// The alarm events in order into `alarms`: each came opens a row, each went
+// and acknowledgement completes the latest open row of its alarm.
+void TakeAlarmEvents(const std::vector<JournalEvent>& events, std::vector<ReportAlarm>& alarms) {
+  for (const JournalEvent& event : events) {
     AlarmEventFacts facts;
     if (!ParseAlarmEvent(event, &facts)) continue;
     if (facts.event == JournalKind::Alarm) {
@@ -178,10 +185,11 @@ std::vector<ReportAlarm> AlarmsOfSpan(const ReportInputs& inputs) {
     }
     const bool ack = facts.event == JournalKind::Acknowledged;
     ReportAlarm* alarm = OpenAlarm(alarms, facts, ack);
-    if (alarm == nullptr) {  // it came before the span
-      alarms.push_back({facts.kind, facts.code,
-                        SubjectOf(event, ack ? texts::kAlarmAcknowledgedPrefix : texts::kAlarmWentPrefix),
-                        texts::kReportNotKnown, "", ""});
+    if (alarm == nullptr) {  // it came before the journals read
+      alarms.push_back(
+          {facts.kind, facts.code,
+           SubjectOf(event, ack ? texts::kAlarmAcknowledgedPrefix : texts::kAlarmWentPrefix),
+           texts::kReportNotKnown, "", ""});
       alarm = &alarms.back();
     }
     if (ack) {
@@ -190,6 +198,18 @@ std::vector<ReportAlarm> AlarmsOfSpan(const ReportInputs& inputs) {
       alarm->went = TimeOf(event.time);
     }
   }
+}
+
+// The alarms of the shift: those still there or not acknowledged when it
+// began, then those of the span.
+std::vector<ReportAlarm> AlarmsOfSpan(const ReportInputs& inputs) {
+  std::vector<ReportAlarm> alarms;
+  TakeAlarmEvents(inputs.earlierAlarmEvents, alarms);
+  alarms.erase(std::remove_if(
+                   alarms.begin(), alarms.end(),
+                   [](const ReportAlarm& a) { return !a.went.empty() && !a.acknowledged.empty(); }),
+               alarms.end());
+  TakeAlarmEvents(inputs.events, alarms);
   return alarms;
 }
 
@@ -201,8 +221,9 @@ void AppendAlarms(std::string& out, const ReportInputs& inputs) {
     return;
   }
   out += "<table class=\"alarms\">\n";
-  Row(out, {texts::kAlarmColumnKind, texts::kReportAlarmCame, texts::kReportAlarmWent,
-            texts::kReportAlarmAcknowledged},
+  Row(out,
+      {texts::kAlarmColumnKind, texts::kReportAlarmCame, texts::kReportAlarmWent,
+       texts::kReportAlarmAcknowledged},
       "th");
   for (const ReportAlarm& alarm : alarms) {
     Row(out, {alarm.subject, alarm.came, alarm.went, alarm.acknowledged});
@@ -219,8 +240,8 @@ void AppendEvents(std::string& out, const ReportInputs& inputs, const char* head
     bool wanted = false;
     for (JournalKind kind : kinds) wanted = wanted || event.kind == kind;
     if (!wanted) continue;
-    Row(rows, {TimeOf(event.time), texts::kJournalKindLabels[static_cast<int>(event.kind)],
-               event.text});
+    Row(rows,
+        {TimeOf(event.time), texts::kJournalKindLabels[static_cast<int>(event.kind)], event.text});
   }
   if (rows.empty()) {
     Tag(out, "p", none);
@@ -248,10 +269,18 @@ void AppendRecords(std::string& out, const ReportInputs& inputs) {
 void AppendEscaped(std::string& out, const std::string& utf8) {
   for (const char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         // Control characters other than tab and line ends are not allowed in XML.
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
@@ -267,9 +296,9 @@ std::string BuildShiftReportHtml(const ReportInputs& inputs, WallTime writtenAt)
   std::string out;
   out.reserve(256 * 1024);
   out += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>";
-  AppendEscaped(out, Utf8(std::string(texts::kReportTitle) + " " +
-                          FormatReportTime(inputs.span.from) + " – " +
-                          FormatReportTime(inputs.span.to)));
+  AppendEscaped(out,
+                Utf8(std::string(texts::kReportTitle) + " " + FormatReportTime(inputs.span.from) +
+                     " – " + FormatReportTime(inputs.span.to)));
   out += "</title>\n<style>\n";
   out += kStyle;
   out += "</style>\n</head>\n<body>\n";

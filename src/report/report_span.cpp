@@ -40,8 +40,8 @@ std::string FormatReportTime(WallTime time, bool withSeconds) {
   const CivilTime c = LocalCivilTime(time);
   char text[32];
   if (withSeconds) {
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", c.day, c.month, c.year, c.hour,
-                  c.minute, c.second);
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", c.day, c.month, c.year,
+                  c.hour, c.minute, c.second);
   } else {
     std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", c.day, c.month, c.year, c.hour,
                   c.minute);

@@ -38,12 +38,12 @@ struct Scale {
     const double span = static_cast<double>(std::max<std::int64_t>(1, to - from));
     return kLeft + kPlotWidth * static_cast<double>(ms - from) / span;
   }
-  double Y(double value) const {
-    return kTop + kPlotHeight * (1.0 - (value - low) / (high - low));
-  }
+  double Y(double value) const { return kTop + kPlotHeight * (1.0 - (value - low) / (high - low)); }
 };
 
-std::string Utf8(const char* native) { return Utf8FromNative(native); }
+std::string Utf8(const char* native) {
+  return Utf8FromNative(native);
+}
 
 void Append(std::string& out, const char* format, double a, double b) {
   char text[64];
@@ -83,9 +83,12 @@ bool IsMark(const JournalEvent& event, Mark* mark) {
 const char* ReportUnitOf(ReportValue value) {
   switch (value) {
     case ReportValue::P1:
-    case ReportValue::P2: return texts::kPressureUnit;
-    case ReportValue::Temperature: return texts::kTemperatureUnit;
-    case ReportValue::Flow: return texts::kFlowUnit;
+    case ReportValue::P2:
+      return texts::kPressureUnit;
+    case ReportValue::Temperature:
+      return texts::kTemperatureUnit;
+    case ReportValue::Flow:
+      return texts::kFlowUnit;
   }
   return "";
 }
@@ -138,7 +141,8 @@ void AppendCurve(std::string& out, const ReportInputs& inputs, ReportValue value
     if (!ReportValueOf(row, value, &v)) continue;
     if (column >= 0 && row.time.unixMs - last > kGapMs) endLine();
     last = row.time.unixMs;
-    const int at = std::clamp(static_cast<int>(scale.X(row.time.unixMs)) - kLeft, 0, kPlotWidth - 1);
+    const int at =
+        std::clamp(static_cast<int>(scale.X(row.time.unixMs)) - kLeft, 0, kPlotWidth - 1);
     if (at != column) {
       flush();
       column = at;
@@ -174,10 +178,18 @@ void AppendAxes(std::string& out, const Scale& scale) {
 bool ReportValueOf(const RecordRow& row, ReportValue value, double* out) {
   float v = 0;
   switch (value) {
-    case ReportValue::P1: v = row.values.p1; break;
-    case ReportValue::P2: v = row.values.p2; break;
-    case ReportValue::Temperature: v = row.values.temperature; break;
-    case ReportValue::Flow: v = row.values.flow; break;
+    case ReportValue::P1:
+      v = row.values.p1;
+      break;
+    case ReportValue::P2:
+      v = row.values.p2;
+      break;
+    case ReportValue::Temperature:
+      v = row.values.temperature;
+      break;
+    case ReportValue::Flow:
+      v = row.values.flow;
+      break;
   }
   if (!std::isfinite(v)) return false;
   *out = static_cast<double>(v);
@@ -203,7 +215,8 @@ void AppendTrendSvg(std::string& out, const ReportInputs& inputs, ReportValue va
 }
 
 void AppendMarkLegend(std::string& out) {
-  const char* names[3] = {texts::kReportMarkLink, texts::kReportMarkMains, texts::kReportMarkFailure};
+  const char* names[3] = {texts::kReportMarkLink, texts::kReportMarkMains,
+                          texts::kReportMarkFailure};
   out += "<p class=\"legend\">";
   for (int i = 0; i < 3; ++i) {
     out += "<span class=\"key\" style=\"border-color:";

@@ -19,7 +19,7 @@ constexpr char kAlarmColumnState[] = "Состояние";
 constexpr char kAlarmColumnAcknowledged[] = "Квитирована";
 // The kinds as the list names them, in the order of AlarmKind.
 constexpr const char* kAlarmKindLabels[6] = {
-    "Отказ",         "Отказ (код 27–255)", "Пропадание сети",
+    "Отказ",         "Отказ (код 27–255)",          "Пропадание сети",
     "Канал потерян", "Нет ответа на запрос сеанса", "Запись остановлена"};
 // The states, in the order of AlarmState.
 constexpr const char* kAlarmStateLabels[3] = {"активна, не квитирована", "активна, квитирована",
@@ -32,8 +32,12 @@ constexpr char kFailureCodeFormat[] = "код %u";
 // The alarms in the journal: the subject of each kind, in the order of
 // AlarmKind; a failure's with its code, then its meaning when one is known.
 constexpr char kAlarmSubjectFailureFormat[] = "отказ, код %u";
-constexpr const char* kAlarmSubjects[6] = {"", "", "пропадание сети", "канал потерян",
-                                           "нет ответа на запрос сеанса", "запись остановлена"};
+constexpr const char* kAlarmSubjects[6] = {"",
+                                           "",
+                                           "пропадание сети",
+                                           "канал потерян",
+                                           "нет ответа на запрос сеанса",
+                                           "запись остановлена"};
 constexpr char kAlarmCamePrefix[] = "Тревога: ";
 constexpr char kAlarmWentPrefix[] = "Тревога снята: ";
 constexpr char kAlarmAcknowledgedPrefix[] = "Квитировано: ";

@@ -6,7 +6,8 @@ bool ReadAlarmListOpensItself(SettingsStore& settings) {
   if (settings.OpenKey() != SettingsOutcome::Ok) return false;
   std::uint8_t value[8] = {};
   std::size_t length = 0;
-  const SettingsOutcome outcome = settings.ReadValue(kAlarmListOpensValue, value, sizeof value, &length);
+  const SettingsOutcome outcome =
+      settings.ReadValue(kAlarmListOpensValue, value, sizeof value, &length);
   settings.CloseKey();
   // "1", with or without its zero byte.
   return outcome == SettingsOutcome::Ok && length >= 1 && value[0] == '1' &&

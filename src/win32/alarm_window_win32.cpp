@@ -7,6 +7,7 @@
 #include "alarms/alarm_journal.h"
 #include "calendar/civil_time.h"
 #include "screen/alarm_texts.h"
+#include "win32/dpi_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_fit_win32.h"
@@ -54,7 +55,9 @@ std::wstring RowOf(const Alarm& alarm, const FailureCodes& codes) {
   return row;
 }
 
-bool ControlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+bool ControlHeld() {
+  return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+}
 
 }  // namespace
 
@@ -81,22 +84,16 @@ void AlarmWindow::ShowInFront(HINSTANCE instance, bool activate) {
   if (window_ != nullptr && !activate) return;  // open already: left where it is
   if (BringExistingWindowToFront(window_)) return;
   if (!RegisterClassOnce(instance)) return;
-  if (font_ == nullptr) {
-    font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    LOGFONTW bold{};
-    GetObjectW(font_, sizeof bold, &bold);
-    bold.lfWeight = FW_BOLD;
-    boldFont_ = CreateFontIndirectW(&bold);
-  }
   window_ = CreateWindowExW(0, shell_names::kAlarmWindowClass,
                             WideFromCp1251(texts::kAlarmWindowTitle).c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 120, 80, kWindowWidth,
                             kWindowHeight, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return;
   CreateChildren(instance);
-  FitWindowToWorkArea(window_);
+  dpi_ = WindowDpi(window_);
+  ScaleWindowToDpiWithinWorkArea(window_, dpi_);
+  UseDpi(dpi_);
   Refresh(true);
-  Layout();
   SetTimer(window_, kRefreshTimerId, kRefreshPeriodMs, nullptr);
   ShowWindow(window_, activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
   UpdateWindow(window_);
@@ -116,14 +113,47 @@ void AlarmWindow::CreateChildren(HINSTANCE instance) {
     HWND handle = CreateWindowExW(0, L"BUTTON", WideFromCp1251(text).c_str(),
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0, 0, window_,
                                   nullptr, instance, nullptr);
-    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return handle;
   };
   acknowledgeButton_ = button(texts::kAlarmAcknowledgeButton, BS_PUSHBUTTON);
   acknowledgeAllButton_ = button(texts::kAlarmAcknowledgeAllButton, BS_PUSHBUTTON);
   opensItselfBox_ = button(texts::kAlarmOpensItself, BS_AUTOCHECKBOX);
   SendMessageW(opensItselfBox_, BM_SETCHECK, opensItself_ ? BST_CHECKED : BST_UNCHECKED, 0);
-  SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+}
+
+void AlarmWindow::ReleaseFonts() {
+  if (fontOwned_ && font_ != nullptr) DeleteObject(font_);
+  if (boldFont_ != nullptr) DeleteObject(boldFont_);
+  font_ = nullptr;
+  boldFont_ = nullptr;
+  fontOwned_ = false;
+}
+
+void AlarmWindow::UseDpi(int dpi) {
+  dpi_ = dpi;
+  HFONT oldFont = font_;
+  HFONT oldBold = boldFont_;
+  const bool oldOwned = fontOwned_;
+  font_ = CreateDialogFontForDpi(dpi, &fontOwned_);
+  LOGFONTW bold{};
+  GetObjectW(font_, sizeof bold, &bold);
+  bold.lfWeight = FW_BOLD;
+  boldFont_ = CreateFontIndirectW(&bold);
+  for (HWND child : {list_, acknowledgeButton_, acknowledgeAllButton_, opensItselfBox_}) {
+    if (child != nullptr) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  // The rows in the bold font with room around it; the header as high.
+  HDC dc = GetDC(window_);
+  HGDIOBJ old = SelectObject(dc, boldFont_);
+  TEXTMETRICW metrics;
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(window_, dc);
+  headerHeight_ = metrics.tmHeight + Px(6);
+  if (list_ != nullptr) SendMessageW(list_, LB_SETITEMHEIGHT, 0, metrics.tmHeight + Px(6));
+  if (oldOwned && oldFont != nullptr) DeleteObject(oldFont);
+  if (oldBold != nullptr) DeleteObject(oldBold);
+  Layout();
 }
 
 void AlarmWindow::LeaveToProcessEnd() {
@@ -139,18 +169,18 @@ void AlarmWindow::Destroy() {
   if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
   window_ = nullptr;
   list_ = nullptr;
-  if (boldFont_ != nullptr) DeleteObject(boldFont_);
-  boldFont_ = nullptr;
+  ReleaseFonts();
 }
 
 void AlarmWindow::Layout() {
   RECT client;
   GetClientRect(window_, &client);
-  const int buttonsTop = client.bottom - kButtonHeight - kMargin;
-  MoveWindow(list_, 0, headerHeight_, client.right, buttonsTop - kMargin - headerHeight_, TRUE);
-  MoveWindow(acknowledgeButton_, kMargin, buttonsTop, 130, kButtonHeight, TRUE);
-  MoveWindow(acknowledgeAllButton_, kMargin + 140, buttonsTop, 130, kButtonHeight, TRUE);
-  MoveWindow(opensItselfBox_, kMargin + 290, buttonsTop, 260, kButtonHeight, TRUE);
+  const int buttonsTop = client.bottom - Px(kButtonHeight + kMargin);
+  MoveWindow(list_, 0, headerHeight_, client.right, buttonsTop - Px(kMargin) - headerHeight_, TRUE);
+  MoveWindow(acknowledgeButton_, Px(kMargin), buttonsTop, Px(130), Px(kButtonHeight), TRUE);
+  MoveWindow(acknowledgeAllButton_, Px(kMargin + 140), buttonsTop, Px(130), Px(kButtonHeight),
+             TRUE);
+  MoveWindow(opensItselfBox_, Px(kMargin + 290), buttonsTop, Px(260), Px(kButtonHeight), TRUE);
   InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -185,7 +215,8 @@ void AlarmWindow::Refresh(bool always) {
     SendMessageW(list_, LB_SETITEMDATA, static_cast<WPARAM>(index), alarm.id);
     if (static_cast<LRESULT>(alarm.id) == selectedId) select = static_cast<int>(index);
     states_.push_back(alarm.State());
-    if (!alarm.acknowledged && firstUnacknowledged < 0) firstUnacknowledged = static_cast<int>(index);
+    if (!alarm.acknowledged && firstUnacknowledged < 0)
+      firstUnacknowledged = static_cast<int>(index);
     if (!alarm.acknowledged) ++unacknowledged;
   }
   // After an acknowledgement the next alarm to acknowledge is selected, so
@@ -253,8 +284,8 @@ void AlarmWindow::DrawItem(const DRAWITEMSTRUCT& item) {
     const std::wstring part =
         line.substr(start, tab == std::wstring::npos ? std::wstring::npos : tab - start);
     RECT cell = item.rcItem;
-    cell.left += kColumns[column];
-    if (column + 1 < kColumnCount) cell.right = item.rcItem.left + kColumns[column + 1] - 4;
+    cell.left += Px(kColumns[column]);
+    if (column + 1 < kColumnCount) cell.right = item.rcItem.left + Px(kColumns[column + 1] - 4);
     DrawTextW(dc, part.c_str(), static_cast<int>(part.size()), &cell,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (tab == std::wstring::npos) break;
@@ -280,7 +311,7 @@ void AlarmWindow::PaintHeader(HDC dc) {
                                       texts::kAlarmColumnState, texts::kAlarmColumnAcknowledged};
   for (int i = 0; i < kColumnCount; ++i) {
     const std::wstring title = WideFromCp1251(titles[i]);
-    TextOutW(dc, kColumns[i] + 2, 3, title.c_str(), static_cast<int>(title.size()));
+    TextOutW(dc, Px(kColumns[i] + 2), Px(3), title.c_str(), static_cast<int>(title.size()));
   }
   SelectObject(dc, oldFont);
 }
@@ -309,7 +340,8 @@ LRESULT CALLBACK AlarmWindow::WindowProc(HWND window, UINT message, WPARAM wPara
   }
   auto* self = reinterpret_cast<AlarmWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  if (self == nullptr || self->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  if (self == nullptr || self->window_ != window)
+    return DefWindowProcW(window, message, wParam, lParam);
   return self->HandleMessage(message, wParam, lParam);
 }
 
@@ -341,15 +373,27 @@ LRESULT AlarmWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (boldFont_ == nullptr) {  // before the fonts: UseDpi sets the height
+        measure->itemHeight = static_cast<UINT>(Px(20));
+        return TRUE;
+      }
       HDC dc = GetDC(window_);
-      HGDIOBJ old = SelectObject(dc, boldFont_ != nullptr ? boldFont_ : font_);
+      HGDIOBJ old = SelectObject(dc, boldFont_);
       TEXTMETRICW metrics;
       GetTextMetricsW(dc, &metrics);
       SelectObject(dc, old);
       ReleaseDC(window_, dc);
-      measure->itemHeight = static_cast<UINT>(metrics.tmHeight + 6);
-      headerHeight_ = metrics.tmHeight + 6;
+      measure->itemHeight = static_cast<UINT>(metrics.tmHeight + Px(6));
       return TRUE;
+    }
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      FitWindowToWorkArea(window_);
+      UseDpi(HIWORD(wParam));
+      return 0;
     }
     case WM_DRAWITEM:
       DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

@@ -52,6 +52,10 @@ class AlarmWindow {
   void AcknowledgeSelected();
   void AcknowledgeAll();
   std::string UserName() const;
+  // The fonts, the row height and the layout at `dpi` (the window's).
+  void UseDpi(int dpi);
+  void ReleaseFonts();
+  int Px(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
   void DrawItem(const DRAWITEMSTRUCT& item);
   void PaintHeader(HDC dc);
 
@@ -67,7 +71,9 @@ class AlarmWindow {
   HWND acknowledgeAllButton_ = nullptr;
   HWND opensItselfBox_ = nullptr;
   HFONT font_ = nullptr;
+  bool fontOwned_ = false;
   HFONT boldFont_ = nullptr;
+  int dpi_ = 96;
   int headerHeight_ = 20;
   bool selectNextUnacknowledged_ = false;
   std::uint64_t shownGeneration_ = ~std::uint64_t{0};

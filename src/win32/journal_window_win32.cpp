@@ -1,8 +1,8 @@
 #include "win32/journal_window_win32.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -18,26 +18,9 @@ namespace {
 
 constexpr UINT_PTR kRefreshTimerId = 1;
 constexpr UINT kRefreshPeriodMs = 500;
-// The list keeps at most this many lines; the oldest go first.
-constexpr std::size_t kListLineLimit = 20000;
 // The window's size at 96 DPI, scaled to the display's.
 constexpr int kWindowWidth = 820;
 constexpr int kWindowHeight = 480;
-
-// "18.12.2026 19:20:01"
-std::wstring TimeText(WallTime time) {
-  const CivilTime c = LocalCivilTime(time);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d:%02d", c.day, c.month, c.year,
-                c.hour, c.minute, c.second);
-  return WideFromCp1251(stamp);
-}
-
-// The line as the list holds it, and as a copy gives it: tab-separated.
-std::wstring ListText(const std::wstring& time, const std::wstring& kind,
-                      const std::wstring& text) {
-  return time + L'\t' + kind + L'\t' + text;
-}
 
 HWND CreateChild(HWND parent, HINSTANCE instance, const wchar_t* className, const char* text,
                  DWORD style, DWORD exStyle = 0) {
@@ -132,151 +115,7 @@ void JournalWindow::Destroy() {
   fontOwned_ = false;
 }
 
-bool JournalWindow::Shows(const Line& line) const {
-  return FilterShows(filter_, line.kind);
-}
-
-JournalWindow::Line JournalWindow::LineOf(const JournalEvent& event) {
-  const int kind = static_cast<int>(event.kind);
-  const char* label = kind >= 0 && kind < kJournalKindCount ? texts::kJournalKindLabels[kind] : "";
-  return Line{event.kind, TimeText(event.time), WideFromCp1251(label), WideFromCp1251(event.text)};
-}
-
-void JournalWindow::AddLine(const JournalEvent& event) {
-  Line line = LineOf(event);
-  MeasureLine(line);
-  lines_.push_back(std::move(line));
-  const Line& added = lines_.back();
-  if (!Shows(added)) return;
-  shown_.push_back(firstLine_ + lines_.size() - 1);
-  SendMessageW(list_, LB_ADDSTRING, 0,
-               reinterpret_cast<LPARAM>(ListText(added.time, added.kindLabel, added.text).c_str()));
-}
-
-// The oldest lines beyond the limit leave the store and the list.
-void JournalWindow::DropOldestLines() {
-  while (lines_.size() > kListLineLimit) {
-    lines_.pop_front();
-    ++firstLine_;
-    if (!shown_.empty() && shown_.front() < firstLine_) {
-      shown_.pop_front();
-      SendMessageW(list_, LB_DELETESTRING, 0, 0);
-    }
-  }
-}
-
-void JournalWindow::TakeNewEvents() {
-  if (list_ == nullptr || !live_) return;
-  std::vector<JournalEvent> events;
-  seen_ = journal_.CopySince(seen_, &events);
-  if (events.empty()) return;
-  const int countBefore = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
-  // Follows the new events only while the end of the list is in view.
-  RECT client;
-  GetClientRect(list_, &client);
-  const int perPage = itemHeight_ > 0 ? client.bottom / itemHeight_ : 1;
-  const int top = static_cast<int>(SendMessageW(list_, LB_GETTOPINDEX, 0, 0));
-  const bool atEnd = top + perPage >= countBefore;
-  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-  for (const JournalEvent& event : events) AddLine(event);
-  DropOldestLines();
-  const int count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
-  if (atEnd) {
-    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(count > perPage ? count - perPage : 0),
-                 0);
-  }
-  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-  Layout();
-  InvalidateRect(list_, nullptr, TRUE);
-}
-
-// The list anew from the lines kept, under the filter; its end in view.
-void JournalWindow::RebuildList() {
-  if (list_ == nullptr) return;
-  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-  shown_.clear();
-  if (live_) {
-    lines_.clear();
-    firstLine_ = 0;
-    seen_ = 0;
-    MeasureAllLines();
-    std::vector<JournalEvent> events;
-    seen_ = journal_.CopySince(0, &events);
-    for (const JournalEvent& event : events) AddLine(event);
-    DropOldestLines();
-  } else {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const Line& line = lines_[i];
-      if (!Shows(line)) continue;
-      shown_.push_back(firstLine_ + i);
-      SendMessageW(
-          list_, LB_ADDSTRING, 0,
-          reinterpret_cast<LPARAM>(ListText(line.time, line.kindLabel, line.text).c_str()));
-    }
-  }
-  const int count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
-  if (count > 0) {
-    SendMessageW(list_, LB_SETCARETINDEX, static_cast<WPARAM>(count - 1), FALSE);
-    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(count - 1), 0);
-  }
-  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-  Layout();
-  InvalidateRect(list_, nullptr, TRUE);
-}
-
-void JournalWindow::ShowToday() {
-  live_ = true;
-  SetWindowTextW(window_, WideFromCp1251(texts::kJournalWindowTitle).c_str());
-  EnableWindow(todayButton_, FALSE);
-  SetNote("");
-  RebuildList();
-}
-
-// The standard open dialog in the record folder; the day's file replaces the
-// live journal in the list until "Сегодня".
-void JournalWindow::ChooseDay() {
-  wchar_t file[MAX_PATH] = {};
-  std::wstring filter = WideFromCp1251(texts::kJournalFileFilterName);
-  filter += L'\0';
-  filter += L"orb-journal-*.csv";
-  filter += L'\0';
-  filter += WideFromCp1251(texts::kAllFilesFilterName);
-  filter += L'\0';
-  filter += L"*.*";
-  filter += L'\0';
-  const std::wstring folder = WideFromUtf8(recordFolder_);
-  OPENFILENAMEW dialog = {};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = window_;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.lpstrFile = file;
-  dialog.nMaxFile = MAX_PATH;
-  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&dialog)) return;
-  const std::vector<JournalEvent> events = ReadJournalFile(Utf8FromWide(file));
-  live_ = false;
-  lines_.clear();
-  firstLine_ = 0;
-  MeasureAllLines();
-  for (const JournalEvent& event : events) {
-    Line line = LineOf(event);
-    MeasureLine(line);
-    lines_.push_back(std::move(line));
-  }
-  while (lines_.size() > kListLineLimit) lines_.pop_front();
-  const wchar_t* name = file + dialog.nFileOffset;
-  char title[MAX_PATH + 64];
-  std::snprintf(title, sizeof title, texts::kJournalDayTitleFormat, "");
-  SetWindowTextW(window_, (WideFromCp1251(title) + name).c_str());
-  EnableWindow(todayButton_, TRUE);
-  SetNote(events.empty() ? texts::kJournalDayEmpty : "");
-  RebuildList();
-}
-
-LRESULT JournalWindow::WindowMessage(HWND window, UINT message, WPARAM wParam,
-                                     LPARAM lParam) {
+LRESULT JournalWindow::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) window_ = window;
   if (window_ != window) return DefWindowProcW(window, message, wParam, lParam);
   return HandleMessage(message, wParam, lParam);

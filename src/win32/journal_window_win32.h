@@ -34,6 +34,8 @@ class JournalWindow {
   ~JournalWindow() { Destroy(); }
 
   void SetRecordFolder(const std::string& folder) { recordFolder_ = folder; }
+  // Ctrl+F anywhere in the window: the search field, its text selected.
+  void FocusFind();
   void ShowInFront(HINSTANCE instance);
   void Destroy();
   // At the program's close: the window stays for the process end to take
@@ -65,7 +67,7 @@ class JournalWindow {
   bool RegisterClassOnce(HINSTANCE instance);
   void CreateChildren(HINSTANCE instance);
 
-  // The lines (journal_window_win32.cpp): the live journal's, or a day's file.
+  // The lines (journal_window_lines_win32.cpp): the live journal's, or a day's file.
   void TakeNewEvents();
   static Line LineOf(const JournalEvent& event);
   void AddLine(const JournalEvent& event);
@@ -91,7 +93,6 @@ class JournalWindow {
   int ListExtent() const;
 
   // Finding and copying (journal_window_find_win32.cpp).
-  void FocusFind();
   void FindNext(bool backwards);
   void CopySelection();
   void SelectAll();

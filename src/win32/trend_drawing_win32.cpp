@@ -10,6 +10,7 @@
 #include "records/record_reader.h"
 #include "records/trend_axis.h"
 #include "screen/texts.h"
+#include "win32/trend_look_win32.h"
 #include "win32/trend_window_win32.h"
 #include "win32/wide_text.h"
 
@@ -29,19 +30,11 @@ constexpr int kLegendBand = 16;
 
 constexpr COLORREF kPlotBackground = RGB(255, 255, 255);
 constexpr COLORREF kGrid = RGB(222, 222, 222);
-constexpr COLORREF kFrame = RGB(128, 128, 128);
-constexpr COLORREF kText = RGB(0, 0, 0);
 constexpr COLORREF kLegendBackground = RGB(246, 246, 246);
-// The colour of each value, by TrendValue.
-constexpr COLORREF kValueColours[kTrendValueCount] = {
-    RGB(0, 0, 160),    // P1
-    RGB(220, 0, 0),    // P2
-    RGB(0, 128, 0),    // Qи
-    RGB(160, 0, 160),  // Tг
-    RGB(200, 120, 0),  // Svrl
-};
-const char* const kValueNames[kTrendValueCount] = {"P1", "P2", texts::kFlowName,
-                                                   texts::kTemperatureName, "Svrl"};
+using trend_look::kFrame;
+using trend_look::kText;
+using trend_look::kValueColours;
+using trend_look::kValueNames;
 // By TrendMarker bit: mode, failure, valves, mains, link.
 constexpr COLORREF kMarkerColours[kTrendMarkerKinds] = {
     RGB(0, 90, 255), RGB(255, 60, 0), RGB(0, 170, 60), RGB(150, 0, 200), RGB(90, 90, 90)};

@@ -8,19 +8,18 @@
 #include "panels/mode_display.h"
 #include "panels/value_formats.h"
 #include "screen/texts.h"
+#include "win32/trend_look_win32.h"
 #include "win32/trend_window_win32.h"
 #include "win32/wide_text.h"
 
 namespace {
 
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kFrame = RGB(128, 128, 128);
+using trend_look::kFrame;
+using trend_look::kText;
+using trend_look::kValueColours;
+using trend_look::kValueNames;
 constexpr COLORREF kCursor = RGB(96, 96, 96);
 constexpr COLORREF kReadoutBackground = RGB(255, 255, 225);
-// The colours of the values, as the plots draw them (by TrendValue).
-constexpr COLORREF kValueColours[kTrendValueCount] = {
-    RGB(0, 0, 160), RGB(220, 0, 0), RGB(0, 128, 0), RGB(160, 0, 160), RGB(200, 120, 0)};
-
 constexpr int kReadoutLines = 10;
 constexpr std::size_t kLineCapacity = 96;
 
@@ -53,15 +52,13 @@ ValueText ShownValue(TrendValue value, float v) {
 }
 
 void AddSampleLines(const TrendSample& sample, Readout& out) {
-  static const char* const kNames[kTrendValueCount] = {"P1", "P2", texts::kFlowName,
-                                                       texts::kTemperatureName, "Svrl"};
   static const char* const kUnits[kTrendValueCount] = {
       texts::kPressureUnit, texts::kPressureUnit, texts::kFlowUnit, texts::kTemperatureUnit, ""};
   for (int v = 0; v < kTrendValueCount; ++v) {
     const ValueText text = ShownValue(static_cast<TrendValue>(v), sample.values[v]);
     char value[kLineCapacity];
-    std::snprintf(value, sizeof value, "%s %s", text.text, kUnits[v]);
-    out.Add(kValueColours[v], "%s  %s", kNames[v], value);
+    std::snprintf(value, sizeof value, kUnits[v][0] != '\0' ? "%s %s" : "%s", text.text, kUnits[v]);
+    out.Add(kValueColours[v], "%s  %s", kValueNames[v], value);
   }
   char mode[48];
   if (FormatModeText(sample.mode, sample.stepPercent, mode, sizeof mode)) {

@@ -147,10 +147,11 @@ void TrendWindow::OnRecordLoaded(RecordLoadJob* job) {
   if (window_ != nullptr) KillTimer(window_, kProgressTimerId);
   const std::string name = FileNameOf(job->path);
   LoadedRecord& loaded = job->result;
-  if (loaded.status == RecordReadStatus::NotARecord) {
+  if (RecordWasRefused(loaded.status)) {
     UpdateTitle();
     InvalidateRect(window_, nullptr, FALSE);
-    TellOperator(ProgramText(texts::kNotARecord) + L"\n" + WideFromUtf8(job->path), MB_ICONWARNING);
+    TellOperator(ProgramText(RecordRefusalText(loaded.status)) + L"\n" + WideFromUtf8(job->path),
+                 MB_ICONWARNING);
     if (job->openedWindow && record_ == nullptr && loading_ == nullptr) Destroy();
     delete job;
     return;
@@ -169,7 +170,6 @@ void TrendWindow::OnRecordLoaded(RecordLoadJob* job) {
   spanIndex_ = length <= kSpanMs[0] ? 0 : length <= kSpanMs[1] ? 1 : 2;
   viewport_.SetSpan(length < kSpanMs[0] ? length + length / 10 + 1000 : kSpanMs[spanIndex_]);
   viewport_.ToEnd();
-  if (!toolButtons_.empty()) EnableWindow(toolButtons_[1], TRUE);
   MarkSpanButtons();
   UpdateTitle();
   UpdateScrollBar();
@@ -180,7 +180,10 @@ void TrendWindow::OnRecordLoaded(RecordLoadJob* job) {
                   loaded.status == RecordReadStatus::Cut ? texts::kRecordCutFormat
                                                          : texts::kRecordDamagedFormat,
                   static_cast<unsigned>(loaded.stoppedAtLine), static_cast<unsigned>(loaded.rows));
-    TellOperator(WideFromUtf8(name) + L"\n" + ProgramText(text), MB_ICONINFORMATION);
+    const std::string& where = loaded.stoppedInFile.empty() ? name : loaded.stoppedInFile;
+    TellOperator(WideFromUtf8(where) + L"\n" + ProgramText(text), MB_ICONINFORMATION);
+  } else if (loaded.rows == 0) {
+    TellOperator(WideFromUtf8(name) + L": " + ProgramText(texts::kRecordNoRows), MB_ICONINFORMATION);
   }
   delete job;
 }
@@ -200,7 +203,6 @@ void TrendWindow::ShowLive() {
   viewport_.SetSpan(kSpanMs[spanIndex_]);
   viewport_.ToEnd();
   if (window_ == nullptr) return;
-  if (!toolButtons_.empty()) EnableWindow(toolButtons_[1], FALSE);
   MarkSpanButtons();
   UpdateTitle();
   UpdateScrollBar();

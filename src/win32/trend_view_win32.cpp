@@ -58,6 +58,9 @@ void TrendWindow::UpdateScrollBar() {
   if (scroll.needed != (IsWindowVisible(scrollBar_) != FALSE)) {
     ShowWindow(scrollBar_, scroll.needed ? SW_SHOW : SW_HIDE);
   }
+  // "Сейчас": back from a record, or to the newest samples from a live view scrolled back.
+  if (toolButtons_.size() > 1)
+    EnableWindow(toolButtons_[1], record_ != nullptr || !viewport_.AtEnd());
   RECT client;
   GetClientRect(window_, &client);
   const int height = Px(kScrollBarHeight);

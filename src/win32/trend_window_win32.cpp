@@ -114,8 +114,8 @@ void TrendWindow::CreateButtons(HINSTANCE instance) {
                                nullptr, instance, nullptr);
   readoutText_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 0, 0, window_, nullptr,
                                  instance, nullptr);
-  // "Сейчас" only while a record is shown.
-  EnableWindow(toolButtons_[1], record_ != nullptr);
+  // "Сейчас" only while a record is shown or the live view is scrolled back.
+  EnableWindow(toolButtons_[1], record_ != nullptr || !viewport_.AtEnd());
 }
 
 void TrendWindow::OnCommand(HWND from) {

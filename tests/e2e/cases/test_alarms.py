@@ -125,6 +125,30 @@ class AlarmListTest(AlarmCase):
         self.assertTrue(all(NO_LINK in r[4] for r in rows), rows)
 
 
+class MeaningsAndOpeningTest(AlarmCase):
+    """failure-codes.txt in the record folder, one line of it malformed, and
+    the operator's choice that the list opens by itself."""
+
+    def prepare_settings(self):
+        super().prepare_settings()
+        os.makedirs(self.records, exist_ok=True)
+        with open(os.path.join(self.records, "failure-codes.txt"), "w", encoding="utf-8") as codes:
+            codes.write("5 = Отказ датчика P2\nсемь = нет числа\n")
+        self.prefix.reg_add(SETTINGS_KEY, "AlarmListOpens", "REG_SZ", "1")
+
+    def test_the_meaning_shows_the_bad_line_is_named_and_the_list_opens_itself(self):
+        self.assertEqual(self.drive.status(), "failure-codes.txt: пропущены строки 2")
+        self.start_session()
+        self.assertFalse(self.drive.alarms()["open"])
+        self.sim.command("set failure 5")
+        state = self.wait_for_alarms(lambda s: s.get("open") and len(s["lines"]) == 1)
+        self.assertEqual(columns(state["lines"])[0][:2], (FAILURE_KIND, "Отказ датчика P2"))
+
+        def journaled():
+            return "Тревога: отказ, код 5 (Отказ датчика P2)" in self.journal_text()
+        self.assertTrue(wait_until(journaled, 10, step=0.3), self.journal_text())
+
+
 class ShiftReportTest(AlarmCase):
     def test_a_report_from_the_trend_window_renders_with_its_trends(self):
         self.start_session()

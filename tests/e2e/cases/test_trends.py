@@ -14,7 +14,7 @@ from harness.processes import wait_until
 from harness.rig import SETTINGS_KEY
 from harness.terminal_case import TerminalCase
 
-# The line colours of the trend window (win32/trend_window_win32.cpp).
+# The line colours of the trend window (win32/trend_look_win32.h).
 P1_COLOUR = (0, 0, 160)
 P2_COLOUR = (220, 0, 0)
 RECORD_FOLDER_VALUE = "RecordFolder"
@@ -56,7 +56,7 @@ class TrendCase(TerminalCase, SessionSteps):
         return sorted(glob.glob(os.path.join(self.records, "orb-[0-9]*.csv")))
 
     def read_record(self, path):
-        with open(path, encoding="cp1251", newline="") as record:
+        with open(path, encoding="utf-8-sig", newline="") as record:
             return list(csv.reader(record))
 
     def screenshot_of_trends(self, state, name):
@@ -79,6 +79,8 @@ class TrendWindowTest(TrendCase):
         state = self.drive.press("F2")
         self.assertTrue(state["open"] and state["visible"], state)
         self.assertEqual(state["title"], texts.TREND_WINDOW_TITLE)
+        # The mouse off the plots, wherever an earlier case left it: no read-out in the picture.
+        self.drive.trends_mouse(-40, -40)
         time.sleep(1.5)
         image = self.screenshot_of_trends(self.drive.trends(), "trends.png")
 

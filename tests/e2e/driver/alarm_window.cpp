@@ -4,8 +4,8 @@
 
 #include "journal_window.h"
 #include "text_codec.h"
-#include "window_reads.h"
 #include "win32/shell_names.h"
+#include "window_reads.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The alarms in the journal: the events a list's changes write, and the list
 // rebuilt from a journal file, a damaged one included.
-#include <gtest/gtest.h>
+#include "alarms/alarm_journal.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "alarms/alarm_journal.h"
 #include "fakes/virtual_clock.h"
 #include "records/journal_file.h"
 
@@ -42,7 +42,8 @@ TEST(AlarmJournal, EachChangeIsAnEventThatReadsBackAsItsAlarm) {
   EXPECT_STREQ(events[0].text, "Тревога: отказ, код 5 (Отказ датчика P2)");
   EXPECT_EQ(events[0].kind, JournalKind::Alarm);
   EXPECT_STREQ(events[1].text, "Тревога: пропадание сети");
-  EXPECT_STREQ(events[2].text, "Квитировано: отказ, код 5 (Отказ датчика P2); оператор Иванов; оператор");
+  EXPECT_STREQ(events[2].text,
+               "Квитировано: отказ, код 5 (Отказ датчика P2); оператор Иванов; оператор");
   EXPECT_STREQ(events[4].text, "Тревога снята: отказ, код 5 (Отказ датчика P2)");
   EXPECT_STREQ(events[5].text, "Тревога: отказ, код 30");
 
@@ -72,16 +73,17 @@ TEST(AlarmJournal, EachChangeIsAnEventThatReadsBackAsItsAlarm) {
 }
 
 TEST(AlarmJournal, TheListIsRebuiltFromADamagedFileAsItsWholeLinesLeftIt) {
-  const fs::path path = fs::temp_directory_path() /
-                        ("orb-alarm-rebuild-" + std::to_string(::getpid()) + ".csv");
+  const fs::path path =
+      fs::temp_directory_path() / ("orb-alarm-rebuild-" + std::to_string(::getpid()) + ".csv");
   {
     std::ofstream out(path, std::ios::binary);
-    out << "\"Время / Time\",\"Вид / Kind\",\"Событие / Event\",\"Запись сеанса / Session record\"\r\n"
+    out << "\"Время / Time\",\"Вид / Kind\",\"Событие / Event\",\"Запись сеанса / Session "
+           "record\"\r\n"
         << "2026-12-18T20:00:00+03:00,alarm,\"Тревога: отказ, код 5\",\r\n"
         << "2026-12-18T20:00:02+03:00,alarm,\"Тревога: пропадание сети\",\r\n"
         << "2026-12-18T20:00:04+03:00,alarm,\"Тревога: канал потерян\",\r\n"
         << "garbage line without fields\r\n"
-        << "2026-12-18T20:00:05+03:00,alarm,\"Тревога: что-то иное\",\r\n"   // no alarm of ours
+        << "2026-12-18T20:00:05+03:00,alarm,\"Тревога: что-то иное\",\r\n"     // no alarm of ours
         << "2026-12-18T20:00:05+03:00,alarm,\"Тревога: отказ, код 999\",\r\n"  // out of range
         << "2026-12-18T20:00:06+03:00,ack,\"Квитировано: пропадание сети; оператор ivanov\",\r\n"
         << "2026-12-18T20:00:07+03:00,alarmgone,\"Тревога снята: канал потерян\",\r\n"

@@ -4,18 +4,18 @@
 // measurement replies' rule (codes 1..26 sound with every reply, 27..255 and
 // 0 do not); an acknowledgement silences it until the alarm goes and comes
 // again or its code changes.
+#include "alarms/alarm_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "alarms/alarm_list.h"
-
 namespace {
 
 enum class Act {
-  Failure,   // a measurement reply with failure code `value`
-  Mains,     // a power-status reply, lost when `value` is not 0
+  Failure,  // a measurement reply with failure code `value`
+  Mains,    // a power-status reply, lost when `value` is not 0
   SessionOpen,
   SessionEnd,
   LinkOpen,
@@ -59,22 +59,42 @@ bool ToneSounds(const AlarmList& alarms, int code) {
 void Run(AlarmList& alarms, const Step& step, std::int64_t t) {
   const WallTime now{1797627598000 + t * 2000, 180};
   switch (step.act) {
-    case Act::Failure: alarms.FailureCodeRead(static_cast<std::uint8_t>(step.value), now); break;
-    case Act::Mains: alarms.MainsInputRead(step.value != 0, now); break;
-    case Act::SessionOpen: alarms.SessionOpened(now); break;
-    case Act::SessionEnd: alarms.SessionEnded(); break;
-    case Act::LinkOpen: alarms.LinkOpened(now); break;
-    case Act::LinkLost: alarms.LinkLost(now); break;
-    case Act::NoReply: alarms.RemoteConnectUnanswered(now); break;
-    case Act::LogStop: alarms.LogStopped(now); break;
-    case Act::LogAgain: alarms.LogWritesAgain(now); break;
+    case Act::Failure:
+      alarms.FailureCodeRead(static_cast<std::uint8_t>(step.value), now);
+      break;
+    case Act::Mains:
+      alarms.MainsInputRead(step.value != 0, now);
+      break;
+    case Act::SessionOpen:
+      alarms.SessionOpened(now);
+      break;
+    case Act::SessionEnd:
+      alarms.SessionEnded();
+      break;
+    case Act::LinkOpen:
+      alarms.LinkOpened(now);
+      break;
+    case Act::LinkLost:
+      alarms.LinkLost(now);
+      break;
+    case Act::NoReply:
+      alarms.RemoteConnectUnanswered(now);
+      break;
+    case Act::LogStop:
+      alarms.LogStopped(now);
+      break;
+    case Act::LogAgain:
+      alarms.LogWritesAgain(now);
+      break;
     case Act::AckNewest: {
       const std::vector<Alarm> rows = alarms.Ordered();
       ASSERT_FALSE(rows.empty());
       EXPECT_TRUE(alarms.Acknowledge(rows.front().id, now, "ivanov"));
       break;
     }
-    case Act::AckAll: alarms.AcknowledgeAll(now, "ivanov"); break;
+    case Act::AckAll:
+      alarms.AcknowledgeAll(now, "ivanov");
+      break;
   }
 }
 
@@ -126,7 +146,7 @@ TEST(AlarmList, ControllerAlarmsAreUnknownWithoutASessionUntilItsFirstReply) {
       {Act::Mains, 0, "F5U MG", -1},    // gone at the first reply that says so
       {Act::AckAll, 0, "F5A", -1},
       {Act::SessionEnd, 0, "F5A?", -1},
-      {Act::Failure, 6, "F6U", 1},      // another code in the new session
+      {Act::Failure, 6, "F6U", 1},  // another code in the new session
   });
 }
 

@@ -1,8 +1,8 @@
 // failure-codes.txt: good lines give meanings; duplicate, out-of-range and
 // malformed lines are skipped and named once.
-#include <gtest/gtest.h>
-
 #include "alarms/failure_codes.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

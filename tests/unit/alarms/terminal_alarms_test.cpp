@@ -6,9 +6,12 @@
 #include <thread>
 
 #include "alarms/alarm_list.h"
+#include "fakes/fake_files.h"
 #include "fakes/terminal_rig.h"
 #include "fakes/virtual_clock.h"
 #include "link/measurement_replies.h"
+#include "records/line_log.h"
+#include "records/record_writer.h"
 #include "screen/control_indices.h"
 
 namespace {
@@ -80,7 +83,7 @@ TEST(TerminalAlarms, TheToneSoundsPerReplyUntilAcknowledgedAndAgainForANewCode) 
     int tones;
   };
   const Step steps[] = {
-      {0, false, 0}, {5, false, 1}, {5, false, 1}, {5, true, 0}, {5, false, 0},
+      {0, false, 0}, {5, false, 1}, {5, false, 1}, {5, true, 0},  {5, false, 0},
       {7, false, 1}, {7, true, 0},  {0, false, 0}, {7, false, 1}, {30, false, 0},
   };
   for (const Step& step : steps) {
@@ -115,6 +118,29 @@ TEST(TerminalAlarms, TheLinkTheSessionAndTheRecordRaiseAndEndTheirAlarms) {
   a.rowsWritten = 1;
   a.rig.terminal.OnTimerTick();
   EXPECT_TRUE(a.Has(AlarmKind::LogStopped, AlarmState::GoneUnacknowledged));
+}
+
+TEST(TerminalAlarms, ALineLogThatStopsWritingIsAnAlarmUntilItWritesAgain) {
+  AlarmRig a;
+  FailingFile recordFile(1000);  // no record is written here
+  RecordWriter writer(recordFile);
+  VirtualClock logClock{WallTime{1797627598000, 180}, 1};
+  FakeLogFile logFile;
+  LineLog log("orb.log", logClock, writer, logFile);
+  a.rig.terminal.SetLineLog(&log);
+  ASSERT_TRUE(writer.Start("unused-folder"));
+  logFile.appends = false;
+  log.Event("a line the disk refuses");
+  writer.Drain();
+  a.rig.terminal.OnTimerTick();
+  EXPECT_TRUE(a.Has(AlarmKind::LogStopped, AlarmState::ActiveUnacknowledged));
+  logFile.appends = true;
+  log.Event("a line written");
+  writer.Drain();
+  a.rig.terminal.OnTimerTick();
+  EXPECT_TRUE(a.Has(AlarmKind::LogStopped, AlarmState::GoneUnacknowledged));
+  a.rig.terminal.SetLineLog(nullptr);
+  writer.Stop();
 }
 
 }  // namespace

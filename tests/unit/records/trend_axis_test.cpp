@@ -61,7 +61,7 @@ TEST(ValueAxis, LabelsWithAPointInAnyLocale) {
   const Case cases[] = {{5.2, 1, "5.2"},        {-0.00001, 1, "0.0"}, {12, 0, "12"},
                         {0.004, 3, "0.004"},    {-10, 0, "-10"},
                         // Large values are never blank: 3e38 in fixed form has 39 digits.
-                        {3e38, 0, "3.000e+38"}, {-1e29, 1, "-1.000e+29"}, {5e11, 0, "500000000000"}};
+                        {3e38, 0, "3e38"}, {-1.5e29, 1, "-1.5e29"}, {3.014e38, 0, "3.01e38"}, {5e11, 0, "500000000000"}};
   for (const Case& c : cases) {
     FormatAxisValue(c.value, c.decimals, text, sizeof text);
     EXPECT_STREQ(text, c.text);

@@ -4,7 +4,6 @@
 // command and its echo, the marks, the record it drew on), and its form,
 // parsed back by a real XML parser and by Python's HTML parser.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -49,8 +48,9 @@ int Count(const std::string& text, const std::string& part) {
 
 struct ReportRig {
   ReportRig() {
-    folder = fs::temp_directory_path() / ("orb-report-test-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = fs::temp_directory_path() /
+             ("orb-report-test-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     writer.Start(folder.u8string());
     clock.wallAtZero = kShiftStart;
@@ -168,17 +168,22 @@ TEST(ShiftReport, AScriptedSessionGivesItsSiteValuesAlarmsCommandsMarksAndRecord
   const std::string html = ReadAll(path);
   EXPECT_TRUE(IsWellFormedUtf8(html));
   const char* expected[] = {
-      "ГРС Северная", "COM1", "с 18.12.2026 08:00 по 18.12.2026 16:00",
+      "ГРС Северная",
+      "COM1",
+      "с 18.12.2026 08:00 по 18.12.2026 16:00",
       "Измерений: 300",
       // P1 from 5.00 to 9.75, the others constant.
-      "<td class=\"n\">5.00</td>", "<td class=\"n\">9.75</td>", "<td class=\"n\">12.50</td>",
+      "<td class=\"n\">5.00</td>",
+      "<td class=\"n\">9.75</td>",
+      "<td class=\"n\">12.50</td>",
       // The alarms with their times and the acknowledgement.
       "<td>отказ, код 5</td><td>18.12.2026 09:03:00</td><td>18.12.2026 09:05:00</td>"
       "<td>18.12.2026 09:04:00; оператор ivanov</td>",
       "<td>пропадание сети</td><td>18.12.2026 09:06:00</td><td></td><td></td>",
       "<td>канал потерян</td>",
       // The command and its echo.
-      "Режим: QA (код 4)", "Подтверждено: Режим: QA (код 4)",
+      "Режим: QA (код 4)",
+      "Подтверждено: Режим: QA (код 4)",
       "Канал закрыт: модемное соединение прервано",
       // The record it drew on.
       "<li>orb-20261218-090000.csv</li>",
@@ -211,6 +216,17 @@ TEST(ShiftReport, AScriptedSessionGivesItsSiteValuesAlarmsCommandsMarksAndRecord
       "p = P(); p.feed(t); p.close(); assert not p.open, p.open\" '" +
       path.string() + "'";
   EXPECT_EQ(std::system(check.c_str()), 0);
+
+  // A shift that begins after the failure went acknowledged, while the mains
+  // loss lasts: the loss is the shift's, with the time it came; the failure
+  // is not.
+  const fs::path later = rig.folder / "later.html";
+  const ReportSpan afterFailure{WallTime{kShiftStart.unixMs + 67 * kMinute, 180}, span.to};
+  ASSERT_EQ(rig.Report(afterFailure, later), FileOutcome::Ok);
+  const std::string carried = ReadAll(later);
+  EXPECT_NE(carried.find("<td>пропадание сети</td><td>18.12.2026 09:06:00</td>"),
+            std::string::npos);
+  EXPECT_EQ(carried.find("<td>отказ, код 5</td>"), std::string::npos);
 }
 
 TEST(ShiftReport, AnEmptySpanIsStillAWholeReportAndAFolderThatFailsSaysSo) {
@@ -220,8 +236,9 @@ TEST(ShiftReport, AnEmptySpanIsStillAWholeReportAndAFolderThatFailsSaysSo) {
   const ReportSpan span = LastHours(kShiftStart, 12);
   ASSERT_EQ(rig.Report(span, path), FileOutcome::Ok);
   const std::string html = ReadAll(path);
-  for (const char* text : {"За смену нет измерений.", "За смену тревог не было.",
-                           "За смену команд не было.", "Нет записей сеансов за смену.", "</html>"}) {
+  for (const char* text :
+       {"За смену нет измерений.", "За смену тревог не было.", "За смену команд не было.",
+        "Нет записей сеансов за смену.", "</html>"}) {
     EXPECT_NE(html.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(rig.Report(span, rig.folder / "no-such-folder" / "r.html"), FileOutcome::OpenFailed);
@@ -232,9 +249,9 @@ TEST(ShiftReport, TheOperatorsTimesReadBackAndNonsenseIsRefused) {
   ASSERT_TRUE(ParseReportTime("18.12.2026 08:00", 180, &time));
   EXPECT_EQ(time.unixMs, kShiftStart.unixMs);
   EXPECT_EQ(FormatReportTime(time), "18.12.2026 08:00");
-  for (const char* bad : {"", "18.12.2026", "31.11.2026 08:00", "29.02.2027 08:00",
-                          "18.12.2026 24:00", "18.12.2026 08:60", "18.12.2026 08:00 x",
-                          "-1.12.2026 08:00"}) {
+  for (const char* bad :
+       {"", "18.12.2026", "31.11.2026 08:00", "29.02.2027 08:00", "18.12.2026 24:00",
+        "18.12.2026 08:60", "18.12.2026 08:00 x", "-1.12.2026 08:00"}) {
     EXPECT_FALSE(ParseReportTime(bad, 180, &time)) << bad;
   }
 }
