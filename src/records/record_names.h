@@ -14,6 +14,10 @@
 
 #include "records/wall_time.h"
 
+// The names as a file dialog's wildcard: every session record, and no
+// journal day ("orb-journal-YYYYMMDD.csv" has no '-' at the 13th character).
+constexpr char kSessionRecordWildcard[] = "orb-\?\?\?\?\?\?\?\?-\?\?\?\?\?\?*.csv";
+
 struct SessionRecordName {
   std::int64_t start = 0;  // YYYYMMDDHHMMSS as a number: ordered as the times are
   std::string site;        // as in the name (UTF-8), empty without a site

@@ -213,7 +213,7 @@ void TrendWindow::ChooseRecord() {
   wchar_t file[MAX_PATH] = {};
   std::wstring filter = ProgramText(texts::kRecordFilterName);
   filter += L'\0';
-  filter += L"orb-2*.csv";
+  filter += WideFromUtf8(kSessionRecordWildcard);
   filter += L'\0';
   filter += ProgramText(texts::kAllFilesFilterName);
   filter += L'\0';
