@@ -4,6 +4,7 @@
 // the program and afresh by each test.
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <functional>
 
 #include "screen/controls.h"
@@ -82,7 +83,9 @@ class Terminal final : public PollEvents,
   void OnDeviceListChanged();          // CBN_SELCHANGE of the device list (127)
   void OnFieldUpdate(int control);     // EN_UPDATE
   void OnFieldKillFocus(int control);  // EN_KILLFOCUS
-  void OnTimerTick();                  // WM_TIMER: the periodic poll, the dialler's tick
+  // WM_TIMER: the periodic poll, the dialler's tick, then a box that is
+  // due ("Установка выполнена."), which it shows modal and waits in.
+  void OnTimerTick();
   // An event of a modem call (interface thread).
   void OnCallEvent(const CallEvent& event) override;
   // A right double-click seen by the mouse hook; -1 when over no control.
@@ -104,6 +107,7 @@ class Terminal final : public PollEvents,
   void RemoteConnectFailed() override;
   void LinkFailedOn(std::uint32_t linkGeneration) override;
   void AttemptEnded(const AttemptRecord& record) override;
+  void RequestDropped(RequestKind kind, const ReplyOrigin& origin) override;
 
   // The diagnostic line log, when the command line asked for one: the
   // attempts and the session events go to it, and the link's opens and
@@ -133,7 +137,7 @@ class Terminal final : public PollEvents,
   // The trends and the session record; nothing is recorded until the
   // program gives a recorder (before the poll thread starts).
   void SetRecorder(MeasurementRecorder& recorder) { recorder_.SetRecorder(recorder); }
-  MeasurementRecorder& Recorder() { return recorder_; }
+  JournalingRecorder& Recorder() { return recorder_; }
 
   // The event journal; nothing is journaled until the program gives one
   // (before the poll thread starts). The read-backs tell it directly; the
@@ -154,11 +158,15 @@ class Terminal final : public PollEvents,
   void LinkRefused(const char* name, DeviceOutcome outcome, std::uint32_t systemError) override;
   // QueueObserver: to the journal, with the stored texts behind the values.
   void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                     const RequestValues& values) override;
+                     const RequestValues& values, std::uint32_t session,
+                     std::uint32_t change) override;
 
  private:
   // The operator's commands of the main view and the parameters panel.
   void OnPanelCommand(int control);
+  // "Установка выполнена.": due from a confirmation, shown by a tick.
+  void ParametersSetDue(const ReplyOrigin& origin);
+  void ShowDueBox();
   void LogEvent(const char* text);
   // Each tick: the session's end, the files' stops and their writing again.
   void WatchAlarmsOnTick(bool recordFailed, bool lineLogFailed);
@@ -192,4 +200,11 @@ class Terminal final : public PollEvents,
   std::uint64_t rowsAtStop_ = 0;
   bool lineLogStopped_ = false;
   std::uint64_t linesAtStop_ = 0;
+  // The boxes due and the origin of the last one: the interface thread's,
+  // but guarded, for the host rigs whose steps run on the calling thread.
+  // Whether one is up now: interface thread only.
+  std::mutex boxGuard_;
+  int boxesDue_ = 0;
+  ReplyOrigin boxOrigin_{};
+  bool boxUp_ = false;
 };

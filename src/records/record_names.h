@@ -14,6 +14,10 @@
 
 #include "records/wall_time.h"
 
+// The names as a file dialog's wildcard: every session record, and no
+// journal day ("orb-journal-YYYYMMDD.csv" has no '-' at the 13th character).
+constexpr char kSessionRecordWildcard[] = "orb-\?\?\?\?\?\?\?\?-\?\?\?\?\?\?*.csv";
+
 struct SessionRecordName {
   std::int64_t start = 0;  // YYYYMMDDHHMMSS as a number: ordered as the times are
   std::string site;        // as in the name (UTF-8), empty without a site
@@ -25,13 +29,6 @@ constexpr int kLastRecordPart = 9999;
 constexpr std::size_t kLongestSiteName = 32;
 // The longest name, in characters (each one unit of a Windows path).
 constexpr std::size_t kLongestRecordFileName = 19 + 1 + kLongestSiteName + 5 + 4;
-
-// The pattern as file dialogs match names (which know only * and ?): a
-// digit after "orb-", so that neither the journal nor other files of the
-// folder are listed.
-constexpr char kSessionRecordGlobs[] =
-    "orb-0*.csv;orb-1*.csv;orb-2*.csv;orb-3*.csv;orb-4*.csv;"
-    "orb-5*.csv;orb-6*.csv;orb-7*.csv;orb-8*.csv;orb-9*.csv";
 
 bool ParseSessionRecordName(std::string_view name, SessionRecordName* parsed);
 bool IsSessionRecordName(std::string_view name);

@@ -88,7 +88,10 @@ bool StdRecordFile::Open(const char* path) {
 }
 
 bool StdRecordFile::CutBack(std::uint64_t size) {
-  auto* file = static_cast<std::FILE*>(file_);
+  return CutOpenFileBack(static_cast<std::FILE*>(file_), size);
+}
+
+bool CutOpenFileBack(std::FILE* file, std::uint64_t size) {
   if (file == nullptr) return false;
   return TruncateOpenFile(file, size) && std::fseek(file, 0, SEEK_END) == 0;
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "link/measurement_replies.h"
 #include "records/file_outcome.h"
@@ -52,6 +53,10 @@ class RecordFile {
 // even the cut failed).
 bool AppendWholeLine(RecordFile& file, const char* line, std::size_t length,
                      std::uint64_t* wholeBytes);
+
+// Cuts an open file back to its first `size` bytes and moves to its end;
+// false when it cannot (or `file` is null).
+bool CutOpenFileBack(std::FILE* file, std::uint64_t size);
 
 class StdRecordFile final : public RecordFile {
  public:

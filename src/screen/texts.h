@@ -229,6 +229,7 @@ constexpr char kJournalFilterOn[] = "включить";
 constexpr char kJournalFilterOff[] = "выключить";
 constexpr char kJournalConfirmedFormat[] = "Подтверждено: %s";
 constexpr char kJournalUnconfirmedFormat[] = "Не подтверждено: %s";
+constexpr char kJournalUnsentFormat[] = "Не подтверждено: %s (не отправлено: сеанс окончен)";
 // The field by its name, then the text read.
 constexpr char kJournalReadBackNotNumberFormat[] = "Считано не число: %s = \"%s\"";
 constexpr char kJournalReadBackOutOfRangeFormat[] = "Считано вне диапазона поля: %s = \"%s\"";

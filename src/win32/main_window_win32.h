@@ -73,6 +73,8 @@ class MainWindow {
   void ShowAlarms();
   // F1 in the trend or journal window: the help at that window's page.
   void ShowHelpAt(const char* pageId);
+  // Ctrl+F in the journal window: its search field.
+  void FocusJournalFind() { journalWindow_.FocusFind(); }
   // "/view FILE" of the command line: the trend window with that record.
   void ViewRecordOfCommandLine();
   // WM_COPYDATA of a second copy started with "/view FILE": FILE in the

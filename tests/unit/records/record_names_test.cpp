@@ -44,6 +44,25 @@ TEST(RecordNames, OnlyNamesOfThePatternAreRecords) {
   }
 }
 
+TEST(RecordNames, TheWildcardTakesRecordsAndLeavesJournals) {
+  // The dialog's '?' is one character, '*' any run of them.
+  const auto matches = [](const std::string& name) {
+    const std::string wildcard = kSessionRecordWildcard;
+    const std::size_t star = wildcard.find('*');
+    const std::string head = wildcard.substr(0, star), tail = wildcard.substr(star + 1);
+    if (name.size() < head.size() + tail.size()) return false;
+    for (std::size_t i = 0; i < head.size(); ++i) {
+      if (head[i] != '?' && head[i] != name[i]) return false;
+    }
+    return name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  for (const char* name : {"orb-20261218-222320.csv", "orb-20261218-222320.2.csv",
+                           "orb-20261218-222320-Узел.csv", "orb-19991231-235959.csv"}) {
+    EXPECT_TRUE(matches(name)) << name;
+  }
+  EXPECT_FALSE(matches("orb-journal-20261218.csv"));
+}
+
 TEST(RecordNames, ASessionsFilesShareItsStartAndSite) {
   SessionRecordName first, second, site, later;
   ASSERT_TRUE(ParseSessionRecordName("orb-20261218-222320.csv", &first));

@@ -318,6 +318,29 @@ TEST_F(RecordFolderTest, ARecordIsSplitAtMidnightAndAtItsSize) {
   }
 }
 
+// Records named years ahead (a clock once set forward) count as the newest;
+// the open session's files stay whatever they hold.
+TEST_F(RecordFolderTest, APartPrunesOthersButNeverTheOpenSession) {
+  fs::create_directories(folder_);
+  for (const char* name : {"orb-20301230-100000.csv", "orb-20301231-100000.csv"}) {
+    std::ofstream(folder_ / name) << "x";
+    fs::resize_file(folder_ / name, std::uintmax_t{90} << 20);  // sparse
+  }
+  std::ofstream(folder_ / "orb-20261217-100000.csv") << "yesterday";
+  std::string path;
+  ASSERT_TRUE(PrepareRecordFolder(folder_.string(), kTime, &path));
+  EXPECT_EQ(fs::path(path).filename().string(), "orb-20261218-222320.csv");
+  std::ofstream(path) << "part one";
+  fs::resize_file(path, std::uintmax_t{30} << 20);
+  SessionRecordName part;
+  ASSERT_TRUE(ParseSessionRecordName("orb-20261218-222320.2.csv", &part));
+  ASSERT_TRUE(PrepareRecordPart(folder_.string(), part, &path));
+  EXPECT_EQ(fs::path(path).filename().string(), "orb-20261218-222320.2.csv");
+  std::vector<std::string> left;
+  for (const fs::path& file : Records()) left.push_back(file.filename().string());
+  EXPECT_EQ(left, (std::vector<std::string>{"orb-20261218-222320.csv", "orb-20301231-100000.csv"}));
+}
+
 TEST_F(RecordFolderTest, AFolderThatCannotBeMadeIsReportedOnceAndTheSamplesGoOn) {
   fs::create_directories(root_);
   std::ofstream(root_ / "deep") << "a file where the folder should be";
