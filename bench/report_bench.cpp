@@ -34,9 +34,7 @@ void WriteRecords(const fs::path& folder) {
   for (int hour = 0; hour < kHours; ++hour) {
     RecordRow row;
     row.time = {kDayStart.unixMs + hour * kHourMs, 180};
-    char name[32];
-    RecordFileName(row.time, name, sizeof name);
-    file.Open((folder / name).string().c_str());
+    file.Open((folder / RecordNameForStart(row.time)).string().c_str());
     file.Append(line, FormatRecordHeader(line, sizeof line));
     for (int i = 0; i < kRowsPerHour; ++i) {
       const double t = (hour * kRowsPerHour + i) / 900.0;

@@ -1,5 +1,7 @@
 #include "app/terminal.h"
 
+#include <cstdio>
+
 #include <cstring>
 
 #include "screen/control_indices.h"
@@ -140,6 +142,7 @@ void Terminal::OnTimerTick() {
     }
   }
   WatchAlarmsOnTick(note != nullptr, lineLogFailed);
+  ShowDueBox();  // last: the tick's work is done before it waits in the box
 }
 
 void Terminal::SetAlarms(AlarmList& alarms, Clock& clock,
@@ -250,20 +253,22 @@ void Terminal::RemoteConnectAnswered(const ReplyOrigin& origin) {
   const bool itsSession =
       origin.session == kNoSession || seams_.queue.session.Current() == origin.session;
   if (seams_.link.Serves(origin.linkGeneration) && itsSession) recorder_.SessionOpened();
-  const bool opened = RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);
+  const std::uint32_t session =
+      RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);
+  const bool opened = session != kNoSession;
   if (opened && lineLog_ != nullptr) lineLog_->Resume();
   if (opened && alarms_ != nullptr) alarms_->SessionOpened(AlarmTime());
   if (opened && roundTap_ != nullptr) roundTap_->SessionOpened();
   if (opened) {
     char address[kAddressTextCapacity];
     address_.Copy(address);
-    journal_->SessionOpened(address);
+    journal_->SessionOpened(address, session);
   }
   LogEvent(opened ? "session opened" : "session not opened: its link or session ended");
 }
 
 void Terminal::AttemptEnded(const AttemptRecord& record) {
-  journal_->AttemptEnded(record.kind, record.outcome);
+  journal_->AttemptEnded(record.kind, record.outcome, record.origin);
   if (lineLog_ != nullptr) lineLog_->Attempt(record);
 }
 
@@ -281,8 +286,17 @@ void Terminal::SetJournal(EventJournal& journal) {
 }
 
 void Terminal::RequestQueued(RequestKind kind, std::uint8_t firstArgument,
-                             std::uint8_t secondArgument, const RequestValues& /*values*/) {
-  journal_->RequestQueued(kind, firstArgument, secondArgument, sources_);
+                             std::uint8_t secondArgument, const RequestValues& /*values*/,
+                             std::uint32_t session, std::uint32_t change) {
+  journal_->RequestQueued(kind, firstArgument, secondArgument, sources_, session, change);
+}
+
+void Terminal::RequestDropped(RequestKind kind, const ReplyOrigin& origin) {
+  journal_->RequestDropped(kind, origin);
+  if (lineLog_ == nullptr) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "dropped unsent: %s (its session ended)", RequestKindName(kind));
+  lineLog_->Event(line);
 }
 
 void Terminal::LinkOpened(const char* name, std::uint32_t generation) {

@@ -4,6 +4,7 @@
 // the program and afresh by each test.
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <functional>
 
 #include "screen/controls.h"
@@ -83,7 +84,9 @@ class Terminal final : public PollEvents,
   void OnDeviceListChanged();          // CBN_SELCHANGE of the device list (127)
   void OnFieldUpdate(int control);     // EN_UPDATE
   void OnFieldKillFocus(int control);  // EN_KILLFOCUS
-  void OnTimerTick();                  // WM_TIMER: the periodic poll, the dialler's tick
+  // WM_TIMER: the periodic poll, the dialler's tick, then a box that is
+  // due ("Установка выполнена."), which it shows modal and waits in.
+  void OnTimerTick();
   // An event of a modem call (interface thread).
   void OnCallEvent(const CallEvent& event) override;
   // A right double-click seen by the mouse hook; -1 when over no control.
@@ -105,6 +108,7 @@ class Terminal final : public PollEvents,
   void RemoteConnectFailed() override;
   void LinkFailedOn(std::uint32_t linkGeneration) override;
   void AttemptEnded(const AttemptRecord& record) override;
+  void RequestDropped(RequestKind kind, const ReplyOrigin& origin) override;
 
   // The round that listens to the call, the session and the operator's
   // commands; null for none. Set before the poll thread starts.
@@ -138,7 +142,7 @@ class Terminal final : public PollEvents,
   // The trends and the session record; nothing is recorded until the
   // program gives a recorder (before the poll thread starts).
   void SetRecorder(MeasurementRecorder& recorder) { recorder_.SetRecorder(recorder); }
-  MeasurementRecorder& Recorder() { return recorder_; }
+  JournalingRecorder& Recorder() { return recorder_; }
 
   // The event journal; nothing is journaled until the program gives one
   // (before the poll thread starts). The read-backs tell it directly; the
@@ -159,11 +163,15 @@ class Terminal final : public PollEvents,
   void LinkRefused(const char* name, DeviceOutcome outcome, std::uint32_t systemError) override;
   // QueueObserver: to the journal, with the stored texts behind the values.
   void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                     const RequestValues& values) override;
+                     const RequestValues& values, std::uint32_t session,
+                     std::uint32_t change) override;
 
  private:
   // The operator's commands of the main view and the parameters panel.
   void OnPanelCommand(int control);
+  // "Установка выполнена.": due from a confirmation, shown by a tick.
+  void ParametersSetDue(const ReplyOrigin& origin);
+  void ShowDueBox();
   void LogEvent(const char* text);
   // Each tick: the session's end, the files' stops and their writing again.
   void WatchAlarmsOnTick(bool recordFailed, bool lineLogFailed);
@@ -201,4 +209,11 @@ class Terminal final : public PollEvents,
   void TellRoundOfCall(const CallEvent& event, bool wasHeld);
   bool lineLogStopped_ = false;
   std::uint64_t linesAtStop_ = 0;
+  // The boxes due and the origin of the last one: the interface thread's,
+  // but guarded, for the host rigs whose steps run on the calling thread.
+  // Whether one is up now: interface thread only.
+  std::mutex boxGuard_;
+  int boxesDue_ = 0;
+  ReplyOrigin boxOrigin_{};
+  bool boxUp_ = false;
 };

@@ -22,6 +22,16 @@ void SetAddressLabel(ConnectionContext& context, bool notAvailable) {
   context.controls.SetText(ctl::kAddressLabel, label);
 }
 
+// The controls whose colours tell whether a session is open: the address
+// label, the valve labels and the two indicators. Nothing else repaints them
+// when a session ends; their texts stay, and the colour rules show "no
+// session" at once.
+void RepaintSessionColours(Controls& controls) {
+  controls.RepaintRange(ctl::kAddressLabel, ctl::kAddressLabel);
+  controls.RepaintRange(ctl::kFirstValveLabel, ctl::kLastValveLabel);
+  controls.RepaintRange(ctl::kFailureIndicator, ctl::kMainsIndicator);
+}
+
 void Enqueue(ConnectionContext& context, RequestKind kind) {
   EnqueueRequest(context.queue, context.sources, kind, 0, 0);
 }
@@ -45,7 +55,7 @@ void DisconnectedReset(ConnectionContext& context) {
   context.signals.connect.Reset();
   context.signals.remConn.Reset();
   // Every reply still on its way now belongs to an ended session.
-  context.queue.session.Advance();
+  AdvanceSession(context.queue);
   context.shared.addressLabel.store(AddressLabelState::AtRest);
   FlushRequests(context.queue);
   controls.SetText(ctl::kConnectButton, texts::kConnectButton);
@@ -77,6 +87,7 @@ void DisconnectedReset(ConnectionContext& context) {
     std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(k + 1));
     controls.SetText(ctl::kFirstValveLabel + k, number);
   }
+  RepaintSessionColours(controls);
   controls.RepaintWindow();
 }
 
@@ -151,10 +162,13 @@ void RemoteControlButtonClicked(ConnectionContext& context) {
   // not sent.
   context.shared.addressLabel.store(AddressLabelState::AtRest);
   context.signals.remConn.Reset();
-  context.queue.session.Advance();
+  AdvanceSession(context.queue);
+  // A wait for a reply of the ended session ends at once; the link stays.
+  context.link.AbortStep(context.link.Generation());
   context.controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
   context.controls.Enable(ctl::kParametersButton, false);
   DropPendingChanges(context.signals);
+  RepaintSessionColours(context.controls);
 }
 
 void RemoteConnectSucceeded(ConnectionContext& context) {
@@ -169,9 +183,9 @@ void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGenera
   RemoteConnectSucceeded(context, linkGeneration, kNoSession);
 }
 
-bool RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
-                            std::uint32_t session) {
-  bool opened = false;
+std::uint32_t RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
+                                     std::uint32_t session) {
+  std::uint32_t opened = kNoSession;
   auto steps = [&context, linkGeneration, session, &opened] {
     auto onItsLink = [&] {
       return context.link.Serves(linkGeneration) && context.signals.connect.IsSet();
@@ -188,7 +202,7 @@ bool RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGenera
     // never acts in this one. A session opened over an open one (a new
     // address) ends that one's commands as its end would: their
     // confirmations can no longer come.
-    context.queue.session.Advance();
+    AdvanceSession(context.queue);
     controls.EnableRange(ctl::kFirstSetpointField, ctl::kLastModeButton, false);
     DropPendingChanges(context.signals);
     Enqueue(context, RequestKind::ReadMeasurements);
@@ -204,7 +218,7 @@ bool RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGenera
     controls.SetFocus(ctl::kSelectDeviceButton);
     controls.AttachInput(false);
     controls.SetPushed(ctl::kRemoteButton, true);
-    opened = true;
+    opened = context.queue.session.Current();
   };
   context.controls.RunAsOneStep(steps);
   return opened;

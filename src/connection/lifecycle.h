@@ -61,9 +61,9 @@ void RemoteControlButtonClicked(ConnectionContext& context);  // 75, "Внешн
 void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration);
 // The same for a RemoteConnect queued in `session`: nothing either once that
 // session (or the pause it was queued in) has ended. kNoSession: any.
-// True when the session opened.
-bool RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
-                            std::uint32_t session);
+// The number of the session it opened, kNoSession when it opened none.
+std::uint32_t RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
+                                     std::uint32_t session);
 void RemoteConnectSucceeded(ConnectionContext& context);
 // Poll thread: a RemoteConnect failed five times.
 void ShowAddressNotAvailable(ConnectionContext& context);

@@ -43,6 +43,8 @@ class HayesDataChannel final : public SerialDevice {
   bool Write(const std::uint8_t* bytes, std::uint32_t count) override;
   bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) override;
   void AbortPending() override;
+  // The link's step that an abort ended is over: the port serves the next.
+  void ClearAbort() override { port_.ClearAbort(); }
   // Gives the port back to the modem layer, which hangs up on it: an abort
   // that ended the link's last step does not outlive the channel.
   void Close() override {

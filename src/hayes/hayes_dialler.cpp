@@ -12,10 +12,7 @@ constexpr char kModemNameFormat[] = "Hayes modem (%s)";
 
 HayesDialler::HayesDialler(SerialDevice& port, Clock& clock, const HayesTimes& times,
                            const HayesDialect& dialect)
-    : clock_(clock),
-      times_(times),
-      dialect_(dialect),
-      dialogue_(port, clock, times_, dialect, events_) {}
+    : clock_(clock), times_(times), dialogue_(port, clock, times_, dialect, events_) {}
 
 bool HayesDialler::AddModem(const char* portName) {
   std::lock_guard<std::mutex> guard(mutex_);

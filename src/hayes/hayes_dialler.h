@@ -48,7 +48,6 @@ class HayesDialler final : public Dialler {
   std::mutex mutex_;  // over everything below; never held across a delivery
   Clock& clock_;
   HayesTimes times_;
-  const HayesDialect& dialect_;
   CallEventQueue events_;
   HayesDialogue dialogue_;
   CallEventSink* sink_ = nullptr;

@@ -69,11 +69,27 @@ void Journal::UnconfirmAllLocked() {
   pending_.clear();
 }
 
+bool Journal::EndCommandLocked(RequestKind kind, const ReplyOrigin& origin, JournalKind as,
+                               const char* format) {
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->kind != kind || it->session != origin.session || it->change != origin.change) continue;
+    char text[kJournalTextCapacity + 64];  // cut to the event's capacity
+    std::snprintf(text, sizeof text, format, it->text);
+    AddLocked(as, text);
+    pending_.erase(it);
+    return true;
+  }
+  return false;
+}
+
 void Journal::RequestQueued(RequestKind kind, std::uint8_t firstArgument,
-                            std::uint8_t secondArgument, const CommandSources& sources) {
+                            std::uint8_t secondArgument, const CommandSources& sources,
+                            std::uint32_t session, std::uint32_t change) {
   if (!IsCommandKind(kind)) return;
   Pending command;
   command.kind = kind;
+  command.session = session;
+  command.change = change;
   FormatCommandText(kind, firstArgument, secondArgument, sources, command.text, sizeof command.text);
   std::lock_guard<std::mutex> guard(lock_);
   AddLocked(JournalKind::Command, command.text);
@@ -159,31 +175,34 @@ void Journal::ReadBackRefused(int field, const char* text, bool number) {
   AddLocked(JournalKind::ReadBack, line);
 }
 
-void Journal::AttemptEnded(RequestKind kind, AttemptOutcome outcome) {
+void Journal::AttemptEnded(RequestKind kind, AttemptOutcome outcome, const ReplyOrigin& origin) {
   std::lock_guard<std::mutex> guard(lock_);
   if (outcome == AttemptOutcome::Discarded) {
-    // A disconnected reset flushed the queue: nothing waiting is sent now.
-    UnconfirmAllLocked();
+    // A disconnected reset or the end of its session: this command is not
+    // sent again (the rest of a flushed queue ends at the link's release,
+    // the rest of an ended session as each is dropped).
+    EndCommandLocked(kind, origin, JournalKind::Unconfirmed, texts::kJournalUnconfirmedFormat);
     return;
   }
   if (kind == RequestKind::RemoteConnect) return;
   failedAttempts_ = outcome == AttemptOutcome::Answered ? 0 : failedAttempts_ + 1;
 }
 
-void Journal::ReplyHandedOn(RequestKind kind) {
+// The controller's echo is a fact even when its session has ended since: it
+// confirms the command it answers, told by the change number it carries.
+void Journal::ReplyHandedOn(RequestKind kind, const ReplyOrigin& origin) {
   if (!IsCommandKind(kind)) return;
   std::lock_guard<std::mutex> guard(lock_);
-  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-    if (it->kind != kind) continue;
-    char text[kJournalTextCapacity + 64];  // cut to the event's capacity
-    std::snprintf(text, sizeof text, texts::kJournalConfirmedFormat, it->text);
-    AddLocked(JournalKind::Confirmed, text);
-    pending_.erase(it);
-    return;
-  }
+  EndCommandLocked(kind, origin, JournalKind::Confirmed, texts::kJournalConfirmedFormat);
 }
 
-void Journal::SessionOpened(const char* address) {
+void Journal::RequestDropped(RequestKind kind, const ReplyOrigin& origin) {
+  if (!IsCommandKind(kind)) return;
+  std::lock_guard<std::mutex> guard(lock_);
+  EndCommandLocked(kind, origin, JournalKind::Unconfirmed, texts::kJournalUnsentFormat);
+}
+
+void Journal::SessionOpened(const char* address, std::uint32_t session) {
   char text[kJournalTextCapacity];
   std::snprintf(text, sizeof text, texts::kJournalSessionStartedFormat, address);
   std::lock_guard<std::mutex> guard(lock_);
@@ -194,12 +213,14 @@ void Journal::SessionOpened(const char* address) {
   failureCode_ = 0;
   mains_ = -1;
   sessionActive_ = true;
+  session_ = session;
   AddLocked(JournalKind::Session, text);
 }
 
-void Journal::Measured(const Measurements& values) {
+void Journal::Measured(const Measurements& values, std::uint32_t session) {
   char text[kJournalTextCapacity];
   std::lock_guard<std::mutex> guard(lock_);
+  if (!JournalsSessionLocked(session)) return;
   if (!measuredInSession_ || values.mode != mode_) {
     std::snprintf(text, sizeof text, texts::kJournalModeFormat, ReportedModeName(values.mode),
                   static_cast<unsigned>(values.mode));
@@ -222,9 +243,10 @@ void Journal::Measured(const Measurements& values) {
   failureCode_ = values.failureCode;
 }
 
-void Journal::PowerStatusRead(std::uint8_t input) {
+void Journal::PowerStatusRead(std::uint8_t input, std::uint32_t session) {
   const int lost = input & 1;
   std::lock_guard<std::mutex> guard(lock_);
+  if (!JournalsSessionLocked(session)) return;
   if (lost != mains_ && (lost == 1 || mains_ == 1)) {
     AddLocked(JournalKind::Mains, lost == 1 ? texts::kJournalMainsLost : texts::kJournalMainsBack);
   }

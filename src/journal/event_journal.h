@@ -21,17 +21,25 @@
 
 class EventJournal : public LinkObserver, public ReadBackObserver {
  public:
-  // A request queued, with the sources of its values: a command's text names
-  // its fields' stored texts as the operator sees them. Interface thread for
+  // A request queued in `session` with the operator's change number
+  // `change`, and the sources of its values: a command's text names its
+  // fields' stored texts as the operator sees them. Interface thread for
   // every command.
   virtual void RequestQueued(RequestKind kind, std::uint8_t firstArgument,
-                             std::uint8_t secondArgument, const CommandSources& sources) = 0;
-  // Poll thread.
-  virtual void AttemptEnded(RequestKind kind, AttemptOutcome outcome) = 0;
-  virtual void ReplyHandedOn(RequestKind kind) = 0;
-  virtual void SessionOpened(const char* address) = 0;
-  virtual void Measured(const Measurements& values) = 0;
-  virtual void PowerStatusRead(std::uint8_t input) = 0;
+                             std::uint8_t secondArgument, const CommandSources& sources,
+                             std::uint32_t session, std::uint32_t change) = 0;
+  // Poll thread; each with the origin of its request: an echo confirms the
+  // command of its own session and change number, and no other.
+  virtual void AttemptEnded(RequestKind kind, AttemptOutcome outcome,
+                            const ReplyOrigin& origin) = 0;
+  virtual void ReplyHandedOn(RequestKind kind, const ReplyOrigin& origin) = 0;
+  // A request of a session that had ended, dropped unsent.
+  virtual void RequestDropped(RequestKind kind, const ReplyOrigin& origin) = 0;
+  virtual void SessionOpened(const char* address, std::uint32_t session) = 0;
+  // The replies of `session`: journaled only while it is the session the
+  // journal has open, never after its end.
+  virtual void Measured(const Measurements& values, std::uint32_t session) = 0;
+  virtual void PowerStatusRead(std::uint8_t input, std::uint32_t session) = 0;
   // Interface thread.
   virtual void LinkClosing(LinkCloseReason reason) = 0;
   // The modem call's data channel opened (in place of LinkOpened).
@@ -45,15 +53,17 @@ class EventJournal : public LinkObserver, public ReadBackObserver {
 // Journals nothing: the terminal's journal until the program gives one.
 class NoEventJournal final : public EventJournal {
  public:
-  void RequestQueued(RequestKind, std::uint8_t, std::uint8_t, const CommandSources&) override {}
+  void RequestQueued(RequestKind, std::uint8_t, std::uint8_t, const CommandSources&,
+                     std::uint32_t, std::uint32_t) override {}
   void LinkOpened(const char*, std::uint32_t) override {}
   void LinkReleased(std::uint32_t) override {}
   void ReadBackRefused(int, const char*, bool) override {}
-  void AttemptEnded(RequestKind, AttemptOutcome) override {}
-  void ReplyHandedOn(RequestKind) override {}
-  void SessionOpened(const char*) override {}
-  void Measured(const Measurements&) override {}
-  void PowerStatusRead(std::uint8_t) override {}
+  void AttemptEnded(RequestKind, AttemptOutcome, const ReplyOrigin&) override {}
+  void ReplyHandedOn(RequestKind, const ReplyOrigin&) override {}
+  void RequestDropped(RequestKind, const ReplyOrigin&) override {}
+  void SessionOpened(const char*, std::uint32_t) override {}
+  void Measured(const Measurements&, std::uint32_t) override {}
+  void PowerStatusRead(std::uint8_t, std::uint32_t) override {}
   void LinkClosing(LinkCloseReason) override {}
   void ModemLinkOpened(const ModemCall&) override {}
   void SessionEndedByButton() override {}
@@ -88,15 +98,17 @@ class Journal final : public EventJournal {
   std::uint64_t CopySince(std::uint64_t seen, std::vector<JournalEvent>* out) const;
 
   void RequestQueued(RequestKind kind, std::uint8_t firstArgument, std::uint8_t secondArgument,
-                     const CommandSources& sources) override;
+                     const CommandSources& sources, std::uint32_t session,
+                     std::uint32_t change) override;
   void LinkOpened(const char* name, std::uint32_t generation) override;
   void LinkReleased(std::uint32_t generation) override;
   void ReadBackRefused(int field, const char* text, bool number) override;
-  void AttemptEnded(RequestKind kind, AttemptOutcome outcome) override;
-  void ReplyHandedOn(RequestKind kind) override;
-  void SessionOpened(const char* address) override;
-  void Measured(const Measurements& values) override;
-  void PowerStatusRead(std::uint8_t input) override;
+  void AttemptEnded(RequestKind kind, AttemptOutcome outcome, const ReplyOrigin& origin) override;
+  void ReplyHandedOn(RequestKind kind, const ReplyOrigin& origin) override;
+  void RequestDropped(RequestKind kind, const ReplyOrigin& origin) override;
+  void SessionOpened(const char* address, std::uint32_t session) override;
+  void Measured(const Measurements& values, std::uint32_t session) override;
+  void PowerStatusRead(std::uint8_t input, std::uint32_t session) override;
   void LinkClosing(LinkCloseReason reason) override;
   void ModemLinkOpened(const ModemCall& call) override;
   void SessionEndedByButton() override;
@@ -112,11 +124,21 @@ class Journal final : public EventJournal {
  private:
   struct Pending {
     RequestKind kind;
+    std::uint32_t session;
+    std::uint32_t change;
     char text[kJournalTextCapacity];
   };
   // With lock_ held.
   void AddLocked(JournalKind kind, const char* text);
   void UnconfirmAllLocked();
+  // Ends the command that `origin` carries, if it is waiting, as an event
+  // of `format` around its text; false when none waits.
+  bool EndCommandLocked(RequestKind kind, const ReplyOrigin& origin, JournalKind as,
+                        const char* format);
+  // The session's replies are journaled: it is the one open here.
+  bool JournalsSessionLocked(std::uint32_t session) const {
+    return sessionActive_ && session == session_;
+  }
   void LinkOpenedLocked(const char* text);
   void EndSessionLocked(SessionEndReason reason, const char* address);
 
@@ -136,4 +158,5 @@ class Journal final : public EventJournal {
   int failedAttempts_ = 0;
   LinkCloseReason closeReason_ = LinkCloseReason::Operator;
   bool sessionActive_ = false;  // from a session's start to its end
+  std::uint32_t session_ = 0;    // the number of that session
 };

@@ -123,6 +123,14 @@ bool LinkHandle::ReleaseLocked(std::unique_lock<std::mutex>& lock) {
   return true;
 }
 
+void LinkHandle::AbortStep(std::uint32_t generation) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (!held_ || generation_ != generation || users_ == 0) return;
+  if (userThread_ == std::this_thread::get_id()) return;
+  stepAborted_ = true;
+  device_->AbortPending();
+}
+
 LinkHandle::Use::Use(LinkHandle& link) : link_(link), pinned_(false) {
   std::lock_guard<std::mutex> guard(link_.mutex_);
   Pin(true);
@@ -148,7 +156,11 @@ LinkHandle::Use::~Use() {
   link_.userThread_ = std::thread::id();
   if (link_.closePending_) {
     link_.closePending_ = false;
+    link_.stepAborted_ = false;
     link_.CloseLocked();
     link_.stepEnded_.notify_all();
+  } else if (link_.stepAborted_) {
+    link_.stepAborted_ = false;
+    link_.device_->ClearAbort();
   }
 }

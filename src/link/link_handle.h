@@ -85,6 +85,12 @@ class LinkHandle {
   // already), false when a newer link is left alone.
   bool ReleaseIf(std::uint32_t generation);
 
+  // Any thread: ends the step in progress on the link of `generation` (a
+  // read waiting for its reply) at once, without releasing the link; the
+  // device serves the step after it again. Nothing when no step is under
+  // way, or from inside the step itself.
+  void AbortStep(std::uint32_t generation);
+
   // The poll thread's pin on the device for one step of input or output.
   // It pins nothing while the link is not held, or when the held link is of
   // another generation (the step is then skipped, and a read counts as
@@ -133,5 +139,6 @@ class LinkHandle {
   int users_ = 0;
   std::thread::id userThread_;     // the thread of the step in progress
   bool closePending_ = false;      // released while in use: the last Use closes
+  bool stepAborted_ = false;       // aborted while in use: the last Use clears the abort
   char name_[kNameCapacity] = {};  // of the latest open or adoption
 };

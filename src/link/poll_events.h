@@ -16,7 +16,8 @@ enum class AttemptOutcome : std::uint8_t {
   Checksum,    // the whole length came, its checksum does not match
   ReadError,   // the read itself failed, or the link was released under it
   WriteError,  // the frame could not be written whole
-  Discarded,   // a disconnected reset discarded the request: nothing sent or handed on
+  Discarded,   // a disconnected reset or the session's end discarded the request: nothing
+               // more sent or handed on
   Exception,   // the controller answered with an exception reply (function code + 0x80)
   Mismatch,    // the whole length came with a good checksum, for another function code
 };
@@ -29,6 +30,7 @@ struct AttemptRecord {
   std::uint32_t frameLength;
   const std::uint8_t* reply;  // the bytes the read gave
   std::uint32_t replyLength;
+  ReplyOrigin origin;  // the request's link, session and change
 };
 
 // A short name of the outcome: "answered", "short", "checksum", ...
@@ -70,4 +72,10 @@ class PollEvents {
   // the read gave (none when nothing was read). A stop request ends an
   // attempt without an outcome.
   virtual void AttemptEnded(const AttemptRecord& record) { static_cast<void>(record); }
+  // A request of `kind` taken from the queue after its session had ended:
+  // dropped unsent, without an attempt.
+  virtual void RequestDropped(RequestKind kind, const ReplyOrigin& origin) {
+    static_cast<void>(kind);
+    static_cast<void>(origin);
+  }
 };

@@ -11,20 +11,60 @@ namespace {
 struct ServedRequest {
   TakenRequest taken;
   std::uint32_t linkGeneration;
+  ReplyOrigin Origin() const {
+    return {linkGeneration, taken.request.session, taken.request.change};
+  }
 };
 
 // An attempt's outcome, or none when a stop request ended it.
-// `done`: no further attempt, the request is complete (answered, or its
-// reply came for a request that was discarded during the read).
+// `done`: no further attempt, the request is complete (answered, its reply
+// came for a request that was discarded during the read, or its session
+// ended).
 struct AttemptResult {
   bool stopped;
   AttemptOutcome outcome;
   bool done;
 };
 constexpr AttemptResult kStopped{true, AttemptOutcome::Discarded, false};
+constexpr AttemptResult kSessionEnded{false, AttemptOutcome::Discarded, true};
 AttemptResult Ended(AttemptOutcome outcome) {
   return {false, outcome, outcome == AttemptOutcome::Answered};
 }
+
+// The served request's stop for its pauses: the thread's stop, and the end
+// of the session the request was queued in while its link stays open (the
+// operator's end, a new address), which cuts a pause short: the session's
+// end wakes the thread. A link that closes ends its requests as it always
+// did, through their remaining attempts and the teardown (ConnectEvent is
+// cleared before the session moves on). A RemoteConnect opens a session and
+// belongs to none: no session's end cuts it.
+class AttemptStop final : public StopSignal, public PauseCut {
+ public:
+  AttemptStop(StopSignal& thread, const RequestQueue& queue, const LinkSignals& signals,
+              const RequestSlot& request)
+      : thread_(thread), queue_(queue), signals_(signals), request_(request) {}
+
+  bool Cut() const override {
+    return request_.kind != RequestKind::RemoteConnect &&
+           queue_.session.Current() != request_.session && signals_.connect.IsSet();
+  }
+  void RequestStop() override { thread_.RequestStop(); }
+  bool StopRequested() const override { return thread_.StopRequested() || Cut(); }
+  bool WaitForWork() override { return thread_.WaitForWork(); }
+  bool SleepUnlessStopped(std::uint32_t milliseconds) override {
+    return thread_.SleepUnlessCut(milliseconds, *this);
+  }
+  bool SleepUnlessCut(std::uint32_t milliseconds, const PauseCut& cut) override {
+    return thread_.SleepUnlessCut(milliseconds, cut);
+  }
+  void Notify() override { thread_.Notify(); }
+
+ private:
+  StopSignal& thread_;
+  const RequestQueue& queue_;
+  const LinkSignals& signals_;
+  const RequestSlot& request_;
+};
 
 // Kinds that may be sent while no remote session is open.
 bool PassesSessionGate(RequestKind kind, const LinkSignals& signals) {
@@ -39,19 +79,33 @@ bool QueuedForCurrentSession(const RequestSlot& request, const RequestQueue& que
   return request.kind == RequestKind::RemoteConnect || request.session == queue.session.Current();
 }
 
+// The requests of ended sessions that one take dropped unsent, told once
+// the queue lock is released.
+struct DroppedRequests {
+  RequestKind kinds[kQueueSlots];
+  ReplyOrigin origins[kQueueSlots];
+  int count = 0;
+};
+
 // Under the queue lock: the next request that may be sent now, with the
 // generation of the link open now. A request of an ended session is
 // discarded alone, so that it cannot take a new session's requests with it;
 // a request of this session that the gate refuses empties both rings,
 // itself included.
-bool TakeSendableRequest(PollThreadContext& context, ServedRequest& served) {
+bool TakeSendableRequest(PollThreadContext& context, ServedRequest& served,
+                         DroppedRequests& dropped) {
   QueueLockGuard guard(context.queue.lock);
+  served.linkGeneration = context.link.Generation();
   for (;;) {
     if (!TakeNextRequest(context.queue, served.taken)) return false;
     if (QueuedForCurrentSession(served.taken.request, context.queue)) break;
+    if (dropped.count < kQueueSlots) {
+      dropped.kinds[dropped.count] = served.taken.request.kind;
+      dropped.origins[dropped.count] = served.Origin();
+      ++dropped.count;
+    }
     CompleteRequestLocked(context.queue, served.taken);
   }
-  served.linkGeneration = context.link.Generation();
   if (PassesSessionGate(served.taken.request.kind, context.signals)) return true;
   FlushRequestsLocked(context.queue);
   return false;
@@ -111,22 +165,56 @@ bool LinkStillServes(PollThreadContext& context, const ServedRequest& served) {
          !RequestFlushedSince(context.queue, served.taken);
 }
 
+// Before each step that touches the link: whether the request may still
+// go on. Once its session has ended it makes no further attempt either.
+enum class StepGate { GoOn, LinkGone, SessionEnded };
+StepGate GateOfStep(PollThreadContext& context, const ServedRequest& served,
+                    const AttemptStop& cut) {
+  if (!LinkStillServes(context, served)) return StepGate::LinkGone;
+  if (cut.Cut()) return StepGate::SessionEnded;
+  return StepGate::GoOn;
+}
+AttemptResult Refused(StepGate gate) {
+  return gate == StepGate::SessionEnded ? kSessionEnded : Ended(AttemptOutcome::Discarded);
+}
+
+// A pause of the attempt: false when a stop or the session's end cut it.
+bool PauseFor(PollThreadContext& context, std::uint32_t milliseconds, AttemptStop& cut) {
+  return context.clock.Pause(milliseconds, &cut);
+}
+AttemptResult CutPause(PollThreadContext& context, const ServedRequest& served,
+                       const AttemptStop& cut) {
+  return context.stop.StopRequested() ? kStopped : Refused(GateOfStep(context, served, cut));
+}
+
 // The attempt's steps; the bytes read are left in `reply`, `*got` of them.
 AttemptResult AttemptSteps(PollThreadContext& context, const ServedRequest& served,
-                           std::uint8_t* reply, std::uint32_t* got) {
+                           AttemptStop& cut, std::uint8_t* reply, std::uint32_t* got) {
   const RequestSlot& request = served.taken.request;
   const std::uint32_t generation = served.linkGeneration;
   *got = 0;
-  if (!context.clock.Pause(kBeforeWritePauseMs, &context.stop)) return kStopped;
-  if (!LinkStillServes(context, served)) return Ended(AttemptOutcome::Discarded);
+  if (!PauseFor(context, kBeforeWritePauseMs, cut)) return CutPause(context, served, cut);
+  if (const StepGate gate = GateOfStep(context, served, cut); gate != StepGate::GoOn) {
+    return Refused(gate);
+  }
   PurgeLink(context.link, generation);
-  if (!LinkStillServes(context, served)) return Ended(AttemptOutcome::Discarded);
+  if (const StepGate gate = GateOfStep(context, served, cut); gate != StepGate::GoOn) {
+    return Refused(gate);
+  }
   // A failed write still waits for and reads a reply, as a frame lost on
   // the line would; only the outcome remembers it.
   const bool written = WriteFrame(context.link, generation, request);
-  if (!context.clock.Pause(kBeforeReadPauseMs, &context.stop)) return kStopped;
-  if (!LinkStillServes(context, served)) return Ended(AttemptOutcome::Discarded);
+  if (!PauseFor(context, kBeforeReadPauseMs, cut)) return CutPause(context, served, cut);
+  if (const StepGate gate = GateOfStep(context, served, cut); gate != StepGate::GoOn) {
+    return Refused(gate);
+  }
   const AttemptOutcome read = ReadReply(context.link, generation, request, reply, got);
+  // The session's end cut the wait for the reply short, or came during it:
+  // what was read belongs to an ended session and is not handed on.
+  if (read != AttemptOutcome::Answered &&
+      GateOfStep(context, served, cut) == StepGate::SessionEnded) {
+    return kSessionEnded;
+  }
   if (read != AttemptOutcome::Answered) return Ended(written ? read : AttemptOutcome::WriteError);
   // A reset during the read discarded the request, or the link was closed:
   // its reply belongs to a link that is gone and must not open a session or
@@ -137,17 +225,17 @@ AttemptResult AttemptSteps(PollThreadContext& context, const ServedRequest& serv
   return Ended(AttemptOutcome::Answered);
 }
 
-AttemptResult RunAttempt(PollThreadContext& context, const ServedRequest& served) {
+AttemptResult RunAttempt(PollThreadContext& context, const ServedRequest& served,
+                         AttemptStop& cut) {
   std::uint8_t reply[kReplyBufferCapacity];
   std::uint32_t got = 0;
   const RequestSlot& request = served.taken.request;
-  const AttemptResult result = AttemptSteps(context, served, reply, &got);
+  const AttemptResult result = AttemptSteps(context, served, cut, reply, &got);
   if (result.stopped) return result;
-  context.events.AttemptEnded(
-      {request.kind, result.outcome, request.frame, request.frameLength, reply, got});
+  context.events.AttemptEnded({request.kind, result.outcome, request.frame, request.frameLength,
+                               reply, got, served.Origin()});
   if (result.outcome == AttemptOutcome::Answered) {
-    HandOnReply(context.events, request.kind, reply, request.replyLength,
-                {served.linkGeneration, request.session, request.change});
+    HandOnReply(context.events, request.kind, reply, request.replyLength, served.Origin());
   }
   return result;
 }
@@ -176,8 +264,9 @@ void HandleFinalFailure(PollThreadContext& context, const ServedRequest& served)
 
 // False when a stop was asked for while the request was served.
 bool ServeRequest(PollThreadContext& context, const ServedRequest& served) {
+  AttemptStop cut(context.stop, context.queue, context.signals, served.taken.request);
   for (int attempt = 0; attempt < kAttemptsPerRequest; ++attempt) {
-    const AttemptResult result = RunAttempt(context, served);
+    const AttemptResult result = RunAttempt(context, served, cut);
     if (result.stopped) return false;
     if (result.done) {
       CompleteRequest(context.queue, served.taken);
@@ -186,8 +275,19 @@ bool ServeRequest(PollThreadContext& context, const ServedRequest& served) {
   }
   // A stop during the last attempt: the program is ending, nothing to tear down.
   if (context.stop.StopRequested()) return false;
+  // The failures of a session that has ended since tell nothing of the link.
+  if (cut.Cut()) {
+    CompleteRequest(context.queue, served.taken);
+    return true;
+  }
   HandleFinalFailure(context, served);
   return true;
+}
+
+void TellDropped(PollThreadContext& context, const DroppedRequests& dropped) {
+  for (int i = 0; i < dropped.count; ++i) {
+    context.events.RequestDropped(dropped.kinds[i], dropped.origins[i]);
+  }
 }
 
 }  // namespace
@@ -231,7 +331,10 @@ bool PollOnce(PollThreadContext& context) {
       continue;
     }
     ServedRequest served{};
-    if (TakeSendableRequest(context, served)) return ServeRequest(context, served);
+    DroppedRequests dropped;
+    const bool taken = TakeSendableRequest(context, served, dropped);
+    TellDropped(context, dropped);
+    if (taken) return ServeRequest(context, served);
     if (!context.stop.WaitForWork()) return false;
   }
 }

@@ -51,6 +51,7 @@ void EnqueueChange(RequestQueue& queue, const RequestSources& sources, RequestKi
   assert(IsValidRequestKind(static_cast<int>(kind)));
   if (!IsValidRequestKind(static_cast<int>(kind))) return;
   const RequestValues values = sources.ValuesOf(kind);
+  std::uint32_t session = 0;
   {
     const QueueLockGuard guard(queue.lock);
     const RingId ring = RingOfKind(kind);
@@ -58,12 +59,13 @@ void EnqueueChange(RequestQueue& queue, const RequestSources& sources, RequestKi
     if (RingFull(indices)) return;  // dropped without a sign, as a full queue does
     RequestSlot& slot = queue.slots[SlotOf(ring, indices.write)];
     BuildRequest(kind, firstArgument, secondArgument, values, slot);
-    slot.session = queue.session.Current();
+    session = queue.session.Current();
+    slot.session = session;
     slot.change = change;
     indices.write = NextPosition(indices.write);  // only now visible to the poll thread
   }
   if (queue.observer != nullptr) {
-    queue.observer->RequestQueued(kind, firstArgument, secondArgument, values);
+    queue.observer->RequestQueued(kind, firstArgument, secondArgument, values, session, change);
   }
   if (queue.work != nullptr) queue.work->Notify();
 }
@@ -114,6 +116,11 @@ void FlushRequestsLocked(RequestQueue& queue) {
   queue.main.read = queue.main.write;
   queue.deferred.read = queue.deferred.write;
   ++queue.flushCount;  // a request being served now is not to be completed
+}
+
+void AdvanceSession(RequestQueue& queue) {
+  queue.session.Advance();
+  if (queue.work != nullptr) queue.work->Notify();
 }
 
 int WaitingRequests(const RequestQueue& queue, RingId ring) {

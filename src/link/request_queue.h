@@ -32,13 +32,15 @@ struct RingIndices {
   std::int32_t read = 0;
 };
 
-// Told of each request queued, with the values it was built from (the event
+// Told of each request queued, with the values it was built from, the
+// session it was stamped with and the change it carries (the event
 // journal's commands). Called on the queueing thread, after the lock.
 class QueueObserver {
  public:
   virtual ~QueueObserver() = default;
   virtual void RequestQueued(RequestKind kind, std::uint8_t firstArgument,
-                             std::uint8_t secondArgument, const RequestValues& values) = 0;
+                             std::uint8_t secondArgument, const RequestValues& values,
+                             std::uint32_t session, std::uint32_t change) = 0;
 };
 
 struct RequestQueue {
@@ -93,6 +95,11 @@ bool RequestFlushedSince(RequestQueue& queue, const TakenRequest& served);
 void FlushRequests(RequestQueue& queue);
 // The same, with queue.lock already held by the caller.
 void FlushRequestsLocked(RequestQueue& queue);
+
+// Any thread: starts the next session, which ends the one before (or the
+// pause after it), and wakes the poll thread, so that a pause of a request
+// of the ended session ends at once.
+void AdvanceSession(RequestQueue& queue);
 
 // Number of requests waiting in a ring (for tests and diagnostics; takes no lock).
 int WaitingRequests(const RequestQueue& queue, RingId ring);

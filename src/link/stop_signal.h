@@ -8,6 +8,15 @@
 
 #include "link/work_signal.h"
 
+// What else may end a pause early: asked when the pause begins and at each
+// notification of the signal it waits on, under that signal's lock, so it
+// only reads (an atomic, say) and never takes a lock of its own.
+class PauseCut {
+ public:
+  virtual ~PauseCut() = default;
+  virtual bool Cut() const = 0;
+};
+
 class StopSignal : public WorkSignal {
  public:
   // Any thread: asks the thread to end at its next pause or wait.
@@ -20,4 +29,7 @@ class StopSignal : public WorkSignal {
   // stopped. What the real clocks' Pause waits on; a virtual clock only
   // asks StopRequested and advances its time.
   virtual bool SleepUnlessStopped(std::uint32_t milliseconds) = 0;
+  // The same, ended early too once `cut` holds (whoever makes it hold
+  // notifies this signal); false when stopped or cut.
+  virtual bool SleepUnlessCut(std::uint32_t milliseconds, const PauseCut& cut) = 0;
 };

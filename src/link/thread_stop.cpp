@@ -8,6 +8,13 @@ bool ThreadStop::SleepUnlessStopped(std::uint32_t milliseconds) {
   return !stopRequested_;
 }
 
+bool ThreadStop::SleepUnlessCut(std::uint32_t milliseconds, const PauseCut& cut) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                 [this, &cut] { return stopRequested_ || cut.Cut(); });
+  return !stopRequested_ && !cut.Cut();
+}
+
 bool ThreadStop::WaitForWork() {
   std::unique_lock<std::mutex> lock(mutex_);
   wake_.wait(lock, [this] { return stopRequested_ || notified_; });

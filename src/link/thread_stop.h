@@ -14,6 +14,7 @@ class ThreadStop final : public StopSignal {
   bool StopRequested() const override;
   bool WaitForWork() override;
   bool SleepUnlessStopped(std::uint32_t milliseconds) override;
+  bool SleepUnlessCut(std::uint32_t milliseconds, const PauseCut& cut) override;
   void Notify() override;
 
  private:

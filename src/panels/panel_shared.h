@@ -10,9 +10,15 @@
 struct PendingChangeNumbers {
   // Numbers a new change; never kNoChange (0).
   std::uint32_t Begin(std::atomic<std::uint32_t>& change) {
+    const std::uint32_t number = Next();
+    change.store(number);
+    return number;
+  }
+  // Numbers a command that nothing waits for (an Svrl step, the filter
+  // switch), so that its echo tells it from every other command.
+  std::uint32_t Next() {
     std::uint32_t number = next.fetch_add(1) + 1;
     if (number == 0) number = next.fetch_add(1) + 1;
-    change.store(number);
     return number;
   }
   std::atomic<std::uint32_t> next{0};

@@ -30,7 +30,8 @@ void WriteAllParameters(CommandContext& context) {
 }
 
 void ToggleFilter(CommandContext& context) {
-  Enqueue(context, RequestKind::WriteFilterSwitch, context.panel.filterSwitchValue.load());
+  EnqueueChange(context.queue, context.sources, RequestKind::WriteFilterSwitch,
+                context.panel.filterSwitchValue.load(), 0, context.panel.changes.Next());
 }
 
 void CloseParametersPanel(Controls& controls) {

@@ -40,6 +40,7 @@ void ToggleValve(CommandContext& context, int valve) {
 }
 
 void StepSvrl(CommandContext& context, SvrlStep step) {
-  EnqueueRequest(context.queue, context.sources,
-                 step == SvrlStep::Up ? RequestKind::SvrlStepUp : RequestKind::SvrlStepDown, 0, 0);
+  EnqueueChange(context.queue, context.sources,
+                step == SvrlStep::Up ? RequestKind::SvrlStepUp : RequestKind::SvrlStepDown, 0, 0,
+                context.panel.changes.Next());
 }

@@ -5,14 +5,23 @@
 
 #include "calendar/civil_time.h"
 #include "files/utf8_file.h"
+#include "records/session_record.h"
 
 bool StdLogFile::OpenForAppend(const char* path) {
   Close();
   file_ = OpenUtf8File(path, "ab");
+  if (file_ == nullptr) return false;
+  // Unbuffered, as the record: each line goes to the system in one write,
+  // and nothing of a line that failed waits to be written after it.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   // Some C libraries give a file opened for appending the position 0
   // until its first write; the size check needs its end.
-  if (file_ != nullptr) std::fseek(file_, 0, SEEK_END);
-  return file_ != nullptr;
+  std::fseek(file_, 0, SEEK_END);
+  return true;
+}
+
+bool StdLogFile::CutBack(long size) {
+  return size >= 0 && CutOpenFileBack(file_, static_cast<std::uint64_t>(size));
 }
 
 long StdLogFile::Size() { return file_ != nullptr ? std::ftell(file_) : -1; }
@@ -86,10 +95,14 @@ void LineLogFile::Write(const LoggedLine& line) {
                                    t.year, t.month, t.day, t.hour, t.minute, t.second,
                                    t.millisecond, line.text);
   const bool formatted = length > 0 && static_cast<std::size_t>(length) < sizeof text;
+  // The end of the last whole line: a short write is cut back to it, so
+  // that the log never ends in part of a line.
+  const long wholeBytes = file_.Size();
   if (formatted && file_.Append(text, static_cast<std::size_t>(length))) {
     failure_ = FileOutcome::Ok;
     linesWritten_.fetch_add(1);
   } else {
+    if (formatted) file_.CutBack(wholeBytes);
     Failed(FileOutcome::WriteFailed);
   }
   const long size = file_.Size();

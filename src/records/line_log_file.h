@@ -35,8 +35,11 @@ class LogFile {
   virtual bool OpenForAppend(const char* path) = 0;
   // The open file's size in bytes; negative when it cannot tell.
   virtual long Size() = 0;
-  // Writes the bytes and flushes them to the system; false on any failure.
+  // Writes the bytes and flushes them to the system; false on any failure
+  // (a part of them may then be in the file).
   virtual bool Append(const char* bytes, std::size_t length) = 0;
+  // Cuts the open file back to its first `size` bytes; false when it cannot.
+  virtual bool CutBack(long size) = 0;
   virtual void Close() = 0;
   // Removes `older` and renames the closed file at `path` to it; false when
   // the rename fails (a folder or a file that cannot go in the older's place).
@@ -49,6 +52,7 @@ class StdLogFile final : public LogFile {
   bool OpenForAppend(const char* path) override;
   long Size() override;
   bool Append(const char* bytes, std::size_t length) override;
+  bool CutBack(long size) override;
   void Close() override;
   bool ReplaceOlder(const char* path, const char* older) override;
 

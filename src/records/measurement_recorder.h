@@ -16,7 +16,7 @@ class MeasurementRecorder {
   virtual void PowerStatusRead(std::uint8_t input) = 0;
   // Interface thread, every PeekTimer tick, with RemConnEvent: notices the
   // end of a session however it ended. Gives a text for the status bar once
-  // when a record could not be written, else null.
+  // when a record or the journal could not be written, else null.
   virtual const char* Tick(bool sessionOpen) = 0;
 };
 

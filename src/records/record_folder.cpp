@@ -1,8 +1,6 @@
 #include "records/record_folder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -11,73 +9,83 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr char kPrefix[] = "orb-";
-constexpr char kSuffix[] = ".csv";
-constexpr std::size_t kNameLength = 23;  // orb-YYYYMMDD-HHMMSS.csv
+
+// The file name in UTF-8; empty for a name that has none (a broken UTF-16
+// name on Windows), which is then no record of this program.
+std::string Utf8NameOf(const fs::path& path) {
+  std::string name;
+  return Utf8OfPath(path.filename(), &name) ? name : std::string();
+}
+
+bool PruneOrderBefore(const RecordFileEntry& a, const RecordFileEntry& b) {
+  SessionRecordName first, second;
+  if (ParseSessionRecordName(a.name, &first) && ParseSessionRecordName(b.name, &second)) {
+    return RecordNameBefore(first, second);
+  }
+  return a.name < b.name;
+}
+
+// The folder as a path, created with its parents; false when it is none.
+bool MakeFolder(const std::string& folder, fs::path* where) {
+  std::error_code error;
+  if (!Utf8Path(folder.c_str(), where)) return false;  // a UTF-8 path, whatever the code page
+  fs::create_directories(*where, error);
+  return fs::is_directory(*where, error);
+}
+
+// Removes old records beyond the limit; the files of `openSession` stay.
+void PruneRecords(const fs::path& where, const SessionRecordName* openSession) {
+  std::error_code error;
+  std::vector<RecordFileEntry> records;
+  for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
+    SessionRecordName name;
+    const std::string text = Utf8NameOf(it->path());
+    if (!ParseSessionRecordName(text, &name)) continue;
+    std::error_code sizeError;
+    const std::uintmax_t size = it->file_size(sizeError);
+    if (sizeError) continue;
+    records.push_back({text, size, openSession != nullptr && SameSession(name, *openSession)});
+  }
+  for (const std::string& name : RecordsToPrune(records, kRecordFolderLimitBytes, 0)) {
+    std::error_code removeError;
+    fs::remove(where / fs::u8path(name), removeError);
+  }
+}
+
 }  // namespace
 
-std::size_t RecordFileName(WallTime sessionStart, char* buffer, std::size_t capacity) {
-  const CivilTime c = LocalCivilTime(sessionStart);
-  const int written = std::snprintf(buffer, capacity, "%s%04d%02d%02d-%02d%02d%02d%s", kPrefix,
-                                    c.year, c.month, c.day, c.hour, c.minute, c.second, kSuffix);
-  return written > 0 && static_cast<std::size_t>(written) < capacity
-             ? static_cast<std::size_t>(written)
-             : 0;
-}
-
-bool IsRecordFileName(const char* name) {
-  if (std::strlen(name) != kRecordFileNameLength) return false;
-  if (std::strncmp(name, kPrefix, 4) != 0 || std::strcmp(name + 19, kSuffix) != 0) return false;
-  for (int i = 4; i < 19; ++i) {
-    const bool digit = name[i] >= '0' && name[i] <= '9';
-    if (i == 12 ? name[i] != '-' : !digit) return false;
-  }
-  return true;
-}
-
-std::vector<std::string> RecordsToPrune(std::vector<RecordFileEntry> records,
+std::vector<std::string> RecordsToPrune(std::vector<RecordFileEntry> files,
                                         std::uint64_t limitBytes, std::uint64_t incomingBytes) {
-  std::sort(records.begin(), records.end(),
-            [](const RecordFileEntry& a, const RecordFileEntry& b) { return a.name < b.name; });
+  std::sort(files.begin(), files.end(), PruneOrderBefore);
   std::uint64_t total = incomingBytes;
-  for (const RecordFileEntry& record : records) total += record.size;
+  for (const RecordFileEntry& file : files) total += file.size;
   std::vector<std::string> prune;
-  for (std::size_t i = 0; i + 1 < records.size() && total > limitBytes; ++i) {
-    prune.push_back(records[i].name);
-    total -= records[i].size;
+  for (std::size_t i = 0; i + 1 < files.size() && total > limitBytes; ++i) {
+    if (files[i].inUse) continue;
+    prune.push_back(files[i].name);
+    total -= files[i].size;
   }
   return prune;
 }
 
 bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::string* path) {
-  std::error_code error;
-  // The folder is a UTF-8 path, whatever the system's code page.
   fs::path where;
-  if (!Utf8Path(folder.c_str(), &where)) return false;
-  fs::create_directories(where, error);
-  if (!fs::is_directory(where, error)) return false;
-  std::vector<RecordFileEntry> records;
-  for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
-    // A name without a UTF-8 text (an unpaired surrogate on Windows) is no record.
-    std::string name;
-    if (!Utf8OfPath(it->path().filename(), &name) || !IsRecordFileName(name.c_str())) continue;
-    std::error_code sizeError;
-    const std::uintmax_t size = it->file_size(sizeError);
-    if (!sizeError) records.push_back({name, size});
-  }
-  for (const std::string& name : RecordsToPrune(records, kRecordFolderLimitBytes, 0)) {
-    std::error_code removeError;
-    fs::remove(where / name, removeError);
-  }
+  if (!MakeFolder(folder, &where)) return false;
+  PruneRecords(where, nullptr);
   // Two sessions within a second: the later takes the next free second.
   for (int attempt = 0; attempt < 60; ++attempt) {
-    char name[32];
-    if (RecordFileName(sessionStart, name, sizeof name) == 0) return false;
-    const fs::path candidate = where / name;
-    if (!fs::exists(candidate, error)) {
-      return Utf8OfPath(candidate, path);
-    }
+    std::error_code error;
+    const fs::path candidate = where / fs::u8path(RecordNameForStart(sessionStart));
+    if (!fs::exists(candidate, error) && !error) return Utf8OfPath(candidate, path);
     sessionStart.unixMs += 1000;
   }
   return false;
+}
+
+bool PrepareRecordPart(const std::string& folder, const SessionRecordName& part,
+                       std::string* path) {
+  fs::path where;
+  if (!MakeFolder(folder, &where)) return false;
+  PruneRecords(where, &part);
+  return Utf8OfPath(where / fs::u8path(RecordNameOf(part)), path);
 }

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/utf8_file.h"
 #include "records/record_folder.h"
+#include "records/record_names.h"
 
 namespace fs = std::filesystem;
 
@@ -17,12 +19,18 @@ TrendSample SampleOfRow(const RecordRow& row) {
 }
 
 std::string Utf8Name(const fs::path& path) {
-  try {
-    const auto name = path.filename().u8string();
-    return std::string(name.begin(), name.end());
-  } catch (const std::system_error&) {
-    return std::string();
+  std::string name;
+  return Utf8OfPath(path.filename(), &name) ? name : std::string();
+}
+
+// Session records by their start, then their part (".10" after ".2").
+bool RecordPathBefore(const std::string& a, const std::string& b) {
+  SessionRecordName first, second;
+  if (!ParseSessionRecordName(Utf8Name(fs::u8path(a)), &first) ||
+      !ParseSessionRecordName(Utf8Name(fs::u8path(b)), &second)) {
+    return a < b;
   }
+  return RecordNameBefore(first, second);
 }
 
 }  // namespace
@@ -44,10 +52,14 @@ std::vector<TrendSample> SamplesOfRows(const std::vector<RecordRow>& rows) {
 }
 
 LoadedRecord LoadRecord(const std::string& path, ReadProgress* progress) {
-  RecordReading reading = ReadRecordFile(path, progress);
+  const std::vector<std::string> parts = SessionRecordParts(path);
+  RecordReading reading = ReadSessionRecord(parts, progress);
   LoadedRecord loaded;
   loaded.status = reading.status;
   loaded.stoppedAtLine = reading.stoppedAtLine;
+  if (reading.stoppedInPart < parts.size()) {
+    loaded.stoppedInFile = Utf8Name(fs::u8path(parts[reading.stoppedInPart]));
+  }
   loaded.rows = reading.rows.size();
   if (!reading.rows.empty()) loaded.utcOffsetMinutes = reading.rows.back().time.utcOffsetMinutes;
   loaded.samples = SamplesOfRows(reading.rows);
@@ -58,24 +70,17 @@ std::vector<std::string> RecentRecordFiles(const std::string& folder, std::int64
   std::vector<std::string> paths;
   std::error_code error;
   fs::path where;
-  try {
-    where = fs::u8path(folder);
-  } catch (const std::system_error&) {
-    return paths;
-  }
+  if (!Utf8Path(folder.c_str(), &where)) return paths;
   const auto oldest = fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds);
   for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
-    if (!IsRecordFileName(Utf8Name(it->path()).c_str())) continue;
+    if (!IsSessionRecordName(Utf8Name(it->path()))) continue;
     std::error_code timeError;
     const auto written = it->last_write_time(timeError);
     if (timeError || written < oldest || !it->is_regular_file(timeError)) continue;
-    try {
-      const auto path = it->path().u8string();
-      paths.emplace_back(path.begin(), path.end());
-    } catch (const std::system_error&) {
-    }
+    std::string path;
+    if (Utf8OfPath(it->path(), &path)) paths.push_back(path);
   }
-  std::sort(paths.begin(), paths.end());  // the names hold the start: by time
+  std::sort(paths.begin(), paths.end(), RecordPathBefore);  // the names hold the start: by time
   return paths;
 }
 

@@ -13,8 +13,10 @@
 struct LoadedRecord {
   RecordReadStatus status = RecordReadStatus::NotARecord;
   std::vector<TrendSample> samples;
-  // Cut or Damaged: where the reading stopped, and the rows read before it.
+  // Cut or Damaged: where the reading stopped (the line of the file
+  // `stoppedInFile` names, one of the session's parts), and the rows read.
   std::size_t stoppedAtLine = 0;
+  std::string stoppedInFile;
   std::size_t rows = 0;
   std::int32_t utcOffsetMinutes = 0;  // of the last row
 };

@@ -18,6 +18,10 @@ const char* RecordStatusText(FileOutcome outcome) {
   }
 }
 
+const char* JournalStatusText(FileOutcome outcome) {
+  return outcome == FileOutcome::Ok ? nullptr : texts::kJournalFailed;
+}
+
 RecordWriter::RecordWriter(RecordFile& file) : record_(file), queue_(kQueueCapacity) {}
 
 RecordWriter::~RecordWriter() {
@@ -28,9 +32,9 @@ bool RecordWriter::Start(const std::string& folder, std::size_t pathLimit) {
   if (thread_.joinable()) return false;
   folder_ = folder;
   journal_.SetFolder(folder);
-  const std::size_t folderUnits = PathUnits(folder.data(), folder.size());
-  recordsFit_ = PathFits(folderUnits, 1 + kRecordFileNameLength, pathLimit);
-  journalFits_ = PathFits(folderUnits, 1 + kJournalFileNameLength, pathLimit);
+  folderUnits_ = PathUnits(folder.data(), folder.size());
+  pathLimit_ = pathLimit;
+  journalFits_ = PathFits(folderUnits_, 1 + kJournalFileNameLength, pathLimit);
   stop_ = false;
   thread_ = std::thread([this] { Run(); });
   return true;
@@ -198,45 +202,104 @@ void RecordWriter::Run() {
 
 void RecordWriter::RecordFailed(FileOutcome outcome) {
   recordReport_.Report(outcome);
-  char line[96];
+  char line[sizeof recordName_ + 48];
   std::snprintf(line, sizeof line, "session record%s%s: %s", recordName_[0] != '\0' ? " " : "",
                 recordName_, FileOutcomeName(outcome));
   PostLine(line);
 }
 
+namespace {
+int LocalDay(WallTime time) {
+  const CivilTime c = LocalCivilTime(time);
+  return (c.year * 100 + c.month) * 100 + c.day;
+}
+
+std::string FileNameOfPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+void RecordWriter::OpenRecordFile(const std::string& name, const std::string& path) {
+  std::snprintf(recordName_, sizeof recordName_, "%s", name.c_str());
+  if (!ParseSessionRecordName(name, &recordFile_)) recordFile_ = SessionRecordName{};
+  record_.Begin(path.c_str());
+}
+
+void RecordWriter::BeginSession(const RecordItem& item) {
+  record_.End();
+  session_ = item.session;
+  recordDay_ = LocalDay(item.row.time);
+  const std::string name = RecordNameForStart(item.row.time);
+  std::snprintf(recordName_, sizeof recordName_, "%s", name.c_str());
+  std::string path;
+  if (!PathFits(folderUnits_, 1 + PathUnits(name.data(), name.size()), pathLimit_)) {
+    RecordFailed(FileOutcome::PathTooLong);
+  } else if (PrepareRecordFolder(folder_, item.row.time, &path)) {
+    OpenRecordFile(FileNameOfPath(path), path);
+  } else {
+    RecordFailed(FileOutcome::OpenFailed);
+  }
+}
+
+void RecordWriter::BeginNextPart(const RecordRow& row) {
+  record_.End();
+  recordDay_ = LocalDay(row.time);
+  SessionRecordName next = recordFile_;
+  ++next.part;
+  const std::string name = RecordNameOf(next);
+  std::string path;
+  if (!PathFits(folderUnits_, 1 + PathUnits(name.data(), name.size()), pathLimit_)) {
+    RecordFailed(FileOutcome::PathTooLong);
+  } else if (PrepareRecordPart(folder_, next, &path)) {
+    OpenRecordFile(name, path);
+  } else {
+    std::snprintf(recordName_, sizeof recordName_, "%s", name.c_str());
+    RecordFailed(FileOutcome::OpenFailed);
+  }
+}
+
+void RecordWriter::WriteJournal(const RecordItem& item) {
+  JournalEvent event = item.journal;
+  if (record_.Open()) {
+    std::memcpy(event.recordName, recordName_, sizeof event.recordName);
+  }
+  // A folder too long for the day's file keeps no journal file, as it
+  // keeps no record: never one under a cut name.
+  if (!journalFits_) return;
+  if (journal_.Write(event)) {
+    journalFailing_ = false;
+    return;
+  }
+  if (journalFailing_) return;
+  journalFailing_ = true;
+  journalReport_.Report(FileOutcome::WriteFailed);
+  char line[160];
+  std::snprintf(line, sizeof line, "event journal %s: %s", journal_.LastName(),
+                FileOutcomeName(journal_.LastFailure()));
+  PostLine(line);
+}
+
 void RecordWriter::Handle(const RecordItem& item) {
   switch (item.kind) {
-    case RecordItem::Kind::Begin: {
-      record_.End();
-      session_ = item.session;
-      RecordFileName(item.row.time, recordName_, sizeof recordName_);
-      std::string path;
-      if (!recordsFit_) {
-        RecordFailed(FileOutcome::PathTooLong);
-      } else if (PrepareRecordFolder(folder_, item.row.time, &path)) {
-        record_.Begin(path.c_str());
-      } else {
-        RecordFailed(FileOutcome::OpenFailed);
-      }
+    case RecordItem::Kind::Begin:
+      BeginSession(item);
       break;
-    }
     case RecordItem::Kind::Row:
-      if (item.session != session_) break;
+      if (item.session != session_ || !record_.Open()) break;
+      if (LocalDay(item.row.time) != recordDay_ || record_.Bytes() >= partBytes_) {
+        if (recordFile_.part < kLastRecordPart && recordFile_.start != 0) {
+          BeginNextPart(item.row);
+        }
+      }
       record_.Write(item.row);
       if (record_.Open()) rowsWritten_.fetch_add(1);
       break;
     case RecordItem::Kind::End:
       if (item.session == session_) record_.End();
       break;
-    case RecordItem::Kind::Journal: {
-      JournalEvent event = item.journal;
-      if (record_.Open()) {
-        std::memcpy(event.recordName, recordName_, sizeof event.recordName);
-      }
-      // A folder too long for the day's file keeps no journal file, as it
-      // keeps no record: never one under a cut name.
-      if (journalFits_) journal_.Write(event);
+    case RecordItem::Kind::Journal:
+      WriteJournal(item);
       break;
-    }
   }
 }

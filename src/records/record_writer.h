@@ -18,6 +18,7 @@
 #include "records/file_outcome.h"
 #include "records/journal_file.h"
 #include "records/line_log_file.h"
+#include "records/record_names.h"
 #include "records/session_record.h"
 
 struct RecordItem {
@@ -30,8 +31,14 @@ struct RecordItem {
   JournalEvent journal;       // Journal only
 };
 
-// The status-bar text of a record's outcome; null for Ok.
+// The status-bar text of a record's outcome, of the journal's; null for Ok.
 const char* RecordStatusText(FileOutcome outcome);
+const char* JournalStatusText(FileOutcome outcome);
+
+// A session's record goes on in a new file (its next part) at local
+// midnight and once its file holds this much, so that no file outgrows what
+// the reader takes and a day's rows stand in files of that day.
+constexpr std::uint64_t kRecordPartBytes = std::uint64_t{64} << 20;
 
 class RecordWriter {
  public:
@@ -60,6 +67,10 @@ class RecordWriter {
   // (also a folder that cannot be made), write failed (also rows lost to a
   // full queue), path too long (each session the folder refuses).
   FileOutcome TakeRecordOutcome() { return recordReport_.Take(); }
+  // The journal's failure, once until it is written again.
+  FileOutcome TakeJournalOutcome() { return journalReport_.Take(); }
+  // The size at which a record goes on in its next part (before Start).
+  void SetPartBytes(std::uint64_t bytes) { partBytes_ = bytes; }
   // Waits until everything posted so far is written (tests, the end).
   void Drain();
 
@@ -92,6 +103,12 @@ class RecordWriter {
   void Handle(const RecordItem& item);
   // Writer thread: tells the interface and the line log that the record failed.
   void RecordFailed(FileOutcome outcome);
+  void BeginSession(const RecordItem& item);
+  // Writer thread: the session's record goes on in its next file.
+  void BeginNextPart(const RecordRow& row);
+  // Opens the record's file at `path`, named `name`, for rows of `day`.
+  void OpenRecordFile(const std::string& name, const std::string& path);
+  void WriteJournal(const RecordItem& item);
   // With lock_ held: a line into the line queue, which has room for it.
   void PushLineLocked(const char* text);
   // With lock_ held: the count of lines lost, as a line, when there is room.
@@ -99,10 +116,12 @@ class RecordWriter {
 
   SessionRecord record_;
   std::string folder_;
-  // Whether the folder, a separator and a file's name fit the platform's
-  // paths; worked out once when the writer starts.
-  bool recordsFit_ = true;
+  // The folder's length in the platform's path units; whether the folder, a
+  // separator and a day's journal name fit the platform's paths.
+  std::size_t folderUnits_ = 0;
+  std::size_t pathLimit_ = kNoPathLimit;
   bool journalFits_ = true;
+  std::uint64_t partBytes_ = kRecordPartBytes;
   std::vector<RecordItem> queue_;
   std::size_t head_ = 0;
   std::size_t count_ = 0;
@@ -126,6 +145,11 @@ class RecordWriter {
   std::thread thread_;
   std::uint32_t session_ = 0;  // the session whose record is open; writer thread only
   JournalDailyFile journal_;   // writer thread only
-  char recordName_[kJournalRecordNameCapacity] = {};  // of the open record; writer thread only
+  // Of the open record; writer thread only.
+  char recordName_[kJournalRecordNameCapacity] = {};
+  SessionRecordName recordFile_;  // the open record's file: the session and its part
+  int recordDay_ = 0;             // the local date (YYYYMMDD) of the open file's rows
+  bool journalFailing_ = false;   // told; told again after it was written once more
   FileOutcomeReport recordReport_;
+  FileOutcomeReport journalReport_;
 };

@@ -1,12 +1,12 @@
 #include "records/session_record.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
+#include <string>
 
-#include "screen/texts.h"
 #include "files/utf8_file.h"
+#include "records/record_columns.h"
+#include "records/text_encoding.h"
 
 namespace {
 
@@ -21,21 +21,6 @@ bool AppendRaw(const char* text, std::size_t count, char* buffer, std::size_t ca
 
 bool AppendSeparator(char* buffer, std::size_t capacity, std::size_t* length) {
   return AppendRaw(",", 1, buffer, capacity, length);
-}
-
-// The shortest text that reads back as the same float: "5.5", "12.34",
-// "nan", "inf". std::to_chars never uses the locale.
-bool AppendFloat(float value, char* buffer, std::size_t capacity, std::size_t* length) {
-  char text[48];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  if (result.ec != std::errc()) return false;
-  return AppendRaw(text, static_cast<std::size_t>(result.ptr - text), buffer, capacity, length);
-}
-
-bool AppendUnsigned(unsigned value, char* buffer, std::size_t capacity, std::size_t* length) {
-  char text[16];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return AppendRaw(text, static_cast<std::size_t>(result.ptr - text), buffer, capacity, length);
 }
 
 }  // namespace
@@ -57,44 +42,27 @@ bool AppendCsvField(const char* text, char* buffer, std::size_t capacity, std::s
 std::size_t FormatRecordHeader(char* buffer, std::size_t capacity) {
   std::size_t length = 0;
   bool fits = capacity > 0;
-  for (int i = 0; fits && i < texts::kRecordColumnCount; ++i) {
+  for (int i = 0; fits && i < kRecordColumnCount; ++i) {
     if (i > 0) fits = AppendSeparator(buffer, capacity, &length);
-    fits = fits && AppendCsvField(texts::kRecordHeader[i], buffer, capacity, &length);
+    fits = fits && AppendCsvField(kRecordColumns[i].header, buffer, capacity, &length);
   }
-  fits = fits && AppendRaw("\r\n", 2, buffer, capacity, &length);
-  return fits ? length : 0;
+  if (!fits) return 0;
+  const std::string line =
+      std::string(kUtf8Mark) + FileTextOf(std::string_view(buffer, length), FileEncoding::Utf8) +
+      "\r\n";
+  if (line.size() >= capacity) return 0;
+  std::memcpy(buffer, line.data(), line.size() + 1);
+  return line.size();
 }
 
 std::size_t FormatRecordRow(const RecordRow& row, char* buffer, std::size_t capacity) {
   if (capacity == 0) return 0;
   std::size_t length = 0;
-  char time[40];
-  if (FormatIsoTime(row.time, time, sizeof time) == 0) return 0;
-  char valves[9];
-  for (int bit = 7; bit >= 0; --bit) valves[7 - bit] = (row.values.valveBits >> bit) & 1 ? '1' : '0';
-  valves[8] = '\0';
-  const Measurements& v = row.values;
-  bool fits = AppendRaw(time, std::strlen(time), buffer, capacity, &length);
-  for (float value : {v.p1, v.p2, v.temperature, v.flow}) {
-    fits = fits && AppendSeparator(buffer, capacity, &length) &&
-           AppendFloat(value, buffer, capacity, &length);
+  bool fits = true;
+  for (int i = 0; fits && i < kRecordColumnCount; ++i) {
+    if (i > 0) fits = AppendSeparator(buffer, capacity, &length);
+    fits = fits && kRecordColumns[i].write(row, buffer, capacity, &length);
   }
-  for (unsigned value : {unsigned{v.svrlCalculated}, unsigned{v.svrlActual}}) {
-    fits = fits && AppendSeparator(buffer, capacity, &length) &&
-           AppendUnsigned(value, buffer, capacity, &length);
-  }
-  fits = fits && AppendSeparator(buffer, capacity, &length) &&
-         AppendRaw(valves, 8, buffer, capacity, &length);
-  fits = fits && AppendSeparator(buffer, capacity, &length) &&
-         AppendUnsigned(v.failureCode, buffer, capacity, &length);
-  fits = fits && AppendSeparator(buffer, capacity, &length);
-  if (row.mains >= 0) {
-    fits = fits && AppendUnsigned(static_cast<unsigned>(row.mains), buffer, capacity, &length);
-  }
-  fits = fits && AppendSeparator(buffer, capacity, &length) &&
-         AppendFloat(v.battery, buffer, capacity, &length);
-  fits = fits && AppendSeparator(buffer, capacity, &length) &&
-         AppendUnsigned(v.mode, buffer, capacity, &length);
   fits = fits && AppendRaw("\r\n", 2, buffer, capacity, &length);
   return fits ? length : 0;
 }
@@ -120,7 +88,10 @@ bool StdRecordFile::Open(const char* path) {
 }
 
 bool StdRecordFile::CutBack(std::uint64_t size) {
-  auto* file = static_cast<std::FILE*>(file_);
+  return CutOpenFileBack(static_cast<std::FILE*>(file_), size);
+}
+
+bool CutOpenFileBack(std::FILE* file, std::uint64_t size) {
   if (file == nullptr) return false;
   return TruncateOpenFile(file, size) && std::fseek(file, 0, SEEK_END) == 0;
 }

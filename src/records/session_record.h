@@ -1,11 +1,13 @@
-// The session record: a CSV file per remote session, one row per
-// measurement reply, written with the point as the decimal sign whatever the
+// The session record: a CSV file per remote session (split into parts at
+// midnight and at a size), one row per measurement reply, in UTF-8 with a
+// byte-order mark, written with the point as the decimal sign whatever the
 // locale, each row flushed as it is written, whole or not at all. A record that cannot be written
 // stops at its first failure and says so once; the exchange never waits
 // for it (the rows are written by the record writer's own thread).
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "link/measurement_replies.h"
 #include "records/file_outcome.h"
@@ -25,7 +27,8 @@ constexpr std::size_t kRecordLineCapacity = 1024;
 // Appends `text` as one CSV field (quoted when it holds a comma, a quote or
 // a line break; quotes doubled) at buffer[*length]; false when it does not fit.
 bool AppendCsvField(const char* text, char* buffer, std::size_t capacity, std::size_t* length);
-// The header line and a row line, each ending in CR LF; the length, or 0
+// The header line as the file begins (the byte-order mark, the columns'
+// headers in UTF-8) and a row line, each ending in CR LF; the length, or 0
 // when it does not fit.
 std::size_t FormatRecordHeader(char* buffer, std::size_t capacity);
 std::size_t FormatRecordRow(const RecordRow& row, char* buffer, std::size_t capacity);
@@ -51,6 +54,10 @@ class RecordFile {
 bool AppendWholeLine(RecordFile& file, const char* line, std::size_t length,
                      std::uint64_t* wholeBytes);
 
+// Cuts an open file back to its first `size` bytes and moves to its end;
+// false when it cannot (or `file` is null).
+bool CutOpenFileBack(std::FILE* file, std::uint64_t size);
+
 class StdRecordFile final : public RecordFile {
  public:
   ~StdRecordFile() override { Close(); }
@@ -73,6 +80,8 @@ class SessionRecord {
   void Write(const RecordRow& row);
   void End();
   bool Open() const { return open_; }
+  // The bytes of whole lines written to the open file.
+  std::uint64_t Bytes() const { return wholeBytes_; }
   // The failure of each record that failed, once (open or write failed);
   // else Ok.
   FileOutcome TakeOutcome();

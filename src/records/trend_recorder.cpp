@@ -37,5 +37,6 @@ const char* TrendRecorder::Tick(bool sessionOpen) {
     writer_.Post(item);
     sessionSeenOpen_ = 0;
   }
-  return RecordStatusText(writer_.TakeRecordOutcome());
+  if (const char* text = RecordStatusText(writer_.TakeRecordOutcome())) return text;
+  return JournalStatusText(writer_.TakeJournalOutcome());
 }

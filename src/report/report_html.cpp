@@ -1,5 +1,6 @@
 #include "report/report_html.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -171,9 +172,10 @@ std::string SubjectOf(const JournalEvent& event, const char* prefix) {
   return text;
 }
 
-std::vector<ReportAlarm> AlarmsOfSpan(const ReportInputs& inputs) {
-  std::vector<ReportAlarm> alarms;
-  for (const JournalEvent& event : inputs.events) {
+// The alarm events in order into `alarms`: each came opens a row, each went
+// and acknowledgement completes the latest open row of its alarm.
+void TakeAlarmEvents(const std::vector<JournalEvent>& events, std::vector<ReportAlarm>& alarms) {
+  for (const JournalEvent& event : events) {
     AlarmEventFacts facts;
     if (!ParseAlarmEvent(event, &facts)) continue;
     if (facts.event == JournalKind::Alarm) {
@@ -183,7 +185,7 @@ std::vector<ReportAlarm> AlarmsOfSpan(const ReportInputs& inputs) {
     }
     const bool ack = facts.event == JournalKind::Acknowledged;
     ReportAlarm* alarm = OpenAlarm(alarms, facts, ack);
-    if (alarm == nullptr) {  // it came before the span
+    if (alarm == nullptr) {  // it came before the journals read
       alarms.push_back(
           {facts.kind, facts.code,
            SubjectOf(event, ack ? texts::kAlarmAcknowledgedPrefix : texts::kAlarmWentPrefix),
@@ -196,6 +198,18 @@ std::vector<ReportAlarm> AlarmsOfSpan(const ReportInputs& inputs) {
       alarm->went = TimeOf(event.time);
     }
   }
+}
+
+// The alarms of the shift: those still there or not acknowledged when it
+// began, then those of the span.
+std::vector<ReportAlarm> AlarmsOfSpan(const ReportInputs& inputs) {
+  std::vector<ReportAlarm> alarms;
+  TakeAlarmEvents(inputs.earlierAlarmEvents, alarms);
+  alarms.erase(std::remove_if(
+                   alarms.begin(), alarms.end(),
+                   [](const ReportAlarm& a) { return !a.went.empty() && !a.acknowledged.empty(); }),
+               alarms.end());
+  TakeAlarmEvents(inputs.events, alarms);
   return alarms;
 }
 

@@ -23,7 +23,7 @@ bool InSpan(WallTime time, const ReportSpan& span) {
 // The local start of a record from its name, orb-YYYYMMDD-HHMMSS.csv, at the
 // offset of `like`.
 bool RecordStart(const std::string& name, WallTime like, WallTime* start) {
-  if (!IsRecordFileName(name.c_str())) return false;
+  if (!IsSessionRecordName(name)) return false;
   const std::int32_t offset = like.utcOffsetMinutes;
   const std::int32_t size = offset < 0 ? -offset : offset;
   char iso[64];
@@ -64,21 +64,33 @@ void ReadRecords(const fs::path& where, ReportInputs& inputs) {
       [](const RecordRow& a, const RecordRow& b) { return a.time.unixMs < b.time.unixMs; });
 }
 
+bool IsAlarmEvent(const JournalEvent& event) {
+  return event.kind == JournalKind::Alarm || event.kind == JournalKind::AlarmGone ||
+         event.kind == JournalKind::Acknowledged;
+}
+
 void ReadJournals(const fs::path& where, ReportInputs& inputs) {
-  // Each local day from the span's first to its last.
+  // Each local day from the one before the span to its last.
   WallTime day = inputs.span.from;
+  day.unixMs -= kMsPerDay;
   std::string last;
   for (; day.unixMs <= inputs.span.to.unixMs + kMsPerDay; day.unixMs += kMsPerDay / 2) {
     char name[kJournalRecordNameCapacity];
     if (JournalFileName(day, name, sizeof name) == 0 || last == name) continue;
     last = name;
     for (const JournalEvent& event : ReadJournalFile((where / fs::u8path(name)).u8string())) {
-      if (InSpan(event.time, inputs.span)) inputs.events.push_back(event);
+      if (InSpan(event.time, inputs.span)) {
+        inputs.events.push_back(event);
+      } else if (event.time.unixMs < inputs.span.from.unixMs && IsAlarmEvent(event)) {
+        inputs.earlierAlarmEvents.push_back(event);
+      }
     }
   }
-  std::stable_sort(
-      inputs.events.begin(), inputs.events.end(),
-      [](const JournalEvent& a, const JournalEvent& b) { return a.time.unixMs < b.time.unixMs; });
+  const auto byTime = [](const JournalEvent& a, const JournalEvent& b) {
+    return a.time.unixMs < b.time.unixMs;
+  };
+  std::stable_sort(inputs.events.begin(), inputs.events.end(), byTime);
+  std::stable_sort(inputs.earlierAlarmEvents.begin(), inputs.earlierAlarmEvents.end(), byTime);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ struct ReportInputs {
   std::vector<RecordRow> rows;           // of the span, in time order
   std::vector<std::string> recordNames;  // the records those rows came from
   std::vector<JournalEvent> events;      // of the span, in time order
+  // The alarm events of the day before the span and of its first day up to
+  // its start: an alarm that came before the shift and was still there, or
+  // not yet acknowledged, when it began is part of the shift's report.
+  std::vector<JournalEvent> earlierAlarmEvents;
 };
 
 // Reads the records and the day journals of `folder` that the span touches.

@@ -145,6 +145,10 @@ void ChangedOnlyControls::RepaintWindow() {
   inner_.RepaintWindow();
 }
 
+void ChangedOnlyControls::RepaintRange(int first, int last) {
+  inner_.RepaintRange(first, last);
+}
+
 void ChangedOnlyControls::ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) {
   inner_.ShowMessageBox(title, text, kind);
 }

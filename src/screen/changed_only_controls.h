@@ -58,6 +58,7 @@ class ChangedOnlyControls final : public Controls {
   void AttachInput(bool attach) override;
   void SetStatusText(const char* text) override;
   void RepaintWindow() override;
+  void RepaintRange(int first, int last) override;
   void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) override;
   void CloseMainWindow() override;
   void RunAsOneStep(void (*step)(void* context), void* context) override;

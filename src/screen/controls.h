@@ -48,6 +48,9 @@ class Controls {
 
   virtual void SetStatusText(const char* text) = 0;
   virtual void RepaintWindow() = 0;
+  // Repaints controls `first` to `last` now, whatever they show: their
+  // colours follow the colour rules of now, their texts stay.
+  virtual void RepaintRange(int first, int last) = 0;
   virtual void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) = 0;
   // Closes the main window, which ends the program (after a fatal error box).
   virtual void CloseMainWindow() = 0;

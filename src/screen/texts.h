@@ -136,30 +136,22 @@ constexpr char kLiveTrendsButton[] = "Сейчас";
 constexpr char kTrendRecordTitlePrefix[] = "Тренды - ";
 constexpr char kRecordFilterName[] = "Записи сеансов (orb-*.csv)";
 constexpr char kAllFilesFilterName[] = "Все файлы";
+// Why a file was not opened as a record; the path follows on the next line.
 constexpr char kNotARecord[] = "Этот файл не является записью сеанса, он не открыт:";
+constexpr char kRecordMissing[] = "Такого файла нет, запись не открыта:";
+constexpr char kRecordIsFolder[] = "Это папка, а не файл записи, она не открыта:";
+constexpr char kRecordNoAccess[] = "Файл не читается (нет доступа), запись не открыта:";
+constexpr char kRecordTooLarge[] = "Файл больше 512 МБ, запись не открыта:";
+// A record with its header and no rows (after the file's name).
+constexpr char kRecordNoRows[] = "в записи нет строк";
 constexpr char kRecordCutFormat[] =
     "Запись оборвана в строке %u: показаны строки до неё (%u).";
 constexpr char kRecordDamagedFormat[] =
     "Запись повреждена в строке %u: показаны строки до неё (%u).";
 constexpr char kRecordFailed[] = "Запись сеанса прервана: файл не записывается.";
+constexpr char kJournalFailed[] = "Журнал событий не записывается: файл журнала недоступен.";
 constexpr char kRecordFolderTooLong[] =
     "Запись сеанса не ведётся: путь к папке записей слишком длинный.";
-// The header of a session record, one field per column, Russian / English.
-constexpr int kRecordColumnCount = 12;
-constexpr const char* kRecordHeader[kRecordColumnCount] = {
-    "Время / Time",
-    "P1, кгс/см2 / P1, kgf/cm2",
-    "P2, кгс/см2 / P2, kgf/cm2",
-    "Tг, °C / Tg, °C",
-    "Qи, тыс. нм3/ч / Q, 1000 nm3/h",
-    "Svrl расчетное / Svrl calculated",
-    "Svrl фактическое / Svrl actual",
-    "Клапаны 8..1 / Valves 8..1",
-    "Код отказа / Failure code",
-    "Сеть / Mains",
-    "Батарея, В / Battery, V",
-    "Режим / Mode",
-};
 
 // The event journal: its window, its file and the texts of its events.
 constexpr char kJournalMenuItem[] = "Журнал событий...";
@@ -188,9 +180,6 @@ constexpr char kJournalSelectAll[] = "Выделить всё";
 constexpr const char* kJournalKindLabels[13] = {
     "канал", "сеанс",   "отказ",      "сеть",    "режим",         "команда",     "эхо",
     "без эха", "считывание", "тревога", "тревога снята", "квитировано", "программа"};
-constexpr int kJournalFileColumnCount = 4;
-constexpr const char* kJournalFileHeader[kJournalFileColumnCount] = {
-    "Время / Time", "Вид / Kind", "Событие / Event", "Запись сеанса / Session record"};
 constexpr char kJournalProgramStartedFormat[] = "Программа запущена: версия %s";
 constexpr char kJournalProgramEnded[] = "Программа завершена";
 constexpr char kJournalLinkOpenedFormat[] = "Канал открыт: %s, 9600 бод";
@@ -241,6 +230,7 @@ constexpr char kJournalFilterOn[] = "включить";
 constexpr char kJournalFilterOff[] = "выключить";
 constexpr char kJournalConfirmedFormat[] = "Подтверждено: %s";
 constexpr char kJournalUnconfirmedFormat[] = "Не подтверждено: %s";
+constexpr char kJournalUnsentFormat[] = "Не подтверждено: %s (не отправлено: сеанс окончен)";
 // The field by its name, then the text read.
 constexpr char kJournalReadBackNotNumberFormat[] = "Считано не число: %s = \"%s\"";
 constexpr char kJournalReadBackOutOfRangeFormat[] = "Считано вне диапазона поля: %s = \"%s\"";

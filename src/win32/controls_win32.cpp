@@ -227,6 +227,18 @@ void Win32Controls::RepaintWindow() {
   RunOnInterfaceThread(operation);
 }
 
+void Win32Controls::RepaintRange(int first, int last) {
+  auto operation = [&] {
+    for (int control = first; control <= last; ++control) {
+      HWND handle = ControlHandle(control);
+      if (handle == nullptr) continue;
+      InvalidateRect(handle, nullptr, TRUE);
+      UpdateWindow(handle);
+    }
+  };
+  RunOnInterfaceThread(operation);
+}
+
 void Win32Controls::ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) {
   const UINT icon = kind == MessageBoxKind::Error ? MB_ICONHAND : MB_ICONINFORMATION;
   auto operation = [&] {

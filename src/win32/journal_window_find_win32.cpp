@@ -36,6 +36,7 @@ void JournalWindow::SetNote(const char* text) {
 }
 
 void JournalWindow::FocusFind() {
+  if (window_ == nullptr || findEdit_ == nullptr) return;
   SetFocus(findEdit_);
   SendMessageW(findEdit_, EM_SETSEL, 0, -1);
 }

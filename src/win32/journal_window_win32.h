@@ -34,6 +34,8 @@ class JournalWindow {
   ~JournalWindow() { Destroy(); }
 
   void SetRecordFolder(const std::string& folder) { recordFolder_ = folder; }
+  // Ctrl+F anywhere in the window: the search field, its text selected.
+  void FocusFind();
   void ShowInFront(HINSTANCE instance);
   void Destroy();
   // At the program's close: the window stays for the process end to take
@@ -91,7 +93,6 @@ class JournalWindow {
   int ListExtent() const;
 
   // Finding and copying (journal_window_find_win32.cpp).
-  void FocusFind();
   void FindNext(bool backwards);
   void CopySelection();
   void SelectAll();

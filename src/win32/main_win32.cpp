@@ -35,6 +35,14 @@ const char* HelpPageOfWindow(HWND window) {
 void RunMessageLoop(MainWindow& mainWindow) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_KEYDOWN && message.wParam == 'F' &&
+        (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+      const char* page = HelpPageOfWindow(message.hwnd);
+      if (page != nullptr && std::string(page) == "journal") {
+        mainWindow.FocusJournalFind();
+        continue;
+      }
+    }
     if (message.message == WM_KEYDOWN && message.wParam == VK_F1) {
       if (const char* page = HelpPageOfWindow(message.hwnd)) {
         mainWindow.ShowHelpAt(page);

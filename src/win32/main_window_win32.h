@@ -76,6 +76,8 @@ class MainWindow {
   void ShowAlarms();
   // F1 in the trend or journal window: the help at that window's page.
   void ShowHelpAt(const char* pageId);
+  // Ctrl+F in the journal window: its search field.
+  void FocusJournalFind() { journalWindow_.FocusFind(); }
   // F5 and the system menu's "Обход...": the round window.
   void ShowRound();
   // "/view FILE" of the command line: the trend window with that record.

@@ -5,7 +5,6 @@
 // sign.
 #include <windows.h>
 // The common dialogs need the declarations of windows.h first.
-#include <commdlg.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,9 +14,11 @@
 #include "files/utf8_file.h"
 #include "records/record_folder.h"
 #include "records/record_loading.h"
+#include "records/record_names.h"
 #include "records/spreadsheet_copy.h"
 #include "screen/texts.h"
 #include "win32/trend_window_win32.h"
+#include "win32/file_dialogs_win32.h"
 #include "win32/wide_text.h"
 
 // One reading of a record. The thread and the window share it: whichever
@@ -147,10 +148,11 @@ void TrendWindow::OnRecordLoaded(RecordLoadJob* job) {
   if (window_ != nullptr) KillTimer(window_, kProgressTimerId);
   const std::string name = FileNameOf(job->path);
   LoadedRecord& loaded = job->result;
-  if (loaded.status == RecordReadStatus::NotARecord) {
+  if (RecordWasRefused(loaded.status)) {
     UpdateTitle();
     InvalidateRect(window_, nullptr, FALSE);
-    TellOperator(ProgramText(texts::kNotARecord) + L"\n" + WideFromUtf8(job->path), MB_ICONWARNING);
+    TellOperator(ProgramText(RecordRefusalText(loaded.status)) + L"\n" + WideFromUtf8(job->path),
+                 MB_ICONWARNING);
     if (job->openedWindow && record_ == nullptr && loading_ == nullptr) Destroy();
     delete job;
     return;
@@ -179,7 +181,10 @@ void TrendWindow::OnRecordLoaded(RecordLoadJob* job) {
                   loaded.status == RecordReadStatus::Cut ? texts::kRecordCutFormat
                                                          : texts::kRecordDamagedFormat,
                   static_cast<unsigned>(loaded.stoppedAtLine), static_cast<unsigned>(loaded.rows));
-    TellOperator(WideFromUtf8(name) + L"\n" + ProgramText(text), MB_ICONINFORMATION);
+    const std::string& where = loaded.stoppedInFile.empty() ? name : loaded.stoppedInFile;
+    TellOperator(WideFromUtf8(where) + L"\n" + ProgramText(text), MB_ICONINFORMATION);
+  } else if (loaded.rows == 0) {
+    TellOperator(WideFromUtf8(name) + L": " + ProgramText(texts::kRecordNoRows), MB_ICONINFORMATION);
   }
   delete job;
 }
@@ -209,7 +214,7 @@ void TrendWindow::ChooseRecord() {
   wchar_t file[MAX_PATH] = {};
   std::wstring filter = ProgramText(texts::kRecordFilterName);
   filter += L'\0';
-  filter += L"orb-2*.csv";
+  filter += WideFromUtf8(kSessionRecordWildcard);
   filter += L'\0';
   filter += ProgramText(texts::kAllFilesFilterName);
   filter += L'\0';
@@ -224,7 +229,7 @@ void TrendWindow::ChooseRecord() {
   dialog.nMaxFile = MAX_PATH;
   dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&dialog)) return;
+  if (!ShowOpenFileDialog(&dialog)) return;
   ShowRecord(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)),
              Utf8FromWide(file));
 }
@@ -282,7 +287,7 @@ void TrendWindow::SaveForSpreadsheet() {
   dialog.nMaxFile = MAX_PATH;
   dialog.lpstrDefExt = L"csv";
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&dialog)) return;
+  if (!ShowSaveFileDialog(&dialog)) return;
   const std::string path = Utf8FromWide(file);
   std::FILE* out = OpenUtf8File(path.c_str(), "wb");
   bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();

@@ -193,6 +193,12 @@ void FakeControls::RepaintWindow() {
   Append("repaint");
 }
 
+void FakeControls::RepaintRange(int first, int last) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  CountCall();
+  Append("repaint " + std::to_string(first) + ".." + std::to_string(last));
+}
+
 void FakeControls::CloseMainWindow() {
   std::lock_guard<std::mutex> guard(mutex_);
   CountCall();
@@ -200,10 +206,13 @@ void FakeControls::CloseMainWindow() {
 }
 
 void FakeControls::ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  CountCall();
-  boxes_.push_back({title, text, kind});
-  Append(std::string("box ") + title + "|" + text);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    CountCall();
+    boxes_.push_back({title, text, kind});
+    Append(std::string("box ") + title + "|" + text);
+  }
+  if (whileBoxUp) whileBoxUp();
 }
 
 void FakeControls::Type(int control, const std::string& characters) {

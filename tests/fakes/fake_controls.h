@@ -47,6 +47,8 @@ class FakeControls final : public Controls {
   void AttachInput(bool attach) override;
   void SetStatusText(const char* text) override;
   void RepaintWindow() override;
+  // Logged as "repaint 50..57".
+  void RepaintRange(int first, int last) override;
   void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) override;
   void CloseMainWindow() override;  // logged as "close-window"
   // Runs the step at once; while it runs, its thread counts as the interface
@@ -66,6 +68,10 @@ class FakeControls final : public Controls {
   void Paste(int control, const std::string& text);
   // Chooses a device-list entry (the caller then reports the selection).
   void SelectListEntry(int control, int position);
+
+  // Runs while a message box is up, on the thread that shows it, outside
+  // the fake's lock: what the test does while the operator reads the box.
+  std::function<void()> whileBoxUp;
 
   // What a test looks at.
   std::string Text(int control) const;

@@ -62,9 +62,24 @@ class FakeLogFile final : public LogFile {
     Note();
     HoldWhileGated();
     std::lock_guard<std::mutex> guard(mutex_);
-    if (!open_ || !appends) return false;
+    if (!open_) return false;
+    if (!appends) {  // a full disk: the first `partBytes` of the line go in
+      const std::size_t part = std::min(length, partBytes);
+      content_.append(bytes, part);
+      size_ += part;
+      return false;
+    }
     lines_.emplace_back(bytes, length);
+    content_.append(bytes, length);
     size_ += length;
+    return true;
+  }
+  bool CutBack(long size) override {
+    Note();
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (size < 0 || static_cast<std::size_t>(size) > content_.size()) return false;
+    content_.resize(static_cast<std::size_t>(size));
+    size_ = static_cast<std::size_t>(size);
     return true;
   }
   void Close() override {
@@ -75,6 +90,7 @@ class FakeLogFile final : public LogFile {
     Note();
     if (!replaces) return false;
     size_ = 0;
+    content_.clear();
     return true;
   }
 
@@ -94,6 +110,11 @@ class FakeLogFile final : public LogFile {
     changed_.notify_all();
   }
 
+  // The bytes of the file since its last rotation, as the file holds them.
+  std::string Content() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return content_;
+  }
   std::vector<std::string> Lines() {
     std::lock_guard<std::mutex> guard(mutex_);
     return lines_;
@@ -104,6 +125,7 @@ class FakeLogFile final : public LogFile {
   }
 
   bool opens = true, appends = true, replaces = true;
+  std::size_t partBytes = 0;  // of a failing append
 
  private:
   void Note() {
@@ -123,5 +145,6 @@ class FakeLogFile final : public LogFile {
   bool gated_ = false, held_ = false, open_ = false;
   std::size_t size_ = 0;
   std::vector<std::string> lines_;
+  std::string content_;
   std::vector<std::thread::id> threads_;
 };

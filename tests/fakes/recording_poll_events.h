@@ -26,9 +26,14 @@ class RecordingPollEvents final : public ReplyKindEvents {
     ReplyKindEvents::AttemptEnded(record);
     outcomes.push_back(record.outcome);
   }
+  void RequestDropped(RequestKind kind, const ReplyOrigin& origin) override {
+    dropped.push_back(kind);
+    ReplyKindEvents::RequestDropped(kind, origin);
+  }
 
   std::vector<HandledReply> replies;
   std::vector<AttemptOutcome> outcomes;
+  std::vector<RequestKind> dropped;  // unsent: their session had ended
   int remoteConnectFailures = 0;
   int linkFailures = 0;
   std::function<void(RequestKind)> onReply;

@@ -1,8 +1,9 @@
 // PollEvents for the rigs that watch the replies by kind, not by value: every
-// decoded reply is told as its request's kind, with the bytes its answered
-// attempt read (the poll thread ends the attempt just before it hands the
-// reply on), then handed on to `next` when there is one. The attempts and
-// the failures are the rig's own to record and hand on.
+// decoded reply is handed on to `next` when there is one, then told as its
+// request's kind, with the bytes its answered attempt read (the poll thread
+// ends the attempt just before it hands the reply on): a rig that waits for
+// a reply finds what it did done. The attempts and the failures are the
+// rig's own to record and hand on.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -14,40 +15,43 @@ class ReplyKindEvents : public PollEvents {
   explicit ReplyKindEvents(PollEvents* next = nullptr) : next_(next) {}
 
   void RemoteConnectAnswered(const ReplyOrigin& origin) override {
-    Told(RequestKind::RemoteConnect, origin);
     if (next_ != nullptr) next_->RemoteConnectAnswered(origin);
+    Told(RequestKind::RemoteConnect, origin);
   }
   void MeasurementsRead(const Measurements& values, const ReplyOrigin& origin) override {
-    Told(RequestKind::ReadMeasurements, origin);
     if (next_ != nullptr) next_->MeasurementsRead(values, origin);
+    Told(RequestKind::ReadMeasurements, origin);
   }
   void PowerStatusRead(const PowerStatus& status, const ReplyOrigin& origin) override {
-    Told(RequestKind::ReadPowerStatus, origin);
     if (next_ != nullptr) next_->PowerStatusRead(status, origin);
+    Told(RequestKind::ReadPowerStatus, origin);
   }
   void RefsRead(const SetpointRefs& refs, const ReplyOrigin& origin) override {
-    Told(RequestKind::ReadRefs, origin);
     if (next_ != nullptr) next_->RefsRead(refs, origin);
+    Told(RequestKind::ReadRefs, origin);
   }
   void ParametersRead(const RegulatorParameters& parameters, const ReplyOrigin& origin) override {
-    Told(RequestKind::ReadParameters, origin);
     if (next_ != nullptr) next_->ParametersRead(parameters, origin);
+    Told(RequestKind::ReadParameters, origin);
   }
   void FilterSettingsRead(const FilterSettings& settings, const ReplyOrigin& origin) override {
-    Told(RequestKind::ReadFilterSettings, origin);
     if (next_ != nullptr) next_->FilterSettingsRead(settings, origin);
+    Told(RequestKind::ReadFilterSettings, origin);
   }
   void FilterSwitchEchoed(std::uint8_t value, const ReplyOrigin& origin) override {
-    Told(RequestKind::WriteFilterSwitch, origin);
     if (next_ != nullptr) next_->FilterSwitchEchoed(value, origin);
+    Told(RequestKind::WriteFilterSwitch, origin);
   }
   void WriteEchoed(RequestKind kind, const ReplyOrigin& origin) override {
-    Told(kind, origin);
     if (next_ != nullptr) next_->WriteEchoed(kind, origin);
+    Told(kind, origin);
   }
   void ReplyNotDecoded(RequestKind kind, const ReplyOrigin& origin) override {
-    Told(kind, origin);
     if (next_ != nullptr) next_->ReplyNotDecoded(kind, origin);
+    Told(kind, origin);
+  }
+  void RequestDropped(RequestKind kind, const ReplyOrigin& origin) override {
+    if (next_ != nullptr) next_->RequestDropped(kind, origin);
   }
   // A rig that records the attempts calls this one first.
   void AttemptEnded(const AttemptRecord& record) override {

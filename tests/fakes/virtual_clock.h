@@ -103,6 +103,9 @@ class VirtualStop final : public StopSignal {
   }
   // Never blocks: a virtual clock advances its own time.
   bool SleepUnlessStopped(std::uint32_t) override { return !stopped_; }
+  bool SleepUnlessCut(std::uint32_t, const PauseCut& cut) override {
+    return !stopped_ && !cut.Cut();
+  }
   void Notify() override { notified_ = true; }
 
   bool blocked = false;

@@ -56,16 +56,18 @@ bool Seen(const std::vector<MatrixEvent>& events, MatrixEvent::Type type, Reques
   return false;
 }
 
-// The request's end: its late reply handed on (a session end leaves the link
-// to read it), or its final failure (a teardown aborts the read; the link is
-// released and reset already, so its fifth attempt ends it without another).
+// The request's end: its late reply handed on (a RemoteConnect, which no
+// session's end cuts), an attempt discarded (a session's end cuts the wait
+// for the reply short), or its final failure (a teardown aborts the read).
 bool RequestEnded(const std::vector<MatrixEvent>& events, RequestKind kind) {
-  int attempts = 0;
   for (const MatrixEvent& e : events) {
-    if (e.type == MatrixEvent::Attempt && e.kind == kind) ++attempts;
+    if (e.type == MatrixEvent::Attempt && e.kind == kind &&
+        e.outcome == AttemptOutcome::Discarded) {
+      return true;
+    }
   }
   return Seen(events, MatrixEvent::Reply, kind) || Seen(events, MatrixEvent::LinkFailed, kind) ||
-         Seen(events, MatrixEvent::RemoteConnectFailed, kind) || attempts >= 5;
+         Seen(events, MatrixEvent::RemoteConnectFailed, kind);
 }
 
 TEST(LateReplyMatrix, EveryReplyKindLateAfterASessionEndOrATeardownLeavesTheWindowAlone) {

@@ -4,7 +4,7 @@
 if(ORB_WINDOWS_BUILD_DIR AND EXISTS "${ORB_WINDOWS_BUILD_DIR}")
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   foreach(check serial_port:serialcheck command_line:commandlinecheck file_names:filenamescheck
-          tapi_dialler:tapicheck)
+          tapi_dialler:tapicheck record_files:recordfilescheck)
     string(REPLACE ":" ";" parts ${check})
     list(GET parts 0 name)
     list(GET parts 1 program)

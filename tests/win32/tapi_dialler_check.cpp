@@ -55,7 +55,10 @@ struct Device {
   DWORD bearerModes = LINEBEARERMODE_VOICE;
   DWORD mediaModes = LINEMEDIAMODE_DATAMODEM;
   DWORD lineFeatures = LINEFEATURE_MAKECALL;
-  DWORD neededSize = 0;  // past the name: asks for a larger record
+  DWORD neededSize = 0;   // past the name: asks for a larger record
+  std::wstring wideName;  // given in UTF-16 (STRINGFORMAT_UNICODE) instead
+  DWORD nameOffset = 0;   // not 0: the name's offset as the record claims it
+  DWORD nameSize = 0;     // not 0: the name's size as the record claims it
   LONG devCapsResult = 0;
 };
 
@@ -127,11 +130,22 @@ LONG WINAPI DevCaps(HLINEAPP, DWORD device, DWORD version, DWORD, LPLINEDEVCAPS 
   caps->dwBearerModes = d.bearerModes;
   caps->dwMediaModes = d.mediaModes;
   caps->dwLineFeatures = d.lineFeatures;
-  if (needed <= total && d.nameGiven) {
-    std::memcpy(reinterpret_cast<std::uint8_t*>(caps) + sizeof(LINEDEVCAPS), d.name.c_str(),
-                nameSize);
-    caps->dwLineNameSize = nameSize;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(caps);
+  if (!d.wideName.empty()) {
+    const auto wideSize = static_cast<DWORD>((d.wideName.size() + 1) * sizeof(wchar_t));
+    caps->dwNeededSize = sizeof(LINEDEVCAPS) + wideSize;
+    caps->dwUsedSize = caps->dwNeededSize;
+    std::memcpy(bytes + sizeof(LINEDEVCAPS), d.wideName.c_str(), wideSize);
+    caps->dwLineNameSize = wideSize;
     caps->dwLineNameOffset = sizeof(LINEDEVCAPS);
+    caps->dwStringFormat = STRINGFORMAT_UNICODE;
+    return 0;
+  }
+  if (needed <= total && d.nameGiven) {
+    std::memcpy(bytes + sizeof(LINEDEVCAPS), d.name.c_str(), nameSize);
+    caps->dwLineNameSize = d.nameSize != 0 ? d.nameSize : nameSize;
+    caps->dwLineNameOffset =
+        d.nameOffset != 0 ? d.nameOffset : static_cast<DWORD>(sizeof(LINEDEVCAPS));
   }
   return 0;
 }
@@ -327,6 +341,14 @@ void TheMatrixOfDevices() {
         Named(std::string("Ab\0cd", 5)),
         with("Last byte cut", [](Device& d) { d.nameWithoutZero = true; })},
        {"NoName", "NoName", "NoName", std::string(79, 'm'), "Ab", "Last byte cu"}},
+      {"names that claim to lie past the record",
+       {with("Far", [](Device& d) { d.nameOffset = 0x7FFFFFF0u; }),
+        with("Long", [](Device& d) { d.nameSize = 0xFFFFFFF0u; }),
+        with("Edge", [](Device& d) { d.nameOffset = 4096 - 2; })},
+       {"NoName", "NoName", "NoName"}},
+      {"a name in UTF-16, shown in the program's code page",
+       {with("", [](Device& d) { d.wideName = L"Модем 1"; })},
+       {"Модем 1"}},
       {"a large record is grown and read again",
        {with("Big", [](Device& d) { d.neededSize = 9000; })},
        {"Big"}},

@@ -190,6 +190,26 @@ class ParametersPanelTest(CommandCase):
         self.assertFalse(self.drive.call("msgbox")["ok"], "one box per write")
 
     @needs("fields")
+    def test_the_poll_goes_on_while_the_parameters_set_box_is_up(self):
+        """The box is the interface thread's: while it stays up, the
+        periodic reads keep reaching the controller."""
+        self.start_polled_session()
+        self.open_parameters_panel()
+        time.sleep(1.0)  # the filter settings' reply fills their fields
+        self.drive.click(panels.SET_BUTTON)
+        self.assert_waits("msgbox", timeout_ms=10000)
+        box = self.drive.ok("msgbox")
+        self.assertEqual((box.get("title"), box.get("text")),
+                         ("Информация", "Установка выполнена."))
+        before = len(self.sim.requests())
+        time.sleep(7.0)  # three periods of the poll and more
+        reads = [f for f in self.sim.requests()[before:] if f.data == texts.READ_MEASUREMENTS_01]
+        self.assertTrue(self.drive.call("msgbox")["ok"], "the box is still up")
+        print("\nmeasurement reads in 7 s under the box: %d" % len(reads))
+        self.assertGreaterEqual(len(reads), 3)
+        self.drive.ok("msgbox-close")
+
+    @needs("fields")
     def test_filter_alternates_its_text_with_the_simulators_switch(self):
         self.start_polled_session()
         self.open_parameters_panel()

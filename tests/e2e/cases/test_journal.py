@@ -1,14 +1,16 @@
 """The event journal against the simulator: F3 shows the session's events
 (the link, the session, a mode command and its echo, a failure code coming
 and going), a second F3 brings the same window forward, the system menu opens
-it too, and the day's journal file holds the same rows."""
+it too, and the day's journal file holds the same rows; a journal that
+cannot be written says so in the status bar."""
 
 import csv
+import datetime
 import glob
 import os
 import time
 
-from harness import panels
+from harness import panels, texts
 from harness.display import crop
 from harness.processes import wait_until
 from harness.rig import SETTINGS_KEY
@@ -39,7 +41,7 @@ class JournalCase(TerminalCase):
         files = sorted(glob.glob(os.path.join(self.records, "orb-journal-*.csv")))
         rows = []
         for path in files:
-            with open(path, encoding="cp1251", newline="") as journal:
+            with open(path, encoding="utf-8-sig", newline="") as journal:
                 rows += list(csv.reader(journal))[1:]
         return rows
 
@@ -238,3 +240,24 @@ class JournalAt150PercentTest(JournalColumnsCase):
 
 
 del JournalColumnsCase  # a base, not a case of its own
+
+
+class UnwritableJournalTest(JournalCase):
+    def prepare_settings(self):
+        super().prepare_settings()
+        # A folder in the place of today's journal file.
+        today = datetime.datetime.now().strftime("%Y%m%d")
+        os.makedirs(os.path.join(self.records, "orb-journal-%s.csv" % today))
+
+    def test_a_folder_in_place_of_todays_file_is_told_in_the_status_bar(self):
+        # The program's start is the first event the journal cannot keep.
+        seen = []
+
+        def told():
+            seen.append(self.drive.status())
+            return seen[-1] == texts.JOURNAL_FAILED
+        self.assertTrue(wait_until(told, 10, step=0.1), seen)
+        # The session's record goes on beside it, and nothing more is said.
+        self.start_session()
+        self.assertTrue(wait_until(lambda: glob.glob(os.path.join(self.records, "orb-2*.csv")), 10))
+        self.assertNotEqual(self.drive.status(), texts.JOURNAL_FAILED)

@@ -233,3 +233,44 @@ class LiveIndicatorsTest(LiveCase):
         self.assertEqual(label.most_common(1)[0][0], FACE_GREY)
         self.assertIn(RED, label)
         self.assertNotIn(BLUE, label)
+
+
+class SessionEndColoursTest(LiveCase):
+    """Each way the operator or the line ends a session leaves the address
+    label black and both indicators face grey at once, read by pixel: the
+    last live colours (blue ink, a red failure, a white mains) do not stay."""
+
+    def start_live_session(self):
+        self.set_values(failure=5, mains=1)
+        self.start_session()
+        self.assert_waits("text %d %s01" % (panels.ADDRESS_LABEL, texts.ADDRESS_LABEL))
+        self.wait_for_fill(panels.FAILURE_INDICATOR, RED)
+        self.wait_for_fill(panels.MAINS_INDICATOR, WHITE)
+        self.assertIn(BLUE, self.colours(panels.ADDRESS_LABEL))
+
+    def assert_no_session_colours(self, how):
+        label = self.colours(panels.ADDRESS_LABEL)
+        self.assertIn(BLACK, label, how)
+        self.assertNotIn(BLUE, label, how)
+        self.assertIn(texts.ADDRESS_LABEL, self.drive.text(panels.ADDRESS_LABEL), how)
+        for index in [panels.FAILURE_INDICATOR, panels.MAINS_INDICATOR] + list(panels.VALVE_LABELS):
+            self.assertEqual(self.fill(index), FACE_GREY, "%s: control %d" % (how, index))
+
+    def test_the_remote_button_and_the_disconnect_show_no_session_at_once(self):
+        self.start_live_session()
+        self.drive.click(panels.REMOTE)  # "Внешнее управление"
+        self.assert_waits("enabled %d 0" % panels.PA_MODE_BUTTON)
+        self.assert_no_session_colours("the session ended")
+
+        self.drive.click(panels.REMOTE)
+        self.wait_for_fill(panels.FAILURE_INDICATOR, RED)
+        self.assertIn(BLUE, self.colours(panels.ADDRESS_LABEL))
+        self.drive.click(panels.CONNECT)  # "Разорвать соединение"
+        self.assert_waits("text %d %s" % (panels.CONNECT, texts.CONNECT))
+        self.assert_no_session_colours("the link closed")
+
+    def test_a_teardown_after_failed_attempts_shows_no_session(self):
+        self.start_live_session()
+        self.sim.command("silent on")
+        self.assert_waits("text %d %s" % (panels.CONNECT, texts.CONNECT), timeout_ms=60000)
+        self.assert_no_session_colours("the link torn down")

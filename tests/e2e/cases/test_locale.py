@@ -1,7 +1,7 @@
 """The terminal under a locale whose code page for programs that are not
 Unicode is 1252, not 1251: every text it shows, read back in UTF-16, is its
 own interface text, and a session record goes to a folder with a Cyrillic
-name, its cells still in code page 1251, and the line log to a file named
+name, in UTF-8 with its byte-order mark whatever the code page, and the line log to a file named
 on the command line in Cyrillic."""
 
 import csv
@@ -85,7 +85,9 @@ class WesternLocaleTest(test_commands.CommandCase):
         records = glob.glob(pattern)
         self.assertEqual(len(records), 1, os.listdir(self.dir))
         time.sleep(1.0)
-        with open(records[0], encoding="cp1251", newline="") as record:
+        with open(records[0], "rb") as record:
+            self.assertEqual(record.read(3), b"\xef\xbb\xbf", "UTF-8 with its mark")
+        with open(records[0], encoding="utf-8-sig", newline="") as record:
             header = next(csv.reader(record))
         self.assertEqual(header, texts.RECORD_HEADER)
         self.assertEqual(self.drive.status(), "", "nothing to report")

@@ -1,7 +1,9 @@
 """Past sessions in the trend window: `orb.exe /view FILE` opens a record
 written by an earlier session, titled with its name, and its read-out shows
 that session's values; a file that is no record gives the message and
-leaves the live trends as they were."""
+leaves the live trends as they were; hostile files and folders each give
+the text of their own cause, and the files of earlier versions, LF ends and
+blank lines open without a word."""
 
 import datetime
 import glob
@@ -11,6 +13,8 @@ import time
 from harness.display import crop
 from harness.processes import wait_until
 from harness.rig import SETTINGS_KEY
+from harness import texts
+from harness.sources import ROOT
 from harness.terminal_case import TerminalCase
 
 RECORD_FOLDER_VALUE = "RecordFolder"
@@ -134,3 +138,76 @@ class RecordViewTest(RecordViewCase):
         state = self.drive.press("F2")
         self.assertTrue(wait_until(lambda: self.drive.trends()["open"], 5))
         self.assertEqual(self.drive.trends()["title"], LIVE_TITLE)
+
+
+FIXTURES = os.path.join(ROOT, "tests", "unit", "records", "fixtures")
+
+
+class HostileFilesTest(RecordViewCase):
+
+    def view_and_take_box(self, path):
+        """Views `path`; the text of the box it gives, or None after 3 s."""
+        self.start_viewing(path)
+        if not self.drive.wait("msgbox", 3000).get("ok"):
+            return None
+        text = self.drive.ok("msgbox")["text"]
+        self.drive.ok("msgbox-close")
+        wait_until(lambda: not self.drive.call("msgbox").get("ok"), 5, step=0.2)
+        return text
+
+    def test_each_hostile_file_names_its_own_cause(self):
+        # A Cyrillic folder with spaces holds them all.
+        folder = os.path.join(self.dir, "записи с пробелами")
+        os.makedirs(folder)
+        with open(os.path.join(FIXTURES, "record-utf8.csv"), "rb") as fixture:
+            whole = fixture.read()
+        header = whole.split(b"\r\n")[0] + b"\r\n"
+        os.makedirs(os.path.join(folder, "orb-20261218-000000.csv"))
+        large = os.path.join(folder, "orb-20261218-000001.csv")
+        with open(large, "wb") as out:
+            out.truncate(512 * 1024 * 1024 + 1)  # sparse
+        header_only = os.path.join(folder, "orb-20261218-000002.csv")
+        with open(header_only, "wb") as out:
+            out.write(header)
+        refused = [
+            (os.path.join(folder, "orb-20261218-999999.csv"), texts.RECORD_MISSING),
+            (os.path.join(folder, "orb-20261218-000000.csv"), texts.RECORD_IS_FOLDER),
+            (large, texts.RECORD_TOO_LARGE),
+        ]
+        for path, text in refused:
+            with self.subTest(path=os.path.basename(path)):
+                shown = self.view_and_take_box(path)
+                self.assertIsNotNone(shown, "no message")
+                self.assertIn(text, shown)
+                self.assertIn(os.path.basename(path), shown)
+                self.assertTrue(wait_until(lambda: not self.drive.trends()["open"], 5, step=0.2),
+                                "the trend window opened for the file closes")
+        shown = self.view_and_take_box(header_only)
+        self.assertEqual(shown, os.path.basename(header_only) + ": " + texts.RECORD_NO_ROWS)
+        self.assertTrue(self.drive.trends()["open"])
+
+    def test_earlier_files_lf_ends_and_blank_lines_open_without_a_word(self):
+        folder = os.path.join(self.dir, "записи с пробелами")
+        os.makedirs(folder)
+        with open(os.path.join(FIXTURES, "record-utf8.csv"), "rb") as fixture:
+            whole = fixture.read()
+        lines = whole.split(b"\r\n")
+        readable = {
+            "orb-20261218-222320.csv": open(os.path.join(FIXTURES, "record-1251.csv"), "rb").read(),
+            "orb-20261218-222321.csv": whole.replace(b"\r\n", b"\n"),
+            "orb-20261218-222322.csv": b"\r\n".join(lines[:2] + [b""] + lines[2:]) + b"\r\n\r\n",
+        }
+        for name, data in readable.items():
+            with self.subTest(name=name):
+                path = os.path.join(folder, name)
+                with open(path, "wb") as out:
+                    out.write(data)
+                self.assertIsNone(self.view_and_take_box(path))
+                self.assertTrue(wait_until(lambda: self.drive.trends()["open"], 5))
+                state = self.drive.trends()
+                self.assertEqual(state["title"], "Тренды - " + name)
+                client = state["client"]
+                self.drive.trends_mouse(client["width"] - 58, client["height"] // 5)
+                shown = wait_until(lambda: "P1  12.36" in self.drive.trends().get("readout", "")
+                                   or None, 5, step=0.3)
+                self.assertTrue(shown, self.drive.trends())

@@ -207,4 +207,29 @@ class LineLogTest(TerminalCase):
         self.assertTrue(lines[3].startswith("attempt ReadMeasurements frame %s reply "
                                             % texts.READ_MEASUREMENTS_01.hex(" ").upper()))
         self.assertIn("exception 02", "\n".join(lines))
-        self.assertEqual(lines[-1], "link released (generation 1)")
+        # After the release only the attempt it cut short may follow, discarded.
+        released = lines.index("link released (generation 1)")
+        for line in lines[released + 1:]:
+            self.assertTrue(line.startswith("attempt ") and line.endswith(" discarded"), line)
+
+    def test_a_write_of_a_session_ended_during_its_wait_is_not_tried_again(self):
+        """The controller echoes the mode 1.5 s late; the operator ends the
+        session while the terminal waits for the echo. Nothing of that
+        write goes out after the end, in the log or on the line."""
+        self.start_session()
+        self.assert_waits("enabled %d 1" % panels.PA_MODE_BUTTON, timeout_ms=8000)
+        self.sim.command("delay-function 6 1500")
+        count = len(self.sim.requests())
+        self.drive.click(panels.QA_MODE_BUTTON)
+        wait_until(lambda: any(f.data[1] == 0x06 for f in self.sim.requests()[count:]), 10)
+        self.drive.click(panels.REMOTE)  # "Внешнее управление", during the wait
+        self.assert_waits("enabled %d 0" % panels.PA_MODE_BUTTON)
+        wait_until(lambda: "session ended by the operator" in self.log_lines(), 10)
+        time.sleep(4.0)  # longer than the delayed echo and four more attempts
+        writes = [f for f in self.sim.requests()[count:] if f.data[1] == 0x06]
+        self.assertEqual(len(writes), 1, "the mode written once")
+        lines = self.log_lines()
+        attempts = [line for line in lines if line.startswith("attempt WriteRegime ")]
+        self.assertEqual(len(attempts), 1, attempts)
+        self.assertTrue(attempts[0].endswith(" discarded"), attempts[0])
+        self.assertEqual(self.drive.text(panels.CONNECT), texts.DISCONNECT)

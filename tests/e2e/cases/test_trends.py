@@ -56,7 +56,7 @@ class TrendCase(TerminalCase, SessionSteps):
         return sorted(glob.glob(os.path.join(self.records, "orb-[0-9]*.csv")))
 
     def read_record(self, path):
-        with open(path, encoding="cp1251", newline="") as record:
+        with open(path, encoding="utf-8-sig", newline="") as record:
             return list(csv.reader(record))
 
     def screenshot_of_trends(self, state, name):

@@ -49,3 +49,13 @@ def interface_text_lists():
     """Every list of texts of texts.h (a `constexpr const char* kName[] = {...}`)."""
     return {snake(name): [_unescape(p) for p in _PIECE.findall(body)]
             for name, body in _LIST.findall(_read("texts.h"))}
+
+
+_COLUMN = re.compile(r"^\s*\{\s*\"((?:[^\"\\]|\\.)*)\"\s*,\s*Write", re.M)
+
+
+def record_header():
+    """The session record's column headers, from its column table."""
+    path = os.path.join(ROOT, "src", "records", "record_columns.cpp")
+    with open(path, encoding="utf-8") as table:
+        return [_unescape(h) for h in _COLUMN.findall(table.read())]

@@ -9,6 +9,7 @@ from . import sources
 
 globals().update(sources.interface_texts())
 globals().update(sources.interface_text_lists())
+RECORD_HEADER = sources.record_header()
 
 CONNECT = CONNECT_BUTTON  # noqa: F821
 DISCONNECT = DISCONNECT_BUTTON  # noqa: F821

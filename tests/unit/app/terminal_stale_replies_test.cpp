@@ -129,6 +129,7 @@ struct StaleRig {
                   origin);
     });
     poll.join();
+    rig.terminal.OnTimerTick();  // where a box that is due is shown
   }
   std::vector<bool> Pending() {
     return {rig.signals.paRefCh.IsSet(), rig.signals.qaRefCh.IsSet(), rig.signals.qmRefCh.IsSet(),

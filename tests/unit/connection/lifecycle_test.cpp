@@ -44,6 +44,9 @@ const Log kDisconnectedResetLog = {
     "text 55 6",
     "text 56 7",
     "text 57 8",
+    "repaint 0..0",
+    "repaint 50..57",
+    "repaint 66..67",
     "repaint",
 };
 
@@ -357,6 +360,7 @@ class OperatorActsBefore final : public Controls {
     At("status");
     inner_.SetStatusText(text);
   }
+  void RepaintRange(int first, int last) override { inner_.RepaintRange(first, last); }
   void RepaintWindow() override { inner_.RepaintWindow(); }
   void CloseMainWindow() override { inner_.CloseMainWindow(); }
   void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind) override {
@@ -454,7 +458,8 @@ TEST_F(LifecycleTest, RemoteControlEndsTheSessionAndStartsItAgain) {
   rig.TakeQueuedKinds();
   rig.controls.ClearLog();
   Click(ctl::kRemoteButton);
-  EXPECT_EQ(rig.controls.Log(), (Log{"enable 35..64 off", "enable 74..74 off"}));
+  EXPECT_EQ(rig.controls.Log(), (Log{"enable 35..64 off", "enable 74..74 off", "repaint 0..0",
+                                      "repaint 50..57", "repaint 66..67"}));
   EXPECT_FALSE(InSession());
   EXPECT_TRUE(Connected());
   EXPECT_EQ(rig.terminal.AddressLabel(), AddressLabelState::AtRest);

@@ -53,22 +53,49 @@ struct JournalRig {
     std::thread poll(step);
     poll.join();
   }
-  void Measure(std::uint8_t mode, std::uint8_t failure) {
+  // A reply of a read queued now, in the session of now.
+  ReplyOrigin Now() const {
+    return {rig.link.Generation(), rig.queue.session.Current(), kNoChange};
+  }
+  void Hand(K kind, const std::uint8_t* reply, std::uint32_t length, const ReplyOrigin& origin) {
+    OnPollThread([&] { HandOnReply(rig.terminal, kind, reply, length, origin); });
+  }
+  void Measure(std::uint8_t mode, std::uint8_t failure) { Measure(mode, failure, Now()); }
+  void Measure(std::uint8_t mode, std::uint8_t failure, const ReplyOrigin& origin) {
     std::uint8_t reply[kMeasurementsReplyLength] = {0x01, 0x04, 36};
     reply[28] = failure;
     reply[38] = mode;
-    OnPollThread([&] { rig.HandReply(K::ReadMeasurements, reply, sizeof reply); });
+    Hand(K::ReadMeasurements, reply, sizeof reply, origin);
   }
   void Power(std::uint8_t input) {
     const std::uint8_t reply[kPowerStatusReplyLength] = {0x01, 0x02, 1, input, 0, 0};
-    OnPollThread([&] { rig.HandReply(K::ReadPowerStatus, reply, sizeof reply); });
+    Hand(K::ReadPowerStatus, reply, sizeof reply, Now());
   }
-  void Echo(K kind) {
+  // The queued requests up to the first of `kind`, taken as the poll thread
+  // takes them; the origin of that one.
+  ReplyOrigin Take(K kind) {
+    for (;;) {
+      TakenRequest taken{};
+      bool any;
+      {
+        QueueLockGuard guard(rig.queueLock);
+        any = TakeNextRequest(rig.queue, taken);
+      }
+      EXPECT_TRUE(any) << "no " << RequestKindName(kind) << " queued";
+      if (!any) return {};
+      CompleteRequest(rig.queue, taken);
+      if (taken.request.kind == kind) {
+        return {rig.link.Generation(), taken.request.session, taken.request.change};
+      }
+    }
+  }
+  void Echo(K kind, const ReplyOrigin& origin) {
     const std::uint8_t echo[kWriteEchoLength] = {0x01, 0x06};
-    OnPollThread([&] { rig.HandReply(kind, echo, sizeof echo); });
+    Hand(kind, echo, sizeof echo, origin);
   }
-  void Attempt(K kind, AttemptOutcome outcome) {
-    const AttemptRecord record{kind, outcome, nullptr, 0, nullptr, 0};
+  void Echo(K kind) { Echo(kind, Take(kind)); }
+  void Attempt(K kind, AttemptOutcome outcome, const ReplyOrigin& origin = {}) {
+    const AttemptRecord record{kind, outcome, nullptr, 0, nullptr, 0, origin};
     OnPollThread([&] { rig.terminal.AttemptEnded(record); });
   }
 
@@ -159,7 +186,8 @@ TEST(EventJournal, CommandsCarryTheirValuesAndADisconnectDiscardsTheUnanswered) 
   rig.terminal.OnButtonClicked(ctl::kFirstValveLabel + 2);
   rig.terminal.OnButtonClicked(ctl::kStepDownButton);
   j.Echo(K::WritePaRefs);
-  j.Attempt(K::WriteValve, AttemptOutcome::Discarded);  // a reset while it was served
+  j.Attempt(K::WriteValve, AttemptOutcome::Discarded,
+            j.Take(K::WriteValve));  // a reset while it was served
   rig.terminal.OnButtonClicked(ctl::kConnectButton);    // the operator's disconnect
 
   std::vector<JournalEvent> shown;
@@ -173,6 +201,50 @@ TEST(EventJournal, CommandsCarryTheirValuesAndADisconnectDiscardsTheUnanswered) 
       {"unconfirmed", "Не подтверждено: Svrl: шаг вниз"},
       {"session", "Сеанс окончен: по команде оператора"},
       {"link", "Канал закрыт: по команде оператора"},
+  };
+  EXPECT_EQ(RowsOf(shown), expected);
+}
+
+// A mode command of a session that ended before it was sent, and the same
+// kind sent and echoed in the next session: the echo confirms its own
+// command, the dropped one is unconfirmed when it is dropped, with the
+// reason; a late measurement of the ended session journals nothing.
+TEST(EventJournal, AnEchoConfirmsTheCommandOfItsChangeAcrossASessionEnd) {
+  JournalRig j;
+  TerminalRig& rig = j.rig;
+  rig.terminal.OnButtonClicked(ctl::kConnectButton);
+  rig.controls.SelectListEntry(ctl::kDeviceList, 0);
+  rig.terminal.OnDeviceListChanged();
+  rig.terminal.OnButtonClicked(ctl::kOkButton);
+  j.OnPollThread([&] { rig.HandReply(K::RemoteConnect, nullptr, 0); });
+  rig.TakeQueuedKinds();
+  const ReplyOrigin firstSession = j.Now();
+  j.Measure(3, 0);
+
+  rig.terminal.OnButtonClicked(ctl::kPaModeButton);
+  rig.terminal.OnButtonClicked(ctl::kRemoteButton);  // the session ends before it is sent
+  const ReplyOrigin pa = j.Take(K::WriteRegime);
+  j.OnPollThread([&] { rig.terminal.RequestDropped(K::WriteRegime, pa); });
+  j.Measure(5, 7, firstSession);  // a late reply of the ended session
+  rig.terminal.OnTimerTick();
+
+  rig.terminal.OnButtonClicked(ctl::kRemoteButton);
+  rig.TakeQueuedKinds();
+  j.OnPollThread([&] { rig.HandReply(K::RemoteConnect, nullptr, 0); });
+  rig.TakeQueuedKinds();
+  rig.terminal.OnButtonClicked(ctl::kQaModeButton);
+  j.Echo(K::WriteRegime);
+
+  std::vector<JournalEvent> shown;
+  j.journal.CopySince(2, &shown);
+  const std::vector<Row> expected = {
+      {"mode", "Режим контроллера: Конт. P (код 3)"},
+      {"command", "Режим: PA (код 3)"},
+      {"session", "Сеанс окончен: «Внешнее управление»"},
+      {"unconfirmed", "Не подтверждено: Режим: PA (код 3) (не отправлено: сеанс окончен)"},
+      {"session", "Сеанс начат: адрес 01"},
+      {"command", "Режим: QA (код 4)"},
+      {"confirmed", "Подтверждено: Режим: QA (код 4)"},
   };
   EXPECT_EQ(RowsOf(shown), expected);
 }
@@ -278,14 +350,16 @@ TEST(EventJournal, TheWindowGetsOnlyNewEventsAndTheOldestGoFirst) {
   std::vector<JournalEvent> out;
   std::uint64_t seen = journal.CopySince(0, &out);
   EXPECT_EQ(seen, 3u);
+  constexpr std::uint32_t kSession = 7;
+  journal.SessionOpened("01", kSession);
   for (std::size_t i = 0; i < Journal::kKeptEvents + 6; ++i) {
-    journal.PowerStatusRead(static_cast<std::uint8_t>(i % 2 == 0 ? 1 : 0));
+    journal.PowerStatusRead(static_cast<std::uint8_t>(i % 2 == 0 ? 1 : 0), kSession);
   }
   out.clear();
   seen = journal.CopySince(0, &out);
-  EXPECT_EQ(seen, Journal::kKeptEvents + 9);
+  EXPECT_EQ(seen, Journal::kKeptEvents + 10);
   ASSERT_EQ(out.size(), Journal::kKeptEvents);
-  EXPECT_STREQ(out.front().text, "Сеть пропала");  // the preloaded three and six more are gone
+  EXPECT_STREQ(out.front().text, "Сеть пропала");  // the preloaded three, the start and six more are gone
   EXPECT_STREQ(out.back().text, "Сеть восстановлена");
   out.clear();
   EXPECT_EQ(journal.CopySince(seen, &out), seen);

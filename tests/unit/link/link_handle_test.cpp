@@ -40,6 +40,11 @@ class BlockingDevice final : public SerialDevice {
     aborted_ = true;
     changed_.notify_all();
   }
+  void ClearAbort() override {
+    ++clears;
+    std::lock_guard<std::mutex> guard(mutex_);
+    aborted_ = false;
+  }
   void Close() override {
     ++closes;
     EXPECT_TRUE(open_) << "closed twice";
@@ -58,7 +63,7 @@ class BlockingDevice final : public SerialDevice {
   }
 
   std::atomic<bool> openSucceeds{true};
-  std::atomic<int> opens{0}, closes{0}, aborts{0};
+  std::atomic<int> opens{0}, closes{0}, aborts{0}, clears{0};
 
  private:
   std::atomic<bool> open_{false};
@@ -119,6 +124,39 @@ TEST(LinkHandleTest, ReleaseDuringAReadAbortsItAndTheEndOfTheUseCloses) {
   EXPECT_EQ(device.closes, 1);
   LinkHandle::Use later(link);
   EXPECT_FALSE(later);
+}
+
+// A session's end: the read in progress ends at once, the link stays held
+// and serves the next step; with no step under way, or for another
+// generation, nothing is aborted.
+TEST(LinkHandleTest, AbortStepEndsTheReadInProgressAndTheLinkServesTheNextStep) {
+  BlockingDevice device;
+  LinkHandle link(device);
+  ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);
+  link.AbortStep(link.Generation());
+  link.AbortStep(link.Generation() + 1);
+  EXPECT_EQ(device.aborts, 0) << "no step under way";
+  std::atomic<bool> readResult{true};
+  std::thread poll([&] {
+    LinkHandle::Use use(link);
+    std::uint8_t buffer[8];
+    std::uint32_t got = 0;
+    readResult = use && use->Read(buffer, sizeof buffer, &got);
+  });
+  device.WaitUntilReading();
+  link.AbortStep(link.Generation());
+  poll.join();
+  EXPECT_FALSE(readResult);
+  EXPECT_EQ(device.aborts, 1);
+  EXPECT_EQ(device.clears, 1) << "the abort outlived its step";
+  EXPECT_TRUE(link.IsHeld());
+  EXPECT_EQ(device.closes, 0);
+  device.LetGo();
+  LinkHandle::Use next(link);
+  ASSERT_TRUE(next);
+  std::uint8_t buffer[8];
+  std::uint32_t got = 0;
+  EXPECT_TRUE(next->Read(buffer, sizeof buffer, &got));
 }
 
 TEST(LinkHandleTest, ReleaseClosesBeforeItReturnsSoThatOpenNeverWaits) {

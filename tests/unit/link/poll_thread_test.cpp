@@ -276,7 +276,88 @@ TEST_F(PollThreadTest, RequestsOfAnEndedSessionAreDroppedAloneAndTheNextSessions
   EXPECT_EQ(Written(), (std::vector<Bytes>{FrameOf(RequestKind::ReadMeasurements)}));
   ASSERT_EQ(events.replies.size(), 1u);
   EXPECT_EQ(events.replies[0].kind, RequestKind::ReadMeasurements);
+  EXPECT_EQ(events.dropped,
+            (std::vector<RequestKind>{RequestKind::WritePaRefs, RequestKind::ReadRefs}));
 }
+
+// The operator ends the session while a write of it is being served, at
+// one of the moments of its attempts. Nothing of it is written after the
+// end, its remaining attempts are not made, and its failures do not tear the
+// link down: the next session's requests go out on the same link.
+enum class SessionEndAt { PreWritePause, BeforeReadPause, DuringRead, BetweenAttempts };
+
+struct SessionEndCase {
+  RequestKind kind;
+  SessionEndAt at;
+  int framesBeforeEnd;
+};
+
+class PollThreadSessionEndTest : public PollThreadTest,
+                                 public ::testing::WithParamInterface<SessionEndCase> {
+ protected:
+  void EndSession() {
+    if (ended_) return;
+    ended_ = true;
+    signals.remConn.Reset();
+    AdvanceSession(queue);
+    writesAtEnd_ = serial.Count(SerialOpType::Write);
+  }
+  bool ended_ = false;
+  int writesAtEnd_ = -1;
+};
+
+TEST_P(PollThreadSessionEndTest, NothingOfTheEndedSessionIsWrittenNorCountedAgainstTheLink) {
+  const SessionEndCase& c = GetParam();
+  signals.remConn.Set();
+  Enqueue(c.kind);
+  const std::size_t endAfterPauses = c.at == SessionEndAt::PreWritePause ? 1 : 2;
+  // The first attempt gets silence; the end comes in its read, or after it.
+  serial.Script({{}, true, [this, c] {
+                   if (c.at == SessionEndAt::DuringRead) EndSession();
+                 }});
+  clock.afterPause = [this, c, endAfterPauses] {
+    const bool between = c.at == SessionEndAt::BetweenAttempts && clock.pauses.size() == 3;
+    const bool inPause = (c.at == SessionEndAt::PreWritePause ||
+                          c.at == SessionEndAt::BeforeReadPause) &&
+                         clock.pauses.size() == endAfterPauses;
+    if (between || inPause) EndSession();
+  };
+  clock.stopWhen = [this] { return ended_ && WaitingAll(queue) == 0 && clock.pauses.size() > 8; };
+  RunPollThread(context);
+
+  ASSERT_TRUE(ended_);
+  EXPECT_EQ(writesAtEnd_, c.framesBeforeEnd);
+  EXPECT_EQ(serial.Count(SerialOpType::Write), c.framesBeforeEnd) << "written after the end";
+  EXPECT_EQ(events.linkFailures, 0);
+  EXPECT_TRUE(link.IsHeld());
+  EXPECT_EQ(WaitingAll(queue), 0) << "the ended session's write is still queued";
+}
+
+std::vector<SessionEndCase> SessionEndCases() {
+  const RequestKind writes[] = {
+      RequestKind::WritePaRefs,     RequestKind::WriteQaRefs,       RequestKind::WriteQmRefs,
+      RequestKind::WriteRegime,     RequestKind::SvrlStepUp,        RequestKind::SvrlStepDown,
+      RequestKind::WriteValve,      RequestKind::WriteParameters,   RequestKind::WriteFilterSwitch,
+      RequestKind::WriteFilterSettings};
+  std::vector<SessionEndCase> cases;
+  for (RequestKind kind : writes) {
+    cases.push_back({kind, SessionEndAt::PreWritePause, 0});
+    cases.push_back({kind, SessionEndAt::BeforeReadPause, 1});
+    cases.push_back({kind, SessionEndAt::DuringRead, 1});
+    cases.push_back({kind, SessionEndAt::BetweenAttempts, 1});
+  }
+  return cases;
+}
+
+std::string SessionEndCaseName(const ::testing::TestParamInfo<SessionEndCase>& instance) {
+  static const char* const kMoments[] = {"pre_write_pause", "before_read_pause", "during_read",
+                                         "between_attempts"};
+  return std::string(RequestKindName(instance.param.kind)) + "_" +
+         kMoments[static_cast<int>(instance.param.at)];
+}
+
+INSTANTIATE_TEST_SUITE_P(WritesAndMoments, PollThreadSessionEndTest,
+                         ::testing::ValuesIn(SessionEndCases()), SessionEndCaseName);
 
 using Outcomes = std::vector<AttemptOutcome>;
 constexpr AttemptOutcome kAnswered = AttemptOutcome::Answered;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -34,6 +35,27 @@ TEST(ThreadStopTest, PauseSleepsUntilAStopWakesItAndLaterPausesReturnAtOnce) {
   EXPECT_LT(Steady::now() - start, std::chrono::seconds(10));
   EXPECT_TRUE(stop.StopRequested());
   EXPECT_FALSE(clock.Pause(60000, &stop));
+}
+
+// A session's end: the cut holds from the moment the session number moves
+// on, and the notification that follows wakes the sleep; a sleep begun
+// after it returns at once. The stop is not asked for.
+TEST(ThreadStopTest, ACutEndsASleepWhenItsSignalIsNotifiedAndLaterSleepsAtOnce) {
+  struct SessionCut final : PauseCut {
+    bool Cut() const override { return ended.load(); }
+    std::atomic<bool> ended{false};
+  } cut;
+  ThreadStop stop;
+  EXPECT_TRUE(stop.SleepUnlessCut(1, cut));
+  std::thread ender([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    cut.ended.store(true);
+    stop.Notify();
+  });
+  EXPECT_FALSE(stop.SleepUnlessCut(60000, cut));
+  ender.join();
+  EXPECT_FALSE(stop.SleepUnlessCut(60000, cut));
+  EXPECT_FALSE(stop.StopRequested());
 }
 
 TEST(ThreadStopTest, WaitForWorkKeepsANotificationUntilTheWaitAndEndsOnStop) {

@@ -297,6 +297,8 @@ TEST_F(ReadBackTest, OneBoxPerCompletedParametersWrite) {
       std::thread poll([&] { fresh.HandReply(kind, echo, sizeof echo); });
       poll.join();
     }
+    EXPECT_TRUE(fresh.controls.MessageBoxes().empty()) << "shown in the reply's step";
+    for (int tick = 0; tick < 4; ++tick) fresh.terminal.OnTimerTick();  // one box a tick
     const std::vector<FakeMessageBox> boxes = fresh.controls.MessageBoxes();
     ASSERT_EQ(static_cast<int>(boxes.size()), c.boxes);
     for (const FakeMessageBox& box : boxes) {

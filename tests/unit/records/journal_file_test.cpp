@@ -14,6 +14,7 @@
 
 #include "records/journal_file.h"
 #include "records/record_writer.h"
+#include "screen/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +86,7 @@ TEST(JournalFile, EachLocalDayHasItsFileAndACutLastLineIsLeftOut) {
   ASSERT_TRUE(fs::exists(first));
   ASSERT_TRUE(fs::exists(second));
   const std::string header =
-      "Время / Time,Вид / Kind,Событие / Event,Запись сеанса / Session record\r\n";
+      "\xEF\xBB\xBFВремя / Time,Вид / Kind,Событие / Event,Запись сеанса / Session record\r\n";
   EXPECT_EQ(ReadAll(first), header + "2026-12-18T23:59:58+03:00,link,before,\r\n");
   EXPECT_EQ(ReadAll(second), header + "2026-12-19T00:00:01+03:00,session,after,\r\n");
 
@@ -130,6 +131,94 @@ TEST(JournalFile, TheWriterNamesTheOpenSessionRecord) {
   EXPECT_STREQ(events[0].recordName, "");
   EXPECT_STREQ(events[1].recordName, "orb-20261218-235958.csv");
   EXPECT_TRUE(fs::exists(folder.path / "orb-20261218-235958.csv"));
+}
+
+// The day files of earlier versions (code page 1251) and of later ones
+// (a column more in the header, a field more than the header on a line).
+TEST(JournalFile, EarlierAndLaterFilesRead) {
+  const std::string folder = ORB_RECORD_FIXTURES;
+  for (const char* name : {"journal-1251.csv", "journal-later-columns.csv"}) {
+    SCOPED_TRACE(name);
+    const std::vector<JournalEvent> events = ReadJournalFile(folder + "/" + name);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, JournalKind::Session);
+    EXPECT_STREQ(events[0].text, "Сеанс начат: адрес 0A");
+    EXPECT_STREQ(events[0].recordName, "orb-20261218-222320.csv");
+    EXPECT_STREQ(events[1].text, "Отказ: код 5");
+  }
+  const std::vector<JournalEvent> later = ReadJournalFile(folder + "/journal-later-columns.csv");
+  ASSERT_EQ(later.size(), 3u);
+  EXPECT_STREQ(later[2].text, "Канал закрыт: по команде оператора");
+}
+
+TEST(JournalFile, ADayBegunInCodePage1251GoesOnInIt) {
+  TempFolder folder;
+  fs::create_directories(folder.path);
+  const fs::path day = folder.path / "orb-journal-20261218.csv";
+  fs::copy_file(fs::path(ORB_RECORD_FIXTURES) / "journal-1251.csv", day);
+  {
+    JournalDailyFile file;
+    file.SetFolder(folder.path.string());
+    EXPECT_TRUE(file.Write(EventAt(kBeforeMidnight, JournalKind::Mains, "Сеть пропала")));
+  }
+  const std::string text = ReadAll(day);
+  EXPECT_NE(text.find("\xD1\xE5\xF2\xFC \xEF\xF0\xEE\xEF\xE0\xEB\xE0"), std::string::npos)
+      << "the new line in code page 1251";
+  const std::vector<JournalEvent> events = ReadJournalFile(day.string());
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_STREQ(events[2].text, "Сеть пропала");
+}
+
+TEST(JournalFile, TodaysFileOutlivesDaysNamedYearsAhead) {
+  TempFolder folder;
+  fs::create_directories(folder.path);
+  for (const char* future : {"orb-journal-20301230.csv", "orb-journal-20301231.csv"}) {
+    std::ofstream(folder.path / future) << "x";
+    fs::resize_file(folder.path / future, std::uintmax_t{15} << 20);  // sparse
+  }
+  std::ofstream(folder.path / "orb-journal-20261217.csv") << "yesterday";
+  JournalDailyFile file;
+  file.SetFolder(folder.path.string());
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(file.Write(EventAt(kBeforeMidnight, JournalKind::Link, "today")));
+  }
+  WallTime next = kBeforeMidnight;
+  next.unixMs += 3000;  // a new day prunes again
+  ASSERT_TRUE(file.Write(EventAt(next, JournalKind::Link, "tomorrow")));
+  file.Close();
+  EXPECT_EQ(ReadJournalFile((folder.path / "orb-journal-20261218.csv").string()).size(), 100u);
+  EXPECT_FALSE(fs::exists(folder.path / "orb-journal-20261217.csv"));
+  EXPECT_EQ(ReadJournalFile((folder.path / "orb-journal-20261219.csv").string()).size(), 1u);
+}
+
+TEST(JournalFile, AJournalThatCannotBeWrittenIsToldOnce) {
+  TempFolder folder;
+  fs::create_directories(folder.path / "orb-journal-20261218.csv");  // a folder in its place
+  StdRecordFile recordFile;
+  RecordWriter writer(recordFile);
+  ASSERT_TRUE(writer.Start(folder.path.string()));
+  RecordItem item;
+  item.kind = RecordItem::Kind::Journal;
+  item.journal = EventAt(kBeforeMidnight, JournalKind::Link, "lost");
+  int told = 0;
+  for (int i = 0; i < 3; ++i) {
+    writer.Post(item);
+    writer.Drain();
+    if (JournalStatusText(writer.TakeJournalOutcome()) != nullptr) ++told;
+  }
+  EXPECT_EQ(told, 1);
+  // Written again, then failing on the next day: told again.
+  fs::remove(folder.path / "orb-journal-20261218.csv");
+  writer.Post(item);
+  writer.Drain();
+  EXPECT_EQ(writer.TakeJournalOutcome(), FileOutcome::Ok);
+  fs::create_directories(folder.path / "orb-journal-20261219.csv");
+  item.journal.time.unixMs += 3000;
+  writer.Post(item);
+  writer.Drain();
+  writer.Stop();
+  EXPECT_STREQ(JournalStatusText(writer.TakeJournalOutcome()), texts::kJournalFailed);
+  EXPECT_EQ(ReadJournalFile((folder.path / "orb-journal-20261218.csv").string()).size(), 1u);
 }
 
 TEST(JournalFile, NamesOfJournalsAreTheirOwn) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "fakes/fake_files.h"
 #include "fakes/virtual_clock.h"
 #include "records/record_writer.h"
 
@@ -168,6 +169,29 @@ TEST_F(LineLogTest, AFileThatCannotBeWrittenIsWrittenOnceItCan) {
   // Each line is stamped as it is handed over: the lost one took .042.
   EXPECT_EQ(Contents(laterPath), "2026-12-18 09:05:07.043 written\n");
   std::remove(laterPath.c_str());
+}
+
+// A disk that fills in the middle of a line: what of it was written is cut
+// back, so that the file ends in its last whole line, and the next line,
+// once there is room, follows that one whole.
+TEST(LineLogFileTest, AShortWriteIsCutBackToTheLastWholeLine) {
+  FakeLogFile file;
+  LineLogFile log("orb.log", file, kLineLogRotateBytes);
+  LoggedLine line{kFirstLine, false, {}};
+  auto write = [&](const char* text) {
+    std::snprintf(line.text, sizeof line.text, "%s", text);
+    log.Write(line);
+  };
+  write("first");
+  file.appends = false;
+  file.partBytes = 12;
+  write("cut short");
+  EXPECT_EQ(log.TakeOutcome(), FileOutcome::WriteFailed);
+  file.appends = true;
+  write("third");
+  EXPECT_EQ(file.Content(),
+            "2026-12-18 09:05:07.042 first\n"
+            "2026-12-18 09:05:07.042 third\n");
 }
 
 TEST(RequestKindName, NamesEveryKindAndMarksOthers) {

@@ -131,7 +131,7 @@ TEST_F(RecordFailureTest, EachFailedStepReachesTheStatusBarOnceAndTheLineLog) {
     if (c.setup == Setup::FolderBlocked) std::ofstream(root / "records") << "not a folder";
     const std::string folder = (root / "records").string();
     const std::size_t limit = c.setup == Setup::FolderTooLong
-                                  ? folder.size() + kRecordFileNameLength
+                                  ? folder.size() + RecordNameForStart(kSessionStart).size()
                                   : RecordWriter::kNoPathLimit;
     RecordWriter writer(recordFile);
     VirtualClock logClock{kFirstLine, 1};

@@ -25,6 +25,7 @@
 #include "fakes/virtual_clock.h"
 #include "files/path_limit.h"
 #include "records/record_folder.h"
+#include "records/record_reader.h"
 #include "records/record_writer.h"
 #include "records/session_record.h"
 #include "records/trend_recorder.h"
@@ -106,7 +107,7 @@ TEST(RecordText, QuotesFieldsThatHoldCommasQuotesOrLineBreaks) {
 
   char header[kRecordLineCapacity];
   const std::string line(header, FormatRecordHeader(header, sizeof header));
-  const std::string start = "Время / Time,\"P1, кгс/см2 / P1, kgf/cm2\",";
+  const std::string start = "\xEF\xBB\xBFВремя / Time,\"P1, кгс/см2 / P1, kgf/cm2\",";
   const std::string end = ",Режим / Mode\r\n";
   EXPECT_EQ(line.substr(0, start.size()), start);
   EXPECT_EQ(line.substr(line.size() - end.size()), end);
@@ -256,7 +257,7 @@ TEST_F(RecordFolderTest, WritesOneFilePerSessionWithOneRowPerReply) {
   EXPECT_EQ(records[0].filename().string(), "orb-20261218-222320.csv");
   const std::vector<std::string> first = ReadLines(records[0]);
   ASSERT_EQ(first.size(), 3u);
-  EXPECT_EQ(first[0].rfind("Время / Time,", 0), 0u);
+  EXPECT_EQ(first[0].rfind("\xEF\xBB\xBFВремя / Time,", 0), 0u) << "UTF-8 with its mark";
   EXPECT_EQ(first[1],
             "2026-12-18T22:23:22.123+03:00,12.34,5.5,-0.25,1234.5,300,65535,00110010,26,,12.6,3\r");
   EXPECT_EQ(first[2],
@@ -273,6 +274,71 @@ TEST_F(RecordFolderTest, WritesOneFilePerSessionWithOneRowPerReply) {
   EXPECT_TRUE(snapshot.At(3).gapBefore);
   EXPECT_FALSE(snapshot.At(1).gapBefore);
   writer.Stop();
+}
+
+// A session's record goes on in its next file at local midnight and at the
+// part size; every part starts with the header, and the parts read back as
+// the session's rows.
+TEST_F(RecordFolderTest, ARecordIsSplitAtMidnightAndAtItsSize) {
+  StdRecordFile file;
+  RecordWriter writer(file);
+  char line[kRecordLineCapacity];
+  const std::size_t row = FormatRecordRow(RecordRow{kTime, Values(), -1}, line, sizeof line);
+  const std::size_t header = FormatRecordHeader(line, sizeof line);
+  writer.SetPartBytes(header + 3 * row);  // three rows a part
+  ASSERT_TRUE(writer.Start(folder_.string()));
+  // The session at 22:23:20, then a reply every 20 minutes from 22:43:20:
+  // three rows, one up to midnight, three from 00:03:20, one.
+  VirtualClock clock{kTime, 20 * 60 * 1000};
+  TrendStore store(64);
+  TrendRecorder recorder(clock, store, writer);
+  recorder.SessionOpened();
+  for (int i = 0; i < 8; ++i) recorder.Measured(Values());
+  writer.Drain();
+  writer.Stop();
+  const std::vector<std::string> expected = {
+      "orb-20261218-222320.2.csv", "orb-20261218-222320.3.csv", "orb-20261218-222320.4.csv",
+      "orb-20261218-222320.csv"};
+  std::vector<std::string> names;
+  for (const fs::path& path : Records()) names.push_back(path.filename().string());
+  ASSERT_EQ(names, expected);
+  const std::size_t rows[] = {1, 3, 1, 3};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::vector<std::string> lines = ReadLines(folder_ / names[i]);
+    EXPECT_EQ(lines.size(), rows[i] + 1) << names[i];
+    EXPECT_EQ(lines[0].rfind("\xEF\xBB\xBF", 0), 0u) << names[i];
+  }
+  EXPECT_EQ(ReadLines(folder_ / names[1])[1].rfind("2026-12-19T00:03:20", 0), 0u);
+  const RecordReading joined =
+      ReadSessionRecord(SessionRecordParts((folder_ / names[1]).string()));
+  EXPECT_EQ(joined.status, RecordReadStatus::Whole);
+  ASSERT_EQ(joined.rows.size(), 8u);
+  for (std::size_t i = 1; i < joined.rows.size(); ++i) {
+    EXPECT_EQ(joined.rows[i].time.unixMs - joined.rows[i - 1].time.unixMs, 20 * 60 * 1000);
+  }
+}
+
+// Records named years ahead (a clock once set forward) count as the newest;
+// the open session's files stay whatever they hold.
+TEST_F(RecordFolderTest, APartPrunesOthersButNeverTheOpenSession) {
+  fs::create_directories(folder_);
+  for (const char* name : {"orb-20301230-100000.csv", "orb-20301231-100000.csv"}) {
+    std::ofstream(folder_ / name) << "x";
+    fs::resize_file(folder_ / name, std::uintmax_t{90} << 20);  // sparse
+  }
+  std::ofstream(folder_ / "orb-20261217-100000.csv") << "yesterday";
+  std::string path;
+  ASSERT_TRUE(PrepareRecordFolder(folder_.string(), kTime, &path));
+  EXPECT_EQ(fs::path(path).filename().string(), "orb-20261218-222320.csv");
+  std::ofstream(path) << "part one";
+  fs::resize_file(path, std::uintmax_t{30} << 20);
+  SessionRecordName part;
+  ASSERT_TRUE(ParseSessionRecordName("orb-20261218-222320.2.csv", &part));
+  ASSERT_TRUE(PrepareRecordPart(folder_.string(), part, &path));
+  EXPECT_EQ(fs::path(path).filename().string(), "orb-20261218-222320.2.csv");
+  std::vector<std::string> left;
+  for (const fs::path& file : Records()) left.push_back(file.filename().string());
+  EXPECT_EQ(left, (std::vector<std::string>{"orb-20261218-222320.csv", "orb-20301231-100000.csv"}));
 }
 
 TEST_F(RecordFolderTest, AFolderThatCannotBeMadeIsReportedOnceAndTheSamplesGoOn) {
@@ -302,7 +368,7 @@ TEST_F(RecordFolderTest, AFolderTooLongForThePlatformIsRefusedNeverCut) {
   RecordWriter writer(file);
   const std::string folder = folder_.string();
   // Room for the folder and a separator but not the whole record name.
-  ASSERT_TRUE(writer.Start(folder, folder.size() + kRecordFileNameLength));
+  ASSERT_TRUE(writer.Start(folder, folder.size() + RecordNameForStart(kTime).size()));
   VirtualClock clock{kTime, kReadingStepMs};
   TrendStore store(64);
   TrendRecorder recorder(clock, store, writer);
@@ -331,16 +397,7 @@ TEST_F(RecordFolderTest, AFolderTooLongForThePlatformIsRefusedNeverCut) {
   }
 }
 
-TEST(RecordFolder, NamesRecordsAndPrunesTheOldestBeyondTheLimit) {
-  char name[32];
-  ASSERT_GT(RecordFileName(kTime, name, sizeof name), 0u);
-  EXPECT_STREQ(name, "orb-20261218-222320.csv");
-  for (const char* other : {"orb-20261218-222320.csv.bak", "orb-2026121x-222320.csv", "notes.csv",
-                            "ORB-20261218-222320.csv", "orb-20261218_222320.csv"}) {
-    EXPECT_FALSE(IsRecordFileName(other)) << other;
-  }
-  EXPECT_TRUE(IsRecordFileName(name));
-
+TEST(RecordFolder, PrunesTheOldestBeyondTheLimit) {
   const std::vector<RecordFileEntry> records = {
       {"orb-20261218-100000.csv", 40},
       {"orb-20261216-100000.csv", 30},
@@ -363,6 +420,24 @@ TEST(RecordFolder, NamesRecordsAndPrunesTheOldestBeyondTheLimit) {
   for (const Case& c : cases) {
     EXPECT_EQ(RecordsToPrune(records, c.limit, c.incoming), c.pruned) << c.limit;
   }
+
+  // A session's parts go in their order; files in use never go. Journals
+  // named years ahead (a clock once set forward) count as the newest, and
+  // today's journal stays however much they hold.
+  const std::vector<RecordFileEntry> parts = {
+      {"orb-20261216-100000.10.csv", 10}, {"orb-20261216-100000.2.csv", 10},
+      {"orb-20261216-100000.csv", 10},    {"orb-20261217-100000.csv", 10, true},
+      {"orb-20261218-100000.csv", 10},
+  };
+  EXPECT_EQ(RecordsToPrune(parts, 15, 0),
+            (std::vector<std::string>{"orb-20261216-100000.csv", "orb-20261216-100000.2.csv",
+                                      "orb-20261216-100000.10.csv"}));
+  const std::vector<RecordFileEntry> journals = {
+      {"orb-journal-20261216.csv", 5 << 20},  {"orb-journal-20261218.csv", 1 << 10, true},
+      {"orb-journal-20301231.csv", 15 << 20}, {"orb-journal-20310101.csv", 15 << 20},
+  };
+  EXPECT_EQ(RecordsToPrune(journals, 20 << 20, 0),
+            (std::vector<std::string>{"orb-journal-20261216.csv", "orb-journal-20301231.csv"}));
 }
 
 }  // namespace

@@ -81,9 +81,10 @@ struct ReportRig {
   // 65, acknowledged at 64; the mains lost at 66; a mode command and its
   // echo at 61; the link lost at the end.
   void ScriptedSession() {
+    constexpr std::uint32_t kSession = 1;
     At(60 * kMinute);
     journal.LinkOpened("COM1", 1);
-    journal.SessionOpened("01");
+    journal.SessionOpened("01", kSession);
     RecordItem begin;
     begin.kind = RecordItem::Kind::Begin;
     begin.session = 1;
@@ -97,13 +98,14 @@ struct ReportRig {
       Measurements values;
       values.failureCode = failure;
       values.mode = 3;
-      journal.Measured(values);
-      journal.PowerStatusRead(static_cast<std::uint8_t>(mains));
+      journal.Measured(values, kSession);
+      journal.PowerStatusRead(static_cast<std::uint8_t>(mains), kSession);
       alarms.FailureCodeRead(failure, At(ms));
       alarms.MainsInputRead(mains != 0, At(ms));
       if (s == 60) {
-        journal.RequestQueued(RequestKind::WriteRegime, 4, 0, sources);
-        journal.ReplyHandedOn(RequestKind::WriteRegime);
+        constexpr std::uint32_t kChange = 5;
+        journal.RequestQueued(RequestKind::WriteRegime, 4, 0, sources, kSession, kChange);
+        journal.ReplyHandedOn(RequestKind::WriteRegime, {1, kSession, kChange});
       }
       if (s == 240) alarms.AcknowledgeAll(At(ms), "ivanov");
       Row(ms, s == 100 ? 9.75f : 5.0f + static_cast<float>(s % 10) / 10.0f, failure, mains);
@@ -214,6 +216,17 @@ TEST(ShiftReport, AScriptedSessionGivesItsSiteValuesAlarmsCommandsMarksAndRecord
       "p = P(); p.feed(t); p.close(); assert not p.open, p.open\" '" +
       path.string() + "'";
   EXPECT_EQ(std::system(check.c_str()), 0);
+
+  // A shift that begins after the failure went acknowledged, while the mains
+  // loss lasts: the loss is the shift's, with the time it came; the failure
+  // is not.
+  const fs::path later = rig.folder / "later.html";
+  const ReportSpan afterFailure{WallTime{kShiftStart.unixMs + 67 * kMinute, 180}, span.to};
+  ASSERT_EQ(rig.Report(afterFailure, later), FileOutcome::Ok);
+  const std::string carried = ReadAll(later);
+  EXPECT_NE(carried.find("<td>пропадание сети</td><td>18.12.2026 09:06:00</td>"),
+            std::string::npos);
+  EXPECT_EQ(carried.find("<td>отказ, код 5</td>"), std::string::npos);
 }
 
 TEST(ShiftReport, AnEmptySpanIsStillAWholeReportAndAFolderThatFailsSaysSo) {
