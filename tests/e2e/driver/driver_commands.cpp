@@ -244,7 +244,8 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     return Act(verb, args);
   }
   if (verb == "press" || verb == "trends" || verb == "trends-menu" || verb == "trends-mouse" ||
-      verb == "trends-size" || verb == "trends-wheel") {
+      verb == "trends-size" || verb == "trends-wheel" || verb == "trends-button" ||
+      verb == "save-dialog") {
     return Trends(verb, args);
   }
   return Failure("unknown command");
@@ -600,6 +601,10 @@ std::string DriverCommands::Trends(const std::string& verb, const std::string& a
     if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kTrendsMenuCommand, 0)) {
       return Failure("WM_SYSCOMMAND could not be posted");
     }
+  } else if (verb == "trends-button") {
+    if (!ClickTrendButton(orb_, args, error)) return Failure(error);
+  } else if (verb == "save-dialog") {
+    if (!SaveDialogAs(orb_, args, error)) return Failure(error);
   } else if (verb == "trends-wheel") {
     // "X Y NOTCHES CTRL": the wheel turned at a client point, Ctrl held or not.
     std::string rest, more, last;
