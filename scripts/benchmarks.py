@@ -59,6 +59,16 @@ def cpu_figures(arguments):
     return e2e_figures(arguments, "bench_cpu", "ORB_CPU_OUT")
 
 
+def start_figures(arguments):
+    return e2e_figures(arguments, "bench_start", "ORB_START_OUT")
+
+
+def start_row(row):
+    return "| %s | %.3f s | %.3f s | %.3f s | %.1f MiB | %.1f MiB |" % (
+        row["program"], row["median_s"], row["least_s"], row["most_s"], row["vmrss_kib"] / 1024,
+        row["vmhwm_kib"] / 1024)
+
+
 def wine_version():
     try:
         return subprocess.run(["wine", "--version"], stdout=subprocess.PIPE, text=True,
@@ -92,12 +102,15 @@ def main():
     wine = wine_figures(arguments)
     trends = trend_figures(arguments)
     cpu = cpu_figures(arguments)
+    start = start_figures(arguments)
     poll = run([os.path.join(arguments.bench, "poll_bench"), "20"],
                env=dict(os.environ, ORB_REGSIM=arguments.regsim))
     costs = run([os.path.join(arguments.bench, "reply_cost_bench")])
     crc = run([os.path.join(arguments.bench, "link_bench"), "--benchmark_min_time=0.2"])
     report = [line for line in run([os.path.join(arguments.bench, "report_bench")]).splitlines()
               if line.strip()]
+    journal = [line for line in run([os.path.join(arguments.bench, "journal_memory_bench")])
+               .splitlines() if line.strip()]
 
     calls = re.findall(r"kind +(\d+): ([\d.]+)", costs)
     allocations = re.findall(r"^(allocations per .*)$", costs, re.M)
@@ -141,6 +154,28 @@ def main():
         "| state | program | wineserver | both | ratio | goal |",
         "|---|---|---|---|---|---|",
     ] + [cpu_row(row) for row in cpu["rows"]] + [
+        "",
+        "## Start-up under Wine",
+        "",
+        "`tests/e2e/cases/bench_start.py` (`scripts/start.sh`): from starting `wine PROGRAM` to "
+        "its main window mapped on the display, and the resident memory of its process 3 s "
+        "later (VmRSS, and its peak VmHWM), %d starts each after one not counted, the terminal "
+        "alternating with the bare reference `bench/win32/cpu_reference.cpp`; no link, "
+        "default settings:" % start["runs"],
+        "",
+        "| program | median | least | most | VmRSS | VmHWM |",
+        "|---|---|---|---|---|---|",
+    ] + [start_row(row) for row in start["rows"]] + [
+        "",
+        "## The event journal's memory",
+        "",
+        "`bench/journal_memory_bench` on the host: three rings' worth of events through the "
+        "journal, what it holds after each ring (the heap in use and the resident set above "
+        "the figures before the journal was made):",
+        "",
+        "```",
+    ] + journal + [
+        "```",
         "",
         "## The trend window under Wine",
         "",

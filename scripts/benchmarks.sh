@@ -8,7 +8,7 @@ cd "$root"
 
 install_deps
 build_windows orb orbdrive trendpaint cpu_reference >/dev/null
-build_host regsim link_bench poll_bench reply_cost_bench report_bench >/dev/null
+build_host regsim link_bench poll_bench reply_cost_bench report_bench journal_memory_bench >/dev/null
 
 mapfile -t programs < <(program_arguments)
 exec python3 scripts/benchmarks.py "${programs[@]}" --work "$root/build/host/e2e-bench" \

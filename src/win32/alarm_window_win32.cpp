@@ -12,6 +12,7 @@
 #include "win32/wide_text.h"
 #include "win32/window_fit_win32.h"
 #include "win32/window_front_win32.h"
+#include "win32/window_thunk_win32.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ bool AlarmWindow::RegisterClassOnce(HINSTANCE instance) {
   WNDCLASSW existing;
   if (GetClassInfoW(instance, shell_names::kAlarmWindowClass, &existing)) return true;
   WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = &AlarmWindow::WindowProc;
+  windowClass.lpfnWndProc = &OwnedWindowProc<AlarmWindow>;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, WideFromCp1251(shell_names::kIconResource).c_str());
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -159,7 +160,7 @@ void AlarmWindow::UseDpi(int dpi) {
 void AlarmWindow::LeaveToProcessEnd() {
   if (window_ != nullptr && IsWindow(window_)) {
     KillTimer(window_, kRefreshTimerId);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    UntieWindow(window_);
   }
   window_ = nullptr;
   list_ = nullptr;
@@ -331,18 +332,10 @@ LRESULT CALLBACK AlarmWindow::ListProc(HWND list, UINT message, WPARAM wParam, L
   return DefSubclassProc(list, message, wParam, lParam);
 }
 
-LRESULT CALLBACK AlarmWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* self = static_cast<AlarmWindow*>(create->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<AlarmWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  if (self == nullptr || self->window_ != window)
-    return DefWindowProcW(window, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
+LRESULT AlarmWindow::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) window_ = window;
+  if (window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  return HandleMessage(message, wParam, lParam);
 }
 
 LRESULT AlarmWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,14 +2,13 @@
 // day's file chosen by the operator, each kept with its columns apart and
 // shown in the list when the filter takes its kind.
 #include <windows.h>
-// The common dialogs' header needs the declarations of windows.h first.
-#include <commdlg.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "screen/texts.h"
+#include "win32/file_dialogs_win32.h"
 #include "win32/journal_window_win32.h"
 #include "win32/wide_text.h"
 
@@ -159,7 +158,7 @@ void JournalWindow::ChooseDay() {
   dialog.nMaxFile = MAX_PATH;
   dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&dialog)) return;
+  if (!ShowOpenFileDialog(&dialog)) return;
   const std::vector<JournalEvent> events = ReadJournalFile(Utf8FromWide(file));
   live_ = false;
   lines_.clear();

@@ -1,14 +1,15 @@
 #include "win32/report_dialog_win32.h"
 
-#include <commdlg.h>
 #include <shellapi.h>
 
 #include <cstdio>
 
 #include "screen/alarm_texts.h"
+#include "win32/file_dialogs_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_fit_win32.h"
+#include "win32/window_thunk_win32.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool ReportDialog::Create(HINSTANCE instance) {
   WNDCLASSW existing;
   if (!GetClassInfoW(instance, shell_names::kReportDialogClass, &existing)) {
     WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = &ReportDialog::WindowProc;
+    windowClass.lpfnWndProc = &OwnedWindowProc<ReportDialog>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -109,7 +110,7 @@ void ReportDialog::Open(HWND owner) {
 }
 
 void ReportDialog::LeaveToProcessEnd() {
-  if (window_ != nullptr && IsWindow(window_)) SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  if (window_ != nullptr && IsWindow(window_)) UntieWindow(window_);
   window_ = nullptr;
 }
 
@@ -155,7 +156,7 @@ void ReportDialog::ChooseFile() {
   choice.lpstrInitialDir = initial.c_str();
   choice.lpstrDefExt = L"html";
   choice.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&choice)) return;
+  if (!ShowSaveFileDialog(&choice)) return;
   chosenPath_ = Utf8FromWide(file);
   SetWindowTextW(pathText_, file);
 }
@@ -211,16 +212,10 @@ void ReportDialog::OnCommand(HWND from) {
   }
 }
 
-LRESULT CALLBACK ReportDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* self = static_cast<ReportDialog*>(create->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<ReportDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
+LRESULT ReportDialog::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) window_ = window;
+  if (window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  return HandleMessage(message, wParam, lParam);
 }
 
 LRESULT ReportDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -30,7 +30,10 @@ class ReportDialog {
  private:
   static constexpr UINT kReportDoneMessage = WM_APP + 10;
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class>
+  friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // OwnedWindowProc hands every message of the window here.
+  LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   bool Create(HINSTANCE instance);
   void ResetChoices();

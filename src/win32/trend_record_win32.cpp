@@ -5,7 +5,6 @@
 // sign.
 #include <windows.h>
 // The common dialogs need the declarations of windows.h first.
-#include <commdlg.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,9 +14,11 @@
 #include "files/utf8_file.h"
 #include "records/record_folder.h"
 #include "records/record_loading.h"
+#include "records/record_names.h"
 #include "records/spreadsheet_copy.h"
 #include "screen/texts.h"
 #include "win32/trend_window_win32.h"
+#include "win32/file_dialogs_win32.h"
 #include "win32/wide_text.h"
 
 // One reading of a record. The thread and the window share it: whichever
@@ -228,7 +229,7 @@ void TrendWindow::ChooseRecord() {
   dialog.nMaxFile = MAX_PATH;
   dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&dialog)) return;
+  if (!ShowOpenFileDialog(&dialog)) return;
   ShowRecord(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)),
              Utf8FromWide(file));
 }
@@ -286,7 +287,7 @@ void TrendWindow::SaveForSpreadsheet() {
   dialog.nMaxFile = MAX_PATH;
   dialog.lpstrDefExt = L"csv";
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&dialog)) return;
+  if (!ShowSaveFileDialog(&dialog)) return;
   const std::string path = Utf8FromWide(file);
   std::FILE* out = OpenUtf8File(path.c_str(), "wb");
   bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();

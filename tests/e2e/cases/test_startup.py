@@ -2,6 +2,7 @@
 
 import os
 import re
+import subprocess
 
 from harness import panels, texts
 from harness.processes import wait_until
@@ -147,3 +148,20 @@ class DirectLinkRefusalLogTest(TerminalCase):
         self.assertTrue(wait_until(lambda: self.logged_with_system_error("open COM1: busy"), 10),
                         self.log_lines())
         self.assertEqual(self.drive.status(), texts.LINK_FAILED)
+
+
+class FileDialogsTest(TerminalCase):
+    """The open and save dialogs load comdlg32 at their first use, not at the
+    start: tests/win32/file_dialogs_check.cpp shows each on the display and
+    cancels it once it is seen."""
+    start_terminal = False
+
+    def test_the_open_and_save_dialogs_come_up_when_first_asked_for(self):
+        build = os.path.dirname(os.path.dirname(os.path.dirname(
+            os.path.abspath(self.rig.programs.orb))))
+        check = os.path.join(build, "tests", "win32", "filedialogscheck.exe")
+        self.assertTrue(os.path.exists(check), "build filedialogscheck.exe first: %s" % check)
+        result = subprocess.run(self.prefix.command("wine", check), env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
+        output = result.stdout.decode("utf-8", "replace")
+        self.assertEqual(result.returncode, 0, output)

@@ -1,0 +1,13 @@
+// The standard open and save dialogs, with comdlg32 loaded at their first
+// use rather than at the program's start: comdlg32 brings the printing
+// libraries with it (winspool, and under Wine CUPS with its TLS and Kerberos
+// libraries), which cost the start several megabytes and the time to load
+// them, for dialogs an operator may never open.
+#pragma once
+#include <windows.h>
+#include <commdlg.h>
+
+// GetOpenFileNameW and GetSaveFileNameW; false also when comdlg32 cannot be
+// loaded (as when the operator cancels).
+bool ShowOpenFileDialog(OPENFILENAMEW* dialog);
+bool ShowSaveFileDialog(OPENFILENAMEW* dialog);
