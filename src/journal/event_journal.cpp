@@ -139,6 +139,17 @@ void Journal::ProgramStarted(const char* version) {
   AddLocked(JournalKind::Program, text);
 }
 
+void Journal::RoundNoted(const char* text, const char* site) {
+  char line[kJournalTextCapacity];
+  if (site != nullptr && site[0] != '\0') {
+    std::snprintf(line, sizeof line, "%s: %s", site, text);
+  } else {
+    std::snprintf(line, sizeof line, "%s", text);
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  AddLocked(JournalKind::Session, line);
+}
+
 void Journal::ProgramEnded() {
   std::lock_guard<std::mutex> guard(lock_);
   AddLocked(JournalKind::Program, texts::kJournalProgramEnded);

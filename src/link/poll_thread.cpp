@@ -254,8 +254,11 @@ void HandleFinalFailure(PollThreadContext& context, const ServedRequest& served)
   // The controller or the line is gone. The test and the release are one
   // step of the link handle: a link opened since is neither released nor
   // torn down. The teardown's reset flushes the queue, so the request is not
-  // completed.
+  // completed. A link released and reset already (the connect button) needs
+  // no teardown: it would drop the next call while that is being placed.
+  const bool heldUntilNow = context.link.Serves(served.linkGeneration);
   if (!context.link.ReleaseIf(served.linkGeneration)) return;
+  if (!heldUntilNow && !context.signals.connect.IsSet()) return;
   context.events.LinkFailedOn(served.linkGeneration);
 }
 
