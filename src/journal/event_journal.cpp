@@ -5,24 +5,11 @@
 #include <cstring>
 
 #include "link/poll_thread.h"
+#include "link/request_catalogue.h"
 #include "screen/texts.h"
 
 bool IsCommandKind(RequestKind kind) {
-  switch (kind) {
-    case RequestKind::WritePaRefs:
-    case RequestKind::WriteQaRefs:
-    case RequestKind::WriteQmRefs:
-    case RequestKind::WriteRegime:
-    case RequestKind::SvrlStepUp:
-    case RequestKind::SvrlStepDown:
-    case RequestKind::WriteValve:
-    case RequestKind::WriteParameters:
-    case RequestKind::WriteFilterSwitch:
-    case RequestKind::WriteFilterSettings:
-      return true;
-    default:
-      return false;
-  }
+  return TraitsOf(kind).operatorCommand;
 }
 
 void Journal::Preload(const std::vector<JournalEvent>& events) {
