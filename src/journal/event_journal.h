@@ -116,6 +116,8 @@ class Journal final : public EventJournal {
   void Tick(bool sessionOpen) override;
   // The program's start, with its version, and its end (interface thread).
   void ProgramStarted(const char* version);
+  // A line of a round (a program text), with the site's name when it has one.
+  void RoundNoted(const char* text, const char* site);
   void ProgramEnded();
   // The meanings that the failure events name beside the code; null for
   // none. Set before the first session, and kept unchanged while it lasts.

@@ -100,6 +100,7 @@ MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
                lineLogFile_) {
   terminal_.SetRecorder(recorder_);
   terminal_.SetJournal(journal_);
+  terminal_.SetRoundTap(&round_);
   // The command line comes as UTF-8, as paths travel through the program.
   char view[4 * MAX_PATH] = {};
   if (FindViewSwitch(commandLineRest, view, sizeof view)) viewPath_ = view;
@@ -179,12 +180,17 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ShowAlarms();
         return 0;
       }
+      if ((wParam & 0xFFF0) == shell_names::kRoundMenuCommand) {
+        ShowRound();
+        return 0;
+      }
       break;
     case WM_TIMER:
       // The periodic poll, whatever the timer's identifier, and the Hayes
       // layer's dialogue with its line events.
       terminal_.OnTimerTick();
       WatchAlarms();
+      round_.Tick();
       return 0;
     case shell_names::kAlarmFlashQueryMessage:
       return flashing_ ? 1 : 0;
@@ -262,6 +268,7 @@ bool MainWindow::RunCreationSteps(HWND window) {
   brushes_.Create();
   InstallPhoneButtonHook();
   terminal_.LoadSettingsAtStart();  // the phone book, the address, "COM1" and "COM2"
+  round_.Load();  // the sites and the round settings
   if (SetTimer(window_, kPeekTimerId, kPeekTimerPeriodMs, nullptr) == 0) {
     ShowFatalError(texts::kTimerFailed);
     return false;
@@ -295,6 +302,7 @@ void MainWindow::StartRecords() {
   recordWriter_.Start(folder, kPlatformPathLimit);
   journal_.ProgramStarted(ORB_PROGRAM_VERSION);
   trendWindow_.SetRecordFolder(folder);
+  round_.SetRecordFolder(folder);
   journalWindow_.SetRecordFolder(folder);
   history_.Start(folder, clock_.Now().unixMs);
 }
@@ -387,6 +395,8 @@ void MainWindow::AddTrendsMenuItem() {
               WideFromCp1251(texts::kJournalMenuItem).c_str());
   AppendMenuW(menu, MF_STRING, shell_names::kAlarmsMenuCommand,
               WideFromCp1251(texts::kAlarmsMenuItem).c_str());
+  AppendMenuW(menu, MF_STRING, shell_names::kRoundMenuCommand,
+              WideFromCp1251(texts::kRoundMenuItem).c_str());
 }
 
 void MainWindow::ShowTrends() {
@@ -412,6 +422,11 @@ bool MainWindow::ViewHandedRecord(const COPYDATASTRUCT& data) {
   if (path.find('\0') != std::string::npos) return false;
   trendWindow_.ShowRecord(instance_, path);
   return true;
+}
+
+void MainWindow::ShowRound() {
+  if (window_ == nullptr) return;
+  roundWindow_.ShowInFront(instance_);
 }
 
 void MainWindow::ViewRecordOfCommandLine() {
@@ -510,6 +525,8 @@ void MainWindow::CloseAtOnce() {
 }
 
 void MainWindow::RunDestructionSteps() {
+  // A round ends first: it ends its session and hangs up, and writes its file.
+  round_.Close();
   // Whatever releases the link from here on, the journal says why.
   journal_.LinkClosing(LinkCloseReason::ProgramEnd);
   // No message box from here on: a reply landing while the poll thread
@@ -527,6 +544,7 @@ void MainWindow::RunDestructionSteps() {
   alarmWindow_.LeaveToProcessEnd();
   reportDialog_.LeaveToProcessEnd();
   FlashForAlarms(false);
+  roundWindow_.LeaveToProcessEnd();
   RemovePhoneButtonHook();
   help_.LeaveToProcessEnd();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);

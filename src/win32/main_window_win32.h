@@ -31,6 +31,9 @@
 #include "win32/recent_history_win32.h"
 #include "win32/trend_window_win32.h"
 #include "win32/journal_window_win32.h"
+#include "win32/round_window_win32.h"
+#include "app/round_adapter.h"
+#include "app/round_reports.h"
 #include "journal/event_journal.h"
 #include "journal/writer_journal_output.h"
 #include "win32/clock_win32.h"
@@ -75,6 +78,8 @@ class MainWindow {
   void ShowHelpAt(const char* pageId);
   // Ctrl+F in the journal window: its search field.
   void FocusJournalFind() { journalWindow_.FocusFind(); }
+  // F5 and the system menu's "Обход...": the round window.
+  void ShowRound();
   // "/view FILE" of the command line: the trend window with that record.
   void ViewRecordOfCommandLine();
   // WM_COPYDATA of a second copy started with "/view FILE": FILE in the
@@ -184,6 +189,10 @@ class MainWindow {
   bool alarmsWatched_ = false;   // the first tick has seen the rebuilt list
   bool flashing_ = false;
   bool alarmListOpensItself_ = false;
+  // The rounds: the engine over the terminal, its lines in the journal.
+  JournalRoundReports roundReports_{journal_, &alarms_};
+  RoundAdapter round_{terminal_, settings_, clock_, roundReports_};
+  RoundWindow roundWindow_{round_};
 
   std::string viewPath_;  // UTF-8; empty without "/view"
 

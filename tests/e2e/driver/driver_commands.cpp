@@ -15,6 +15,7 @@
 #include "alarm_window.h"
 #include "journal_window.h"
 #include "message_box.h"
+#include "round_window.h"
 #include "win32/shell_names.h"
 #include "win32/tone_win32.h"
 #include "window_reads.h"
@@ -214,6 +215,19 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
       return Failure("journal-resize WIDTH HEIGHT");
     }
     return JournalResize(orb_, static_cast<int>(width), static_cast<int>(height));
+  }
+  if (verb == "round") return RoundWindowState(orb_);
+  if (verb == "round-menu") {
+    if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kRoundMenuCommand, 0)) {
+      return Failure("WM_SYSCOMMAND could not be posted");
+    }
+    Sleep(300);
+    return RoundWindowState(orb_);
+  }
+  if (verb == "round-click") {
+    long id = 0;
+    if (!ParseInt(args, id)) return Failure("a button identifier expected");
+    return ClickRoundButton(orb_, static_cast<int>(id));
   }
   if (verb == "journal-menu") {
     if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kJournalMenuCommand, 0)) {
