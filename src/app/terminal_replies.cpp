@@ -52,9 +52,20 @@ bool ConfirmWrite(ReadBackContext& context, RequestKind kind, std::uint32_t chan
       return false;
     case RequestKind::WriteFilterSettings:
       return ConfirmFilterSettingsWrite(context, change);
-    default:  // the Svrl steps change nothing the operator waits for
+    // The Svrl steps change nothing the operator waits for; the filter
+    // switch's echo and the reads present by themselves.
+    case RequestKind::SvrlStepUp:
+    case RequestKind::SvrlStepDown:
+    case RequestKind::WriteFilterSwitch:
+    case RequestKind::RemoteConnect:
+    case RequestKind::ReadMeasurements:
+    case RequestKind::ReadRefs:
+    case RequestKind::ReadPowerStatus:
+    case RequestKind::ReadParameters:
+    case RequestKind::ReadFilterSettings:
       return false;
   }
+  return false;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "link/frame_codec.h"
 #include "link/hand_on_reply.h"
+#include "link/request_catalogue.h"
 
 namespace {
 
@@ -66,10 +67,9 @@ class AttemptStop final : public StopSignal, public PauseCut {
   const RequestSlot& request_;
 };
 
-// Kinds that may be sent while no remote session is open.
+// Only the kinds the catalogue marks may be sent while no remote session is open.
 bool PassesSessionGate(RequestKind kind, const LinkSignals& signals) {
-  return signals.remConn.IsSet() || kind == RequestKind::RemoteConnect ||
-         kind == RequestKind::WritePaRefs;
+  return signals.remConn.IsSet() || TraitsOf(kind).sentWithoutSession;
 }
 
 // A request queued in a session that has ended since (or before the session
