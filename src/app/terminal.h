@@ -57,6 +57,10 @@ struct TerminalSeams {
   RequestQueue& queue;
   LinkHandle& link;
   Tone& tone;
+  // Where the terminal tells of its work; an absent one hears nothing.
+  MeasurementRecorder* recorder = nullptr;  // the trends and the session record
+  EventJournal* journal = nullptr;          // the event journal
+  LineLog* lineLog = nullptr;               // the diagnostic line log, when asked for
 };
 
 class Terminal final : public PollEvents,
