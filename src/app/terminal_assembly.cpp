@@ -31,10 +31,11 @@ const char* LineLogPathOrEmpty(const CommandLineChoices& choices, std::size_t pa
   return LineLogPathFits(choices.logPath, pathLimit) ? choices.logPath.c_str() : "";
 }
 
-std::vector<JournalEvent> ReadDailyJournal(const std::string& folder, WallTime day) {
+std::vector<JournalEvent> ReadDailyJournal(const std::string& folder, const char* separator,
+                                           WallTime day) {
   char name[kJournalRecordNameCapacity];
   if (JournalFileName(day, name, sizeof name) == 0) return {};
-  return ReadJournalFile(folder + "\\" + name);
+  return ReadJournalFile(folder + separator + name);
 }
 
 }  // namespace
@@ -56,8 +57,7 @@ TerminalAssembly::TerminalAssembly(const PlatformSeams& seams, const CommandLine
       journal_(seams.clock, &journalOutput_),
       alarmSink_(journal_, failureCodes_),
       terminal_(TerminalSeams{shownControls_, settings_, dialler_, seams.signals, queue_, link_,
-                              seams.tone, &recorder_, &journal_,
-                              lineLogOn_ ? &lineLog_ : nullptr}),
+                              seams.tone, &recorder_, &journal_, lineLogOn_ ? &lineLog_ : nullptr}),
       pollContext_{queue_, seams.signals, link_, seams.clock, pollStop_, terminal_} {
   if (lineLogOn_) {
     hayes_.SetLog(&lineLog_);     // the modem's dialogue in the same log
@@ -105,7 +105,8 @@ bool TerminalAssembly::StartTelephony(WindowSteps& window) {
 void TerminalAssembly::StartRecords(WindowSteps& window) {
   const std::string folder = seams_.places.RecordFolder(settings_);
   // Today's journal as it was, so that a restart loses nothing shown.
-  const std::vector<JournalEvent> today = ReadDailyJournal(folder, seams_.clock.Now());
+  const std::vector<JournalEvent> today =
+      ReadDailyJournal(folder, seams_.pathSeparator, seams_.clock.Now());
   journal_.Preload(today);
   StartAlarms(folder, today);
   window.AlarmsReady(folder);
@@ -118,7 +119,8 @@ void TerminalAssembly::StartAlarms(const std::string& folder,
                                    const std::vector<JournalEvent>& today) {
   // The meanings: the record folder's file, else the one beside the program.
   const std::string beside = seams_.places.ProgramFolder();
-  if (!failureCodes_.Load(folder + "\\" + texts::kFailureCodesFileName) && !beside.empty()) {
+  if (!failureCodes_.Load(folder + seams_.pathSeparator + texts::kFailureCodesFileName) &&
+      !beside.empty()) {
     failureCodes_.Load(beside + texts::kFailureCodesFileName);
   }
   const std::string skipped = failureCodes_.SkippedText();
@@ -127,7 +129,7 @@ void TerminalAssembly::StartAlarms(const std::string& folder,
   // the terminal only once it is rebuilt, and journals only what is new.
   WallTime yesterday = seams_.clock.Now();
   yesterday.unixMs -= 24 * 3600 * 1000;
-  RebuildAlarms(alarms_, ReadDailyJournal(folder, yesterday));
+  RebuildAlarms(alarms_, ReadDailyJournal(folder, seams_.pathSeparator, yesterday));
   RebuildAlarms(alarms_, today);
   alarms_.SetSink(&alarmSink_);
   terminal_.SetAlarms(alarms_, seams_.clock, [this] { return recordWriter_.RowsWritten(); });

@@ -58,10 +58,10 @@ struct PlatformSeams {
   Controls& controls;  // the main window's controls
   SettingsStore& machineSettings;
   SettingsStore& userSettings;
-  Clock& clock;  // the one clock: time-outs, pauses and time stamps
-  SerialDevice& port;       // the regulator's serial line
-  SerialDevice& modemPort;  // the Hayes layer's modem
-  Dialler& systemDialler;   // the system's telephony
+  Clock& clock;                // the one clock: time-outs, pauses and time stamps
+  SerialDevice& port;          // the regulator's serial line
+  SerialDevice& modemPort;     // the Hayes layer's modem
+  Dialler& systemDialler;      // the system's telephony
   bool systemTelephonyIsStub;  // then the Hayes layer unless the command line asks otherwise
   Tone& tone;
   SharedSignals& signals;
@@ -73,6 +73,7 @@ struct PlatformSeams {
   PollThreadStarter& pollThread;
   ProgramPlaces& places;
   std::size_t pathLimit;       // the platform's longest path, without its zero
+  const char* pathSeparator;   // between a folder and a name in it
   const char* programVersion;  // for the journal's start entry
 };
 

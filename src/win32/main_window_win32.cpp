@@ -77,6 +77,7 @@ MainWindow::MainWindow(HINSTANCE instance, const CommandLineChoices& choices)
                               pollThread_,
                               *this,
                               kPlatformPathLimit,
+                              "\\",
                               ORB_PROGRAM_VERSION},
                 choices),
       viewPath_(choices.viewPath) {}
