@@ -43,14 +43,15 @@ SRC_RULES = {
     "report": {"report", "alarms", "journal", "records", "panels", "link", "screen"} | GROUND,
     "connection": {"connection", "link", "panels", "screen"} | GROUND,
     "hayes": {"hayes", "connection", "link"} | GROUND,
-    "app": {"app", "alarms", "report", "connection", "hayes", "journal", "link", "panels",
-            "records", "screen"} | GROUND,
+    "rounds": {"rounds", "records", "connection", "link", "screen"} | GROUND,
+    "app": {"app", "alarms", "report", "rounds", "connection", "hayes", "journal", "link",
+            "panels", "records", "screen"} | GROUND,
     "posix": {"posix", "link"} | GROUND,
-    "win32": {"win32", "app", "alarms", "report", "connection", "hayes", "help", "journal", "link",
+    "win32": {"win32", "app", "alarms", "report", "rounds", "connection", "hayes", "help", "journal", "link",
               "panels", "records", "screen"} | GROUND,
 }
 CORE = {"link", "screen", "help", "panels", "records", "journal", "alarms", "report", "connection",
-        "hayes", "app"} | GROUND
+        "hayes", "rounds", "app"} | GROUND
 # Include roots outside src: the test fakes and unit-test tables, the fault
 # matrix (tests/), the simulator (tools/).
 TEST_AND_TOOL_ROOTS = {"fakes", "unit", "matrix", "regsim"}

@@ -27,6 +27,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from harness import config, panels, texts  # noqa: E402
+from harness import fleet  # noqa: E402
 from harness.display import VirtualDisplay  # noqa: E402
 from harness.driver import Driver  # noqa: E402
 from harness.processes import Child  # noqa: E402
@@ -159,10 +160,15 @@ DOCS_PICTURES = {
     "journal.png": "journal.png",
     "past-session.png": "past-session.png",
     "alarms.png": "alarms.png",
+    "round.png": "round.png",
 }
 # The report of the headless run covers its few seconds of session only; the
 # docs' picture of a report (docs/report.png) is a day of the benchmark's
 # records: bench/report_bench --keep DIR, rendered by chromium --screenshot.
+# A round of the five simulated sites ends within this.
+ROUND_TIMEOUT_S = 120
+ROUND_IDLE = "Обход не идёт."
+ROUND_START = 101  # the round window's "Начать обход"
 
 
 def screenshot_window(display, state, work, name):
@@ -197,6 +203,13 @@ def screenshot_history(drive, display, work):
     journal = screenshot_window(display, wait_for_window(drive.journal, "the journal window"),
                                 work, "journal.png")
     return [trends, journal]
+
+
+def records_folder(prefix):
+    """The folder of the records in the prefix (the newest holding any)."""
+    users = os.path.join(prefix.path, "drive_c", "users")
+    found = [folder for folder, _, names in os.walk(users) if any(n.startswith("orb-") for n in names)]
+    return max(found, key=os.path.getmtime) if found else users
 
 
 def screenshot_past_session(drive, display, prefix, orb_exe, work):
@@ -263,6 +276,25 @@ def screenshot_report(drive, prefix, work):
     return picture
 
 
+def run_round(drive, display, work):
+    """Hangs up the hand call, opens the round window (its system-menu item)
+    and runs a round of the five simulated sites to its end; gives the
+    window's screenshot."""
+    drive.click(panels.CONNECT)  # "Разорвать соединение"
+    time.sleep(SETTLE_S)
+    wait_for_window(drive.round_menu, "the round window")
+    drive.round_click(ROUND_START)
+    deadline = time.monotonic() + ROUND_TIMEOUT_S
+    time.sleep(1.0)
+    while drive.round()["status"] != ROUND_IDLE:
+        if time.monotonic() > deadline:
+            raise RuntimeError("the round did not end: %r" % drive.round()["status"])
+        time.sleep(0.5)
+    drive.round_menu()  # in front of the main window, which each session's start brings forward
+    time.sleep(1.0)
+    return screenshot_window(display, drive.round(), work, "round.png")
+
+
 def copy_to_docs(work):
     docs = os.path.join(ROOT, "docs")
     for name, target in DOCS_PICTURES.items():
@@ -297,6 +329,7 @@ def main():
         prefix.start_server()
         session.keep(prefix.stop_server)
         prefix.reg_add(SETTINGS_KEY, "Modem0", "REG_SZ", "COM3")
+        fleet.store_sites(prefix, fleet.FIVE)
         if headless:  # no window manager: Wine draws the title bars itself
             prefix.reg_add(r"HKCU\Software\Wine\X11 Driver", "Managed", "REG_SZ", "N")
 
@@ -310,8 +343,11 @@ def main():
         modem_pair = SerialPair(com3, os.path.join(work, "modem-end"),
                                 os.path.join(work, "socat-modem.log"))
         session.keep(modem_pair.close)
+        # The modem plays a fleet: five sites for the rounds, and the number
+        # of a hand call at the address asked for.
+        sites = fleet.regsim_args(fleet.FIVE, [(MODEM_NUMBER, arguments.address, "answers")])
         modem = Regsim(arguments.regsim, modem_pair.peer_path, work, sockets, arguments.address,
-                       ("--modem",), name="modem")
+                       ("--modem",) + sites, name="modem")
         session.keep(modem.stop)
         print("Simulator as a modem on COM3 (\"Hayes modem (COM3)\" in the device list);"
               " frame log: %s" % modem.log_path)
@@ -361,6 +397,12 @@ def main():
             print("A shift report: %s" % screenshot_report(drive, prefix, work))
         except (RuntimeError, subprocess.SubprocessError) as problem:
             print("No picture of a shift report: %s" % problem, file=sys.stderr)
+        if arguments.modem:
+            picture = run_round(drive, display, work)
+            print("A round of five simulated sites: %s" % picture)
+            for name in sorted(os.listdir(records_folder(prefix))):
+                if name.startswith("orb-round-"):
+                    print("Round file: %s" % os.path.join(records_folder(prefix), name))
         if arguments.docs:
             copy_to_docs(work)
         drive.close_window()

@@ -25,6 +25,7 @@ Terminal::Terminal(const TerminalSeams& seams)
   if (seams.recorder != nullptr) recorder_.SetRecorder(*seams.recorder);
   if (seams.journal != nullptr) SetJournal(*seams.journal);
   if (seams.lineLog != nullptr) SetLineLog(seams.lineLog);
+  roundTap_ = seams.roundTap;
 }
 
 void Terminal::ResetPanelsAtStart() {
@@ -55,6 +56,7 @@ void Terminal::SaveSettingsAtEnd() {
 }
 
 void Terminal::OnButtonClicked(int control) {
+  if (roundTap_ != nullptr) roundTap_->OperatorCommand();
   switch (control) {
     case ctl::kConnectButton:
       journal_->LinkClosing(LinkCloseReason::Operator);
@@ -184,12 +186,54 @@ void Terminal::WatchAlarmsOnTick(bool recordFailed, bool lineLogFailed) {
 void Terminal::OnCallEvent(const CallEvent& event) {
   journal_->LinkClosing(LinkCloseReason::LineDropped);  // if the event ends the call
   const bool held = seams_.link.IsHeld();
+  // Before the event frees it: a late event of a call given up (an earlier
+  // call's end while the next one dials) is none of a round's business.
+  const bool ofThisCall = event.call != 0 && event.call == modem_.call;
   ModemCallEvent(connection_, event);
   if (held && !seams_.link.IsHeld() && alarms_ != nullptr) alarms_->LinkLost(AlarmTime());
+  if (roundTap_ != nullptr && ofThisCall) TellRoundOfCall(event, held);
+}
+
+// What a call's event means to a round: connected once the link opened,
+// or how the call ended.
+void Terminal::TellRoundOfCall(const CallEvent& event, bool wasHeld) {
+  if (!wasHeld && seams_.link.IsHeld()) {
+    roundTap_->CallProgress(CallProgressKind::Connected, modem_.facts.rateKnown ? modem_.facts.rate : 0);
+    return;
+  }
+  switch (event.kind) {
+    case CallEventKind::NotPlaced: roundTap_->CallProgress(CallProgressKind::Refused, 0); return;
+    case CallEventKind::Busy: roundTap_->CallProgress(CallProgressKind::Busy, 0); return;
+    case CallEventKind::NoAnswer: roundTap_->CallProgress(CallProgressKind::NoAnswer, 0); return;
+    case CallEventKind::Connected:  // without a channel the link did not open
+      roundTap_->CallProgress(CallProgressKind::Refused, 0);
+      return;
+    case CallEventKind::Dropped:
+      switch (event.cause) {
+        case CallDropCause::Busy: roundTap_->CallProgress(CallProgressKind::Busy, 0); return;
+        case CallDropCause::NoAnswer: roundTap_->CallProgress(CallProgressKind::NoAnswer, 0); return;
+        case CallDropCause::NoDialTone:
+          roundTap_->CallProgress(CallProgressKind::NoDialTone, 0);
+          return;
+        case CallDropCause::Unavailable: roundTap_->CallProgress(CallProgressKind::Refused, 0); return;
+        case CallDropCause::FarEndHungUp:
+        case CallDropCause::Other: roundTap_->CallProgress(CallProgressKind::Dropped, 0); return;
+      }
+      return;
+    case CallEventKind::Ended: roundTap_->CallProgress(CallProgressKind::Dropped, 0); return;
+    case CallEventKind::Placed:
+    case CallEventKind::CommandRefused:
+    case CallEventKind::Dialling: return;
+  }
 }
 
 void Terminal::OnRightDoubleClick(int control) {
   PhoneButtonRightDoubleClick(seams_.controls, seams_.settings, control);
+}
+
+bool Terminal::ForRound(const ReplyOrigin& origin) const {
+  return seams_.link.Serves(origin.linkGeneration) &&
+         (origin.session == kNoSession || seams_.queue.session.Current() == origin.session);
 }
 
 bool Terminal::ReplyIsCurrent(const ReplyOrigin& origin) const {
@@ -219,6 +263,7 @@ void Terminal::RemoteConnectAnswered(const ReplyOrigin& origin) {
   const bool opened = session != kNoSession;
   if (opened && lineLog_ != nullptr) lineLog_->Resume();
   if (opened && alarms_ != nullptr) alarms_->SessionOpened(AlarmTime());
+  if (opened && roundTap_ != nullptr) roundTap_->SessionOpened();
   if (opened) {
     char address[kAddressTextCapacity];
     address_.Copy(address);
@@ -291,12 +336,14 @@ void Terminal::LogEvent(const char* text) {
 
 void Terminal::RemoteConnectFailed() {
   LogEvent("session not opened: the address does not answer");
+  if (roundTap_ != nullptr) roundTap_->SessionRefused();
   if (alarms_ != nullptr) alarms_->RemoteConnectUnanswered(AlarmTime());
   ShowAddressNotAvailable(connection_);
 }
 
 void Terminal::LinkFailedOn(std::uint32_t linkGeneration) {
   LogEvent("teardown: a request failed five times");
+  if (roundTap_ != nullptr && seams_.link.Generation() == linkGeneration) roundTap_->LinkLost();
   if (alarms_ != nullptr) alarms_->LinkLost(AlarmTime());
   TearDownLink(connection_, linkGeneration);
 }

@@ -31,6 +31,7 @@
 #include "records/measurement_recorder.h"
 #include "journal/event_journal.h"
 #include "journal/journaling_recorder.h"
+#include "app/round_tap.h"
 #include "alarms/alarm_list.h"
 
 // The failure tone as the alarm list lets it sound: silent while the
@@ -61,6 +62,7 @@ struct TerminalSeams {
   MeasurementRecorder* recorder = nullptr;  // the trends and the session record
   EventJournal* journal = nullptr;          // the event journal
   LineLog* lineLog = nullptr;               // the diagnostic line log, when asked for
+  RoundTap* roundTap = nullptr;             // a round's engine, told of the session's replies
 };
 
 class Terminal final : public PollEvents,
@@ -112,6 +114,10 @@ class Terminal final : public PollEvents,
   void LinkFailedOn(std::uint32_t linkGeneration) override;
   void AttemptEnded(const AttemptRecord& record) override;
   void RequestDropped(RequestKind kind, const ReplyOrigin& origin) override;
+
+  // The round that listens to the call, the session and the operator's
+  // commands; null for none. Set before the poll thread starts.
+  void SetRoundTap(RoundTap* tap) { roundTap_ = tap; }
 
   // The diagnostic line log, when the command line asked for one: the
   // attempts and the session events go to it, and the link's opens and
@@ -202,6 +208,10 @@ class Terminal final : public PollEvents,
   // The record's rows written when it last failed; the line log stopped.
   bool recordStopped_ = false;
   std::uint64_t rowsAtStop_ = 0;
+  RoundTap* roundTap_ = nullptr;
+  // A session reply for the round: of the session and link current now.
+  bool ForRound(const ReplyOrigin& origin) const;
+  void TellRoundOfCall(const CallEvent& event, bool wasHeld);
   bool lineLogStopped_ = false;
   std::uint64_t linesAtStop_ = 0;
   // The boxes due and the origin of the last one: the interface thread's,

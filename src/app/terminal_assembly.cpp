@@ -57,7 +57,8 @@ TerminalAssembly::TerminalAssembly(const PlatformSeams& seams, const CommandLine
       journal_(seams.clock, &journalOutput_),
       alarmSink_(journal_, failureCodes_),
       terminal_(TerminalSeams{shownControls_, settings_, dialler_, seams.signals, queue_, link_,
-                              seams.tone, &recorder_, &journal_, lineLogOn_ ? &lineLog_ : nullptr}),
+                              seams.tone, &recorder_, &journal_, lineLogOn_ ? &lineLog_ : nullptr,
+                              &round_}),
       pollContext_{queue_, seams.signals, link_, seams.clock, pollStop_, terminal_} {
   if (lineLogOn_) {
     hayes_.SetLog(&lineLog_);     // the modem's dialogue in the same log
@@ -77,6 +78,7 @@ bool TerminalAssembly::Start(WindowSteps& window) {
   terminal_.ResetPanelsAtStart();
   window.PrepareInput();
   terminal_.LoadSettingsAtStart();  // the phone book, the address, "COM1" and "COM2"
+  round_.Load();                    // the sites and the round settings
   if (!window.StartTimer()) return false;
   if (!StartTelephony(window)) return false;
   // The failure tone sounds on a thread of its own; without it tones are
@@ -112,6 +114,7 @@ void TerminalAssembly::StartRecords(WindowSteps& window) {
   window.AlarmsReady(folder);
   recordWriter_.Start(folder, seams_.pathLimit);
   journal_.ProgramStarted(seams_.programVersion);
+  round_.SetRecordFolder(folder);
   window.RecordsStarted(folder);
 }
 
@@ -136,6 +139,8 @@ void TerminalAssembly::StartAlarms(const std::string& folder,
 }
 
 void TerminalAssembly::Stop(WindowSteps& window) {
+  // A round ends first: it ends its session and hangs up, and writes its file.
+  round_.Close();
   // Whatever releases the link from here on, the journal says why.
   journal_.LinkClosing(LinkCloseReason::ProgramEnd);
   // No message box from here on: a reply landing while the poll thread

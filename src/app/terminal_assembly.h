@@ -15,6 +15,8 @@
 #include "alarms/failure_codes.h"
 #include "app/command_line.h"
 #include "app/poll_thread_starter.h"
+#include "app/round_adapter.h"
+#include "app/round_reports.h"
 #include "app/terminal.h"
 #include "app/terminal_looks.h"
 #include "connection/dialler.h"
@@ -135,6 +137,7 @@ class TerminalAssembly {
   AlarmList& alarms() { return alarms_; }
   FailureCodes& failureCodes() { return failureCodes_; }
   LineLog& lineLog() { return lineLog_; }
+  RoundAdapter& round() { return round_; }
   bool LineLogOn() const { return lineLogOn_; }
 
  private:
@@ -171,6 +174,9 @@ class TerminalAssembly {
   AlarmList alarms_;
   JournalAlarmSink alarmSink_;
   Terminal terminal_;
+  // The rounds: the engine over the terminal, its lines in the journal.
+  JournalRoundReports roundReports_{journal_, &alarms_};
+  RoundAdapter round_{terminal_, settings_, seams_.clock, roundReports_};
   PollThreadContext pollContext_;
   bool telephonyInitialised_ = false;
   bool pollThreadStopped_ = true;

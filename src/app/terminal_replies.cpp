@@ -52,9 +52,20 @@ bool ConfirmWrite(ReadBackContext& context, RequestKind kind, std::uint32_t chan
       return false;
     case RequestKind::WriteFilterSettings:
       return ConfirmFilterSettingsWrite(context, change);
-    default:  // the Svrl steps change nothing the operator waits for
+    // The Svrl steps change nothing the operator waits for; the filter
+    // switch's echo and the reads present by themselves.
+    case RequestKind::SvrlStepUp:
+    case RequestKind::SvrlStepDown:
+    case RequestKind::WriteFilterSwitch:
+    case RequestKind::RemoteConnect:
+    case RequestKind::ReadMeasurements:
+    case RequestKind::ReadRefs:
+    case RequestKind::ReadPowerStatus:
+    case RequestKind::ReadParameters:
+    case RequestKind::ReadFilterSettings:
       return false;
   }
+  return false;
 }
 
 }  // namespace
@@ -64,6 +75,7 @@ bool ConfirmWrite(ReadBackContext& context, RequestKind kind, std::uint32_t chan
 void Terminal::MeasurementsRead(const Measurements& values, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadMeasurements, origin);
   recorder_.Measured(values, origin.session);
+  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->Measured(values);
   PresentIfCurrent(*this, liveView_.controls, origin, [&] {
     // The alarm first: the tone of this reply follows its acknowledgement.
     if (alarms_ != nullptr) alarms_->FailureCodeRead(values.failureCode, AlarmTime());
@@ -74,6 +86,7 @@ void Terminal::MeasurementsRead(const Measurements& values, const ReplyOrigin& o
 void Terminal::PowerStatusRead(const PowerStatus& status, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadPowerStatus, origin);
   recorder_.PowerStatusRead(status.input, origin.session);
+  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->PowerRead(status);
   PresentIfCurrent(*this, liveView_.controls, origin, [&] {
     if (alarms_ != nullptr) alarms_->MainsInputRead(status.input != 0, AlarmTime());
     PresentPowerStatus(liveView_, status);
@@ -82,17 +95,20 @@ void Terminal::PowerStatusRead(const PowerStatus& status, const ReplyOrigin& ori
 
 void Terminal::RefsRead(const SetpointRefs& refs, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadRefs, origin);
+  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->ReadAnswered(RequestKind::ReadRefs);
   PresentReadBack(*this, origin, [&](ReadBackContext& context) { PresentRefs(context, refs); });
 }
 
 void Terminal::ParametersRead(const RegulatorParameters& parameters, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadParameters, origin);
+  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->ReadAnswered(RequestKind::ReadParameters);
   PresentReadBack(*this, origin,
                   [&](ReadBackContext& context) { PresentParameters(context, parameters); });
 }
 
 void Terminal::FilterSettingsRead(const FilterSettings& settings, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadFilterSettings, origin);
+  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->ReadAnswered(RequestKind::ReadFilterSettings);
   PresentReadBack(*this, origin,
                   [&](ReadBackContext& context) { PresentFilterSettings(context, settings); });
 }

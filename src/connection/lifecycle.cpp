@@ -171,18 +171,10 @@ void RemoteControlButtonClicked(ConnectionContext& context) {
   RepaintSessionColours(context.controls);
 }
 
-void RemoteConnectSucceeded(ConnectionContext& context) {
-  RemoteConnectSucceeded(context, context.link.Generation());
-}
-
 // One step on the interface thread, where the operator opens and closes the
 // link: nothing of it interleaves with a disconnect, and it acts only while
 // the link the answer came over is the one open. A closed link never leaves
 // a half-open session: no label, no queued reads, no enabled buttons.
-void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration) {
-  RemoteConnectSucceeded(context, linkGeneration, kNoSession);
-}
-
 std::uint32_t RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
                                      std::uint32_t session) {
   std::uint32_t opened = kNoSession;

@@ -55,16 +55,12 @@ void CancelButtonClicked(ConnectionContext& context);        // 129
 void SelectDeviceButtonClicked(ConnectionContext& context);  // 76, "Выбор устройства"
 void RemoteControlButtonClicked(ConnectionContext& context);  // 75, "Внешнее управление"
 
-// Poll thread: a RemoteConnect was answered over the link of `linkGeneration`;
-// nothing is done once that link is closed. Without a generation: the link
-// open now.
-void RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration);
-// The same for a RemoteConnect queued in `session`: nothing either once that
+// Poll thread: a RemoteConnect queued in `session` was answered over the
+// link of `linkGeneration`; nothing is done once that link is closed or that
 // session (or the pause it was queued in) has ended. kNoSession: any.
 // The number of the session it opened, kNoSession when it opened none.
 std::uint32_t RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
                                      std::uint32_t session);
-void RemoteConnectSucceeded(ConnectionContext& context);
 // Poll thread: a RemoteConnect failed five times.
 void ShowAddressNotAvailable(ConnectionContext& context);
 // Poll thread: any other request failed five times.

@@ -5,24 +5,11 @@
 #include <cstring>
 
 #include "link/poll_thread.h"
+#include "link/request_catalogue.h"
 #include "screen/texts.h"
 
 bool IsCommandKind(RequestKind kind) {
-  switch (kind) {
-    case RequestKind::WritePaRefs:
-    case RequestKind::WriteQaRefs:
-    case RequestKind::WriteQmRefs:
-    case RequestKind::WriteRegime:
-    case RequestKind::SvrlStepUp:
-    case RequestKind::SvrlStepDown:
-    case RequestKind::WriteValve:
-    case RequestKind::WriteParameters:
-    case RequestKind::WriteFilterSwitch:
-    case RequestKind::WriteFilterSettings:
-      return true;
-    default:
-      return false;
-  }
+  return TraitsOf(kind).operatorCommand;
 }
 
 void Journal::Preload(const std::vector<JournalEvent>& events) {
@@ -150,6 +137,17 @@ void Journal::ProgramStarted(const char* version) {
   std::snprintf(text, sizeof text, texts::kJournalProgramStartedFormat, version);
   std::lock_guard<std::mutex> guard(lock_);
   AddLocked(JournalKind::Program, text);
+}
+
+void Journal::RoundNoted(const char* text, const char* site) {
+  char line[kJournalTextCapacity];
+  if (site != nullptr && site[0] != '\0') {
+    std::snprintf(line, sizeof line, "%s: %s", site, text);
+  } else {
+    std::snprintf(line, sizeof line, "%s", text);
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  AddLocked(JournalKind::Session, line);
 }
 
 void Journal::ProgramEnded() {

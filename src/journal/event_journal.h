@@ -115,6 +115,8 @@ class Journal final : public EventJournal {
   void Tick(bool sessionOpen) override;
   // The program's start, with its version, and its end (interface thread).
   void ProgramStarted(const char* version);
+  // A line of a round (a program text), with the site's name when it has one.
+  void RoundNoted(const char* text, const char* site);
   void ProgramEnded();
   // An event that another part of the program words (the alarms); any thread.
   void Note(JournalKind kind, const char* text);

@@ -3,6 +3,7 @@
 
 #include "link/frame_codec.h"
 #include "link/hand_on_reply.h"
+#include "link/request_catalogue.h"
 
 namespace {
 
@@ -66,10 +67,9 @@ class AttemptStop final : public StopSignal, public PauseCut {
   const RequestSlot& request_;
 };
 
-// Kinds that may be sent while no remote session is open.
+// Only the kinds the catalogue marks may be sent while no remote session is open.
 bool PassesSessionGate(RequestKind kind, const LinkSignals& signals) {
-  return signals.remConn.IsSet() || kind == RequestKind::RemoteConnect ||
-         kind == RequestKind::WritePaRefs;
+  return signals.remConn.IsSet() || TraitsOf(kind).sentWithoutSession;
 }
 
 // A request queued in a session that has ended since (or before the session
@@ -254,8 +254,11 @@ void HandleFinalFailure(PollThreadContext& context, const ServedRequest& served)
   // The controller or the line is gone. The test and the release are one
   // step of the link handle: a link opened since is neither released nor
   // torn down. The teardown's reset flushes the queue, so the request is not
-  // completed.
+  // completed. A link released and reset already (the connect button) needs
+  // no teardown: it would drop the next call while that is being placed.
+  const bool heldUntilNow = context.link.Serves(served.linkGeneration);
   if (!context.link.ReleaseIf(served.linkGeneration)) return;
+  if (!heldUntilNow && !context.signals.connect.IsSet()) return;
   context.events.LinkFailedOn(served.linkGeneration);
 }
 

@@ -46,40 +46,65 @@ constexpr ValueType Int() {
 
 constexpr int kMaxFieldValues = kMaxRequestValues;
 
+// Traits of a row: a read, the session's probe, or a command of a group.
+struct RowTraits {
+  const char* name;
+  CommandGroup group;
+  RingId ring;
+  bool sentWithoutSession;
+};
+constexpr RowTraits Read(const char* name) {
+  return {name, CommandGroup::None, RingId::Main, false};
+}
+constexpr RowTraits Command(const char* name, CommandGroup group) {
+  return {name, group, RingId::Main, false};
+}
+
 struct CatalogueRow {
   RequestKind kind;
+  RowTraits traits;
   std::uint8_t function;
   Word address;  // start address, coil address or register address
   Word second;   // quantity for reads and multiple writes, else the value written
   ValueType fields[kMaxFieldValues];  // multiple writes only, in wire order
 };
 
+using G = CommandGroup;
+// The probe that opens a session, sent while none is open.
+constexpr RowTraits kSessionProbe{"RemoteConnect", G::None, RingId::Main, true};
+// The PA setpoints may be sent while no session is open as well.
+constexpr RowTraits kPaSetpoints{"WritePaRefs", G::PaSetpoints, RingId::Main, true};
+// The filter settings wait in the deferred ring, behind the parameters of
+// the same press.
+constexpr RowTraits kFilterSettings{"WriteFilterSettings", G::FilterSettings, RingId::Deferred,
+                                    false};
+
 using K = RequestKind;
 
 constexpr CatalogueRow kCatalogue[kRequestKindCount] = {
-    {K::RemoteConnect, kReadInputRegisters, Fixed(reg::kSessionProbe),
+    {K::RemoteConnect, kSessionProbe, kReadInputRegisters, Fixed(reg::kSessionProbe),
      Fixed(reg::kSessionProbeRegisters), {}},
-    {K::WritePaRefs, kWriteMultipleRegisters, Fixed(reg::kPaSetpoints),
+    {K::WritePaRefs, kPaSetpoints, kWriteMultipleRegisters, Fixed(reg::kPaSetpoints),
      Fixed(reg::kPaSetpointRegisters), {Float(), Float()}},
-    {K::WriteQaRefs, kWriteMultipleRegisters, Fixed(reg::kQaSetpoints),
+    {K::WriteQaRefs, Command("WriteQaRefs", G::QaSetpoints), kWriteMultipleRegisters, Fixed(reg::kQaSetpoints),
      Fixed(reg::kQaSetpointRegisters), {Float(), Float(), Float()}},
-    {K::WriteQmRefs, kWriteMultipleRegisters, Fixed(reg::kQmSetpoints),
+    {K::WriteQmRefs, Command("WriteQmRefs", G::QmSetpoints), kWriteMultipleRegisters, Fixed(reg::kQmSetpoints),
      Fixed(reg::kQmSetpointRegisters),
      {Float(), Float(), Float(), Float()}},
-    {K::WriteRegime, kWriteSingleRegister, Fixed(reg::kControlMode), FirstArgumentLow(), {}},
-    {K::SvrlStepUp, kWriteSingleCoil, Fixed(reg::kSvrlStepCoil), Fixed(reg::kCoilOn), {}},
-    {K::SvrlStepDown, kWriteSingleCoil, Fixed(reg::kSvrlStepCoil), Fixed(reg::kCoilOff), {}},
+    {K::WriteRegime, Command("WriteRegime", G::Mode), kWriteSingleRegister, Fixed(reg::kControlMode), FirstArgumentLow(), {}},
+    {K::SvrlStepUp, Command("SvrlStepUp", G::SvrlStep), kWriteSingleCoil, Fixed(reg::kSvrlStepCoil), Fixed(reg::kCoilOn), {}},
+    {K::SvrlStepDown, Command("SvrlStepDown", G::SvrlStep), kWriteSingleCoil, Fixed(reg::kSvrlStepCoil), Fixed(reg::kCoilOff), {}},
     // The valve number is the coil address: valve 1 is coil 0001h.
-    {K::WriteValve, kWriteSingleCoil, FirstArgumentLow(), SecondArgumentHigh(), {}},
-    {K::ReadMeasurements, kReadInputRegisters, Fixed(reg::kMeasurementBlock),
+    {K::WriteValve, Command("WriteValve", G::Valve), kWriteSingleCoil, FirstArgumentLow(), SecondArgumentHigh(), {}},
+    {K::ReadMeasurements, Read("ReadMeasurements"), kReadInputRegisters, Fixed(reg::kMeasurementBlock),
      Fixed(reg::kMeasurementRegisters), {}},
-    {K::ReadRefs, kReadHoldingRegisters, Fixed(reg::kPaSetpoints),
+    {K::ReadRefs, Read("ReadRefs"), kReadHoldingRegisters, Fixed(reg::kPaSetpoints),
      Fixed(reg::kAllSetpointRegisters), {}},
-    {K::ReadPowerStatus, kReadDiscreteInputs, Fixed(reg::kPowerStatusInput),
+    {K::ReadPowerStatus, Read("ReadPowerStatus"), kReadDiscreteInputs, Fixed(reg::kPowerStatusInput),
      Fixed(reg::kPowerStatusInputs), {}},
-    {K::ReadParameters, kReadHoldingRegisters, Fixed(reg::kParameters),
+    {K::ReadParameters, Read("ReadParameters"), kReadHoldingRegisters, Fixed(reg::kParameters),
      Fixed(reg::kParametersWithSwitch), {}},
-    {K::WriteParameters,
+    {K::WriteParameters, Command("WriteParameters", G::Parameters),
      kWriteMultipleRegisters,
      Fixed(reg::kParameters),
      Fixed(reg::kParameterRegisters),
@@ -87,10 +112,10 @@ constexpr CatalogueRow kCatalogue[kRequestKindCount] = {
       Float(), Int(), Int(), Int(),
       Int(), Int(), Int(), Int(),
       Int()}},
-    {K::WriteFilterSwitch, kWriteSingleRegister, Fixed(reg::kFilterSwitch), FirstArgumentLow(), {}},
-    {K::ReadFilterSettings, kReadHoldingRegisters, Fixed(reg::kFilterSettings),
+    {K::WriteFilterSwitch, Command("WriteFilterSwitch", G::FilterSwitch), kWriteSingleRegister, Fixed(reg::kFilterSwitch), FirstArgumentLow(), {}},
+    {K::ReadFilterSettings, Read("ReadFilterSettings"), kReadHoldingRegisters, Fixed(reg::kFilterSettings),
      Fixed(reg::kFilterSettingRegisters), {}},
-    {K::WriteFilterSettings,
+    {K::WriteFilterSettings, kFilterSettings,
      kWriteMultipleRegisters,
      Fixed(reg::kFilterSettings),
      Fixed(reg::kFilterSettingRegisters),
@@ -129,6 +154,11 @@ constexpr std::uint32_t FrameLengthOf(const CatalogueRow& row) {
   return 2 + 4 + values + 2;
 }
 
+constexpr bool IsWriteFunction(std::uint8_t function) {
+  return function == kWriteSingleCoil || function == kWriteSingleRegister ||
+         function == kWriteMultipleRegisters;
+}
+
 constexpr bool CatalogueIsConsistent() {
   for (int i = 0; i < kRequestKindCount; ++i) {
     const CatalogueRow& row = kCatalogue[i];
@@ -138,6 +168,8 @@ constexpr bool CatalogueIsConsistent() {
     if (multiple && row.second.fixed != RegistersOfFields(row)) return false;
     if (!multiple && RegistersOfFields(row) != 0) return false;
     if (FrameLengthOf(row) > kRequestFrameCapacity) return false;
+    // Every command is a write; the only write that is none opens no session.
+    if (row.traits.group != CommandGroup::None && !IsWriteFunction(row.function)) return false;
     if (ReplyLengthOf(row) > kReplyBufferCapacity) return false;
   }
   return true;
@@ -242,4 +274,18 @@ int ValueTypesOfRequest(RequestKind kind, ValueType* types, int capacity) {
     if (field != ValueType::None && count < capacity) types[count++] = field;
   }
   return count;
+}
+
+RequestTraits TraitsOf(RequestKind kind) {
+  const int code = static_cast<int>(kind);
+  assert(IsValidRequestKind(code));
+  if (!IsValidRequestKind(code)) return {"?", false, false, RingId::Main, false, CommandGroup::None};
+  const CatalogueRow& row = kCatalogue[code - 1];
+  return {row.traits.name, IsWriteFunction(row.function), row.traits.group != CommandGroup::None,
+          row.traits.ring, row.traits.sentWithoutSession, row.traits.group};
+}
+
+const char* RequestKindName(RequestKind kind) {
+  const int code = static_cast<int>(kind);
+  return IsValidRequestKind(code) ? kCatalogue[code - 1].traits.name : "?";
 }

@@ -26,14 +26,5 @@ constexpr int kRequestKindCount = 16;
 inline bool IsValidRequestKind(int code) { return code >= 1 && code <= kRequestKindCount; }
 
 // The short name of a request kind: "RemoteConnect", "ReadRefs", ...; "?"
-// for a code that names none.
-inline const char* RequestKindName(RequestKind kind) {
-  static constexpr const char* kNames[kRequestKindCount + 1] = {
-      "?",           "RemoteConnect",    "WritePaRefs",       "WriteQaRefs",
-      "WriteQmRefs", "WriteRegime",      "SvrlStepUp",        "SvrlStepDown",
-      "WriteValve",  "ReadMeasurements", "ReadRefs",          "ReadPowerStatus",
-      "ReadParameters", "WriteParameters", "WriteFilterSwitch", "ReadFilterSettings",
-      "WriteFilterSettings"};
-  const int code = static_cast<int>(kind);
-  return IsValidRequestKind(code) ? kNames[code] : kNames[0];
-}
+// for a code that names none. From the kind's row of the catalogue.
+const char* RequestKindName(RequestKind kind);

@@ -7,10 +7,6 @@
 
 namespace {
 
-RingId RingOfKind(RequestKind kind) {
-  return kind == RequestKind::WriteFilterSettings ? RingId::Deferred : RingId::Main;
-}
-
 RingIndices& IndicesOf(RequestQueue& queue, RingId ring) {
   return ring == RingId::Main ? queue.main : queue.deferred;
 }
@@ -54,7 +50,7 @@ void EnqueueChange(RequestQueue& queue, const RequestSources& sources, RequestKi
   std::uint32_t session = 0;
   {
     const QueueLockGuard guard(queue.lock);
-    const RingId ring = RingOfKind(kind);
+    const RingId ring = TraitsOf(kind).ring;
     RingIndices& indices = IndicesOf(queue, ring);
     if (RingFull(indices)) return;  // dropped without a sign, as a full queue does
     RequestSlot& slot = queue.slots[SlotOf(ring, indices.write)];

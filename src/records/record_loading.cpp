@@ -23,11 +23,17 @@ std::string Utf8Name(const fs::path& path) {
   return Utf8OfPath(path.filename(), &name) ? name : std::string();
 }
 
+// The file name of the UTF-8 path `text`; empty for a text that is no UTF-8.
+std::string Utf8NameOfText(const std::string& text) {
+  fs::path path;
+  return Utf8Path(text.c_str(), &path) ? Utf8Name(path) : std::string();
+}
+
 // Session records by their start, then their part (".10" after ".2").
 bool RecordPathBefore(const std::string& a, const std::string& b) {
   SessionRecordName first, second;
-  if (!ParseSessionRecordName(Utf8Name(fs::u8path(a)), &first) ||
-      !ParseSessionRecordName(Utf8Name(fs::u8path(b)), &second)) {
+  if (!ParseSessionRecordName(Utf8NameOfText(a), &first) ||
+      !ParseSessionRecordName(Utf8NameOfText(b), &second)) {
     return a < b;
   }
   return RecordNameBefore(first, second);
@@ -58,7 +64,7 @@ LoadedRecord LoadRecord(const std::string& path, ReadProgress* progress) {
   loaded.status = reading.status;
   loaded.stoppedAtLine = reading.stoppedAtLine;
   if (reading.stoppedInPart < parts.size()) {
-    loaded.stoppedInFile = Utf8Name(fs::u8path(parts[reading.stoppedInPart]));
+    loaded.stoppedInFile = Utf8NameOfText(parts[reading.stoppedInPart]);
   }
   loaded.rows = reading.rows.size();
   if (!reading.rows.empty()) loaded.utcOffsetMinutes = reading.rows.back().time.utcOffsetMinutes;

@@ -155,6 +155,7 @@ constexpr char kRecordFolderTooLong[] =
 
 // The event journal: its window, its file and the texts of its events.
 constexpr char kJournalMenuItem[] = "Журнал событий...";
+constexpr char kRoundMenuItem[] = "Обход...";
 constexpr char kJournalWindowTitle[] = "Журнал событий";
 constexpr char kJournalColumnTime[] = "Время";
 constexpr char kJournalColumnKind[] = "Вид";

@@ -30,8 +30,8 @@ const char* HelpPageOfWindow(HWND window) {
 
 // The message loop: no accelerators, no dialog-style keyboard navigation.
 // F2 in any window of the program opens the trends (or brings them forward),
-// F3 the event journal, F4 the alarm list; F1 in the trend or journal window
-// opens the help at that window's page.
+// F3 the event journal, F4 the alarm list, F5 the rounds; F1 in the trend or
+// journal window opens the help at that window's page.
 void RunMessageLoop(MainWindow& mainWindow) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -59,6 +59,10 @@ void RunMessageLoop(MainWindow& mainWindow) {
     }
     if (message.message == WM_KEYDOWN && message.wParam == VK_F4) {
       mainWindow.ShowAlarms();
+      continue;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F5) {
+      mainWindow.ShowRound();
       continue;
     }
     TranslateMessage(&message);

@@ -146,12 +146,17 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ShowAlarms();
         return 0;
       }
+      if ((wParam & 0xFFF0) == shell_names::kRoundMenuCommand) {
+        ShowRound();
+        return 0;
+      }
       break;
     case WM_TIMER:
       // The periodic poll, whatever the timer's identifier, and the Hayes
       // layer's dialogue with its line events.
       terminal().OnTimerTick();
       WatchAlarms();
+      assembly_.round().Tick();
       return 0;
     case shell_names::kAlarmFlashQueryMessage:
       return flashing_ ? 1 : 0;
@@ -332,6 +337,8 @@ void MainWindow::AddTrendsMenuItem() {
               WideFromCp1251(texts::kJournalMenuItem).c_str());
   AppendMenuW(menu, MF_STRING, shell_names::kAlarmsMenuCommand,
               WideFromCp1251(texts::kAlarmsMenuItem).c_str());
+  AppendMenuW(menu, MF_STRING, shell_names::kRoundMenuCommand,
+              WideFromCp1251(texts::kRoundMenuItem).c_str());
 }
 
 void MainWindow::ShowTrends() {
@@ -357,6 +364,11 @@ bool MainWindow::ViewHandedRecord(const COPYDATASTRUCT& data) {
   if (path.find('\0') != std::string::npos) return false;
   trendWindow_.ShowRecord(instance_, path);
   return true;
+}
+
+void MainWindow::ShowRound() {
+  if (window_ == nullptr) return;
+  roundWindow_.ShowInFront(instance_);
 }
 
 void MainWindow::ViewRecordOfCommandLine() {
@@ -458,6 +470,7 @@ void MainWindow::StopWindowParts() {
   alarmWindow_.LeaveToProcessEnd();
   reportDialog_.LeaveToProcessEnd();
   FlashForAlarms(false);
+  roundWindow_.LeaveToProcessEnd();
   RemovePhoneButtonHook();
   help_.LeaveToProcessEnd();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);

@@ -25,6 +25,7 @@
 #include "win32/recent_history_win32.h"
 #include "win32/registry_win32.h"
 #include "win32/report_dialog_win32.h"
+#include "win32/round_window_win32.h"
 #include "win32/serial_port_win32.h"
 #include "win32/signals_win32.h"
 #include "win32/tapi_dialler_win32.h"
@@ -66,6 +67,8 @@ class MainWindow final : private WindowSteps, private ProgramPlaces {
   void ShowHelpAt(const char* pageId);
   // Ctrl+F in the journal window: its search field.
   void FocusJournalFind() { journalWindow_.FocusFind(); }
+  // F5 and the system menu's "Обход...": the round window.
+  void ShowRound();
   // "/view FILE" of the command line: the trend window with that record.
   void ViewRecordOfCommandLine();
   // WM_COPYDATA of a second copy started with "/view FILE": FILE in the
@@ -160,6 +163,7 @@ class MainWindow final : private WindowSteps, private ProgramPlaces {
   bool alarmsWatched_ = false;   // the first tick has seen the rebuilt list
   bool flashing_ = false;
   bool alarmListOpensItself_ = false;
+  RoundWindow roundWindow_{assembly_.round()};
 
   std::string viewPath_;  // UTF-8; empty without "/view"
 

@@ -13,9 +13,11 @@ namespace {
 // Values longer than this are not read at all (the registry allows about 1 MB).
 constexpr DWORD kLongestValueRead = 1u << 20;
 
-// The values that hold a path, whose text crosses the seam in UTF-8.
+// The values whose text crosses the seam in UTF-8: the paths, and the
+// sites of the rounds ("Site0".."Site63"), whose names may hold any letter.
 bool HoldsPath(const char* name) {
-  return std::strcmp(name, kRecordFolderValue) == 0;
+  const bool site = std::strncmp(name, "Site", 4) == 0 && name[4] >= '0' && name[4] <= '9';
+  return site || std::strcmp(name, kRecordFolderValue) == 0;
 }
 
 bool IsStringType(DWORD type) {

@@ -32,6 +32,9 @@ constexpr wchar_t kReportDialogClass[] = L"OrbReportClass";
 // opens FILE (dwData this, the bytes its UTF-8 full path, without a zero).
 constexpr unsigned long kViewRecordCopyData = 0x4F524256;  // "ORBV"
 constexpr unsigned long kLongestViewPathBytes = 32768 * 3;
+// The round window (F5) and its system-menu command.
+constexpr wchar_t kRoundWindowClass[] = L"OrbRoundClass";
+constexpr unsigned kRoundMenuCommand = 0x0140;
 
 // The shared signals in the order of their creation, then the queue lock.
 constexpr int kSignalCount = 9;

@@ -14,6 +14,7 @@
 #include "files/utf8_file.h"
 #include "records/record_folder.h"
 #include "records/record_loading.h"
+#include "records/record_names.h"
 #include "records/spreadsheet_copy.h"
 #include "screen/texts.h"
 #include "win32/trend_window_win32.h"

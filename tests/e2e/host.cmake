@@ -7,7 +7,7 @@ set(ORB_WINDOWS_BUILD_DIR "" CACHE PATH "Windows build with orb.exe and orbdrive
 
 if(ORB_WINDOWS_BUILD_DIR AND EXISTS "${ORB_WINDOWS_BUILD_DIR}" AND TARGET regsim)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  set(ORB_E2E_GROUPS startup session link_loss settings instances commands live help fields stale modem trends journal alarms records history locale closing soak dpi)
+  set(ORB_E2E_GROUPS startup session link_loss settings instances commands live help fields stale modem rounds trends journal alarms records history locale closing soak dpi)
   foreach(group IN LISTS ORB_E2E_GROUPS)
     add_test(NAME e2e.${group}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_e2e.py

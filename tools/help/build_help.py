@@ -6,7 +6,7 @@ out as the resource that orb.exe carries.
 
 Every «text» of the help must be a text of the program: an initial text of
 a control (src/screen/control_table.cpp) or an interface text
-(src/screen/texts.h). Runs of blanks count as one blank, a label may be named
+(src/screen/texts.h, and the round window's src/screen/round_texts.h). Runs of blanks count as one blank, a label may be named
 without its closing "=" or ":", a ‹placeholder› stands for a part the
 program fills in (a printf conversion such as %u, or what the program puts
 after a text, as after "Набор... "), and a text may be put together from
@@ -24,7 +24,7 @@ import sys
 
 HOLE = "\x00"
 _LITERAL = r"\"((?:[^\"\\]|\\.)*)\""
-_TEXT = re.compile(r"constexpr\s+char\s+k\w+\[\]\s*=\s*((?:\s*" + _LITERAL + r")+)\s*;", re.S)
+_TEXT = re.compile(r"constexpr\s+char\s+k\w+\[\]\s*=\s*((?:\s*(?:u8)?" + _LITERAL + r")+)\s*;", re.S)
 _ROW = re.compile(r"\{\s*k(?:St|Ed|Bu|Co)\s*,\s*" + _LITERAL)
 _PIECE = re.compile(_LITERAL)
 _CONVERSION = re.compile(r"%%|%[-+ #0]*\*?(?:\.\*|\.\d+)?\d*l?[duxXfs]")

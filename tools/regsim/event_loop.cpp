@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <ctime>
 
 #include "command_table.h"
@@ -72,7 +73,10 @@ void WriteStdout(const char* text) {
 class Runner {
  public:
   Runner(const Options& options, FrameLog& log, Micros start)
-      : options_(options), sim_(SettingsFrom(options), sink_, log, start), modem_(sim_, sink_) {}
+      : options_(options), sim_(SettingsFrom(options), sink_, log, start), modem_(sim_, sink_) {
+    std::string checked;  // the options checked each site
+    for (int k = 0; k < options.site_count; ++k) modem_.AddSite(options.sites[k], &checked);
+  }
 
   int Run(int signal_fd);
   bool OpenDevice(Micros now, bool first);

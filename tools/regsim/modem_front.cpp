@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "command_table.h"
+
 namespace regsim {
 namespace {
 
@@ -85,6 +87,10 @@ void ModemFront::PassHeldPluses(Micros now) {
 }
 
 void ModemFront::Advance(Micros now) {
+  if (connection_ && hangup_due_ != 0 && now >= hangup_due_) {
+    hangup_due_ = 0;
+    FarEndHangsUp(now);
+  }
   if (dialling_ && now >= dial_due_) {
     dialling_ = false;
     DialResult(now);
@@ -99,7 +105,9 @@ void ModemFront::Advance(Micros now) {
 
 Micros ModemFront::NextDeadline() const {
   if (dialling_) return dial_due_;
-  return online_ && pluses_ == 3 ? plus_at_ + guard_ : kNoDeadline;
+  const Micros hangup = connection_ && hangup_due_ != 0 ? hangup_due_ : kNoDeadline;
+  const Micros escape = online_ && pluses_ == 3 ? plus_at_ + guard_ : kNoDeadline;
+  return hangup < escape ? hangup : escape;
 }
 
 void ModemFront::CommandByte(char c, Micros now) {
@@ -147,6 +155,7 @@ void ModemFront::CommandLine(char* line, Micros now) {
   // Settings and ATZ, ATH in any order, up to a dial.
   while (*rest != '\0') {
     if (*rest == 'D') {
+      std::snprintf(dialled_, sizeof dialled_, "%s", rest + 1);
       if (dial_delay_ > 0) {
         dialling_ = true;
         dial_due_ = now + dial_delay_;
@@ -159,6 +168,7 @@ void ModemFront::CommandLine(char* line, Micros now) {
       ++rest;
       ReadNumber(rest);
       connection_ = false;
+      hangup_due_ = 0;
       continue;
     }
     if (*rest == 'Z') {
@@ -206,8 +216,20 @@ bool ModemFront::ApplySettings(const char*& rest, ModemProfile& profile) {
 }
 
 void ModemFront::DialResult(Micros now) {
-  switch (answer_) {
+  DialAnswer answer = answer_;
+  const FleetSite* site = nullptr;
+  if (!fleet_.Empty()) {
+    const RoutedDial routed = fleet_.Route(dialled_);
+    answer = routed.answer;
+    site = routed.site;
+    char note[96];
+    std::snprintf(note, sizeof note, "route %s -> %s", dialled_,
+                  site == nullptr ? "no site" : site->number.c_str());
+    sim_.LogText(kLogModem, note, now);
+  }
+  switch (answer) {
     case DialAnswer::Connect: {
+      if (site != nullptr) TakeSite(*site, now);
       char text[32];
       std::snprintf(text, sizeof text, "CONNECT %u", rate_);
       Result(text, now);
@@ -230,6 +252,47 @@ void ModemFront::DialResult(Micros now) {
       Result("NO ANSWER", now);
       return;
   }
+}
+
+void ModemFront::TakeSite(const FleetSite& site, Micros now) {
+  if (!base_taken_) base_ = sim_.state();
+  base_taken_ = true;
+  sim_.state() = base_;
+  sim_.settings().address = site.address;
+  sim_.faults().silent = site.behaviour == SiteBehaviour::Silent;
+  for (const std::string& setting : site.settings) {
+    char reply[kCommandReplyCapacity];
+    regsim::RunCommand(sim_, setting.c_str(), now, reply, sizeof reply);
+  }
+  hangup_due_ = site.behaviour == SiteBehaviour::HangsUp ? now + site.hangUpAfter : 0;
+}
+
+void ModemFront::FarEndHangsUp(Micros now) {
+  online_ = false;
+  connection_ = false;
+  pluses_ = 0;
+  hangup_due_ = 0;
+  sim_.LogText(kLogModem, "far end hangs up", now);
+  Result("NO CARRIER", now);
+}
+
+bool ModemFront::RunFleetCommand(const char* line, int count, const char* word, char* reply,
+                                 std::size_t capacity) {
+  if (count == 2) {
+    std::snprintf(reply, capacity, "ok fleet: %s", fleet_.Empty() ? "empty" : fleet_.Describe().c_str());
+  } else if (EqualsIgnoringCase(word, "clear")) {
+    fleet_.Clear();
+    std::snprintf(reply, capacity, "ok fleet cleared");
+  } else {
+    const char* site = std::strstr(line, word);
+    std::string error;
+    if (!fleet_.Add(site, &error)) {
+      std::snprintf(reply, capacity, "error fleet %s", error.c_str());
+      return true;
+    }
+    std::snprintf(reply, capacity, "ok fleet site %s", site);
+  }
+  return true;
 }
 
 void ModemFront::Result(const char* text, Micros now) {
@@ -270,12 +333,10 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
       std::snprintf(reply, capacity, "error no call to hang up");
       return true;
     }
-    online_ = false;
-    connection_ = false;
-    pluses_ = 0;
-    sim_.LogText(kLogModem, "far end hangs up", now);
-    Result("NO CARRIER", now);
+    FarEndHangsUp(now);
     std::snprintf(reply, capacity, "ok hung up");
+  } else if (EqualsIgnoringCase(words[1], "fleet")) {
+    return RunFleetCommand(line, count, words[2], reply, capacity);
   } else if (EqualsIgnoringCase(words[1], "profile") && count >= 3) {
     // AT settings without the "AT": "E0V0Q1X0&C0&D0".
     ModemProfile profile = stored_;
@@ -327,7 +388,7 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
   } else {
     std::snprintf(reply, capacity,
                   "error modem [answer connect [RATE]|busy|nocarrier|nodialtone|noanswer | delay MS | "
-                  "hangup | profile SETTINGS]");
+                  "hangup | profile SETTINGS | fleet [clear | NUMBER ADDRESS BEHAVIOUR ...]]");
   }
   return true;
 }

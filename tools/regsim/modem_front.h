@@ -8,13 +8,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "fleet.h"
 #include "simulator.h"
 
 namespace regsim {
-
-// What the next dial gets.
-enum class DialAnswer { Connect, Busy, NoCarrier, NoDialtone, NoAnswer };
 
 struct ModemProfile {
   bool echo = true;
@@ -38,11 +37,17 @@ class ModemFront {
   void Advance(Micros now);
   Micros NextDeadline() const;
 
-  // "modem answer connect [RATE]|busy|nocarrier|nodialtone|noanswer",
+  // "modem fleet NUMBER ADDRESS BEHAVIOUR [NAME=VALUE ...]" (a site of the
+  // fleet, fleet.h), "modem fleet clear", "modem fleet" (the table);
+  // "modem answer connect [RATE]|busy|nocarrier|nodialtone|noanswer" (for
+  // every number while the fleet is empty),
   // "modem delay MS" (how long a dial takes), "modem hangup", "modem profile
   // E0V0Q1X0&C0&D0" (the stored profile, in force at once), "modem": the
   // state. False for a line that is not a modem command.
   bool RunCommand(const char* line, Micros now, char* reply, std::size_t capacity);
+
+  // A site of the fleet, as "modem fleet" takes it; false with the reason.
+  bool AddSite(const char* line, std::string* error) { return fleet_.Add(line, error); }
 
   bool online() const { return online_; }
   bool echo() const { return profile_.echo; }
@@ -54,6 +59,14 @@ class ModemFront {
   void Result(const char* text, Micros now);
   void PassHeldPluses(Micros now);
   void DialResult(Micros now);
+  // The far end ends the call: NO CARRIER, command mode.
+  void FarEndHangsUp(Micros now);
+  // The routed site's controller takes the line: its address, its plant
+  // over the state the simulator had before the fleet's first call, a
+  // silent controller or not, and its hang-up time.
+  void TakeSite(const FleetSite& site, Micros now);
+  bool RunFleetCommand(const char* line, int count, const char* word, char* reply,
+                       std::size_t capacity);
   // Applies AT settings ("E0V1&C1...") to `profile`; false at a dial or an
   // unknown setting. `rest` is left after what was read.
   bool ApplySettings(const char*& rest, ModemProfile& profile);
@@ -70,6 +83,11 @@ class ModemFront {
   Micros dial_delay_ = 0;
   bool dialling_ = false;  // a dial's result is due at dial_due_
   Micros dial_due_ = 0;
+  char dialled_[48] = {};
+  Fleet fleet_;
+  SimState base_;
+  bool base_taken_ = false;
+  Micros hangup_due_ = 0;  // 0: none
   char line_[80] = {};
   std::size_t length_ = 0;
   bool overflow_ = false;

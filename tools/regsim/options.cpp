@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "fleet.h"
 
 namespace regsim {
 
@@ -21,6 +24,9 @@ const char kUsage[] =
     "  --no-plant      values change only by command and by writes\n"
     "  --keep-open     when the device goes away, wait for it to come back\n"
     "  --no-stdin      take no commands from standard input\n"
+    "  --site \"NUMBER ADDRESS BEHAVIOUR [NAME=VALUE ...]\"\n"
+    "                  with --modem: a site of the fleet; BEHAVIOUR answers,\n"
+    "                  busy[:N], noanswer[:N], hangup:SECONDS or silent; repeatable\n"
     "  --modem         answer as a Hayes modem first: AT commands, ATD connects\n"
     "                  (or not: command \"modem answer ...\"), then the controller;\n"
     "                  \"+++\" returns to command mode, \"modem hangup\" ends the call;\n"
@@ -81,6 +87,14 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, char* err
       o.seed = static_cast<std::uint32_t>(number);
     } else if (std::strcmp(arg, "--modem") == 0) {
       o.modem = true;
+    } else if (std::strcmp(arg, "--site") == 0) {
+      std::string why;
+      Fleet check;
+      if (value == nullptr || o.site_count == Options::kMaxSites || !check.Add(value, &why)) {
+        std::snprintf(error, capacity, "--site: %s", value == nullptr ? "a site expected" : why.c_str());
+        return false;
+      }
+      o.sites[o.site_count++] = argv[++i];
     } else if (std::strcmp(arg, "--no-noise") == 0) {
       o.noise = false;
     } else if (std::strcmp(arg, "--no-plant") == 0) {

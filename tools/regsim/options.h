@@ -19,6 +19,10 @@ struct Options {
   bool read_stdin = true;
   bool modem = false;  // a Hayes modem in front of the controller
   bool help = false;
+  // The fleet's sites, as "modem fleet" takes them (--site, repeated).
+  static constexpr int kMaxSites = 64;
+  const char* sites[kMaxSites] = {};
+  int site_count = 0;
 };
 
 // False with a message in `error` when the command line is not usable.

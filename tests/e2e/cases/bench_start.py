@@ -3,7 +3,9 @@
 the time from starting `wine PROGRAM` to its main window being mapped on the
 X display, and the resident memory of its process (VmRSS, and its peak
 VmHWM) a few seconds later, over an empty record folder. Alternates the two
-programs; the first start of each warms the prefix and is not counted.
+programs; the first start of each warms the prefix and is not counted. Then
+the terminal alone over a folder whose journal of today holds a full ring of
+events, which the start reads back.
 Prints figures; asserts nothing."""
 
 import json
@@ -20,6 +22,7 @@ from harness.terminal_case import TerminalCase
 from cases.bench_cpu import pid_of, reference_exe
 
 RUNS = int(os.environ.get("ORB_START_RUNS", "7"))
+JOURNAL_EVENTS = 10000  # the journal's ring
 SETTLE_S = 3.0
 REFERENCE_TITLE = "CPU reference"
 
@@ -48,10 +51,29 @@ class StartBenchmark(TerminalCase):
     def prepare_settings(self):
         # An empty record folder of the case's own: no journal of earlier
         # runs today is read back at the start.
-        folder = os.path.join(self.dir, "records")
+        self.use_folder("records")
+
+    def use_folder(self, name):
+        folder = os.path.join(self.dir, name)
         os.makedirs(folder, exist_ok=True)
         self.prefix.reg_add(SETTINGS_KEY, "RecordFolder", "REG_SZ",
                             "Z:" + folder.replace("/", "\\"))
+        return folder
+
+    def write_full_day(self, folder):
+        """Today's journal with a full ring of events (JOURNAL_EVENTS), in
+        the file's own format, for the start to read back."""
+        now = time.localtime()
+        offset = time.strftime("%z", now)
+        stamp = time.strftime("%Y-%m-%dT%H:%M:%S", now) + offset[:3] + ":" + offset[3:]
+        header = "\ufeffВремя / Time,Вид / Kind,Событие / Event,Запись сеанса / Session record"
+        lines = [header]
+        for n in range(JOURNAL_EVENTS):
+            lines.append('%s,link,"Канал открыт: COM%d, 9600 бод",orb-20270101-120000.csv'
+                         % (stamp, 1 + n % 2))
+        path = os.path.join(folder, time.strftime("orb-journal-%Y%m%d.csv", now))
+        with open(path, "w", encoding="utf-8", newline="") as journal:
+            journal.write("\r\n".join(lines) + "\r\n")
 
     def start_and_measure(self, argv, exe_name, title, log_name):
         """Seconds to the mapped window and (VmRSS, VmHWM) after SETTLE_S;
@@ -95,16 +117,21 @@ class StartBenchmark(TerminalCase):
     def test_start_to_the_main_window_and_resident_memory(self):
         self.run_reference()
         self.run_orb()
-        figures = {"reference": [], "orb": []}
+        figures = {"reference": [], "orb": [], "full day": []}
         for _ in range(RUNS):
             figures["reference"].append(self.run_reference())
             figures["orb"].append(self.run_orb())
+        self.write_full_day(self.use_folder("full-day"))
+        self.run_orb()
+        for _ in range(RUNS):
+            figures["full day"].append(self.run_orb())
 
         print("\nStart-up under Wine, %d starts each (after one not counted):" % RUNS)
         print("%-26s %10s %10s %10s %12s %12s" % ("", "median s", "least s", "most s",
                                                  "VmRSS KiB", "VmHWM KiB"))
         table = []
-        for name, label in (("reference", "bare Win32 program"), ("orb", "orb.exe")):
+        for name, label in (("reference", "bare Win32 program"), ("orb", "orb.exe"),
+                            ("full day", "orb.exe, today's journal full")):
             times = [elapsed for elapsed, _ in figures[name]]
             rss = statistics.median(memory[0] for _, memory in figures[name])
             hwm = statistics.median(memory[1] for _, memory in figures[name])

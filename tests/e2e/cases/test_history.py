@@ -165,3 +165,32 @@ class LiveAfterRestartTest(HistoryCase):
             return None
         self.assertTrue(wait_until(earlier_shown, 20, step=0.5), self.drive.trends())
         self.screenshot("after_restart.png")
+
+
+class SpreadsheetCopyTest(HistoryCase):
+    def test_the_shown_span_in_the_systems_separator_and_decimal_sign(self):
+        # The prefix runs in ru_RU: the list separator ";" and the decimal comma.
+        path = os.path.join(self.dir, "orb-20261217-080000.csv")
+        write_record(path, datetime.datetime(2026, 12, 17, 8, 0, 0), 0.25, lambda i: 1.25)
+        self.close_orb()
+        self.orb_args = ("/view", windows_path(path))
+        self.orb = self.start_orb()
+        self.drive.find()
+        self.wait_for_title(RECORD_TITLE + os.path.basename(path))
+        self.drive.ok("trends-button Сохранить для таблицы...")
+        self.assert_waits("msgbox", timeout_ms=10000)
+        copy = os.path.join(self.dir, "copy.csv")
+        self.drive.ok("save-dialog " + windows_path(copy))
+        self.assertTrue(wait_until(lambda: os.path.exists(copy) and os.path.getsize(copy) > 0, 10))
+        time.sleep(0.5)
+        with open(copy, "rb") as saved:
+            text = saved.read()
+        self.assertTrue(text.startswith(b"\xef\xbb\xbf"), text[:20])
+        lines = text[3:].decode("utf-8").split("\r\n")
+        self.assertEqual(lines[0].split(";")[:3], ["Время", "P1, кгс/см2", "P2, кгс/см2"])
+        cells = lines[1].split(";")
+        self.assertEqual(len(cells), 10, lines[1])
+        self.assertEqual(cells[0], "2026-12-17 08:00:00")
+        self.assertEqual(cells[1:3], ["1,25", "2,50"])
+        # Every row of the 15 minutes shown, one per line.
+        self.assertEqual(len([line for line in lines[1:] if line]), int(0.25 * 3600 / POLL_PERIOD_S))

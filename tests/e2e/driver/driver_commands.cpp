@@ -15,6 +15,7 @@
 #include "alarm_window.h"
 #include "journal_window.h"
 #include "message_box.h"
+#include "round_window.h"
 #include "win32/shell_names.h"
 #include "win32/tone_win32.h"
 #include "window_reads.h"
@@ -215,6 +216,19 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     }
     return JournalResize(orb_, static_cast<int>(width), static_cast<int>(height));
   }
+  if (verb == "round") return RoundWindowState(orb_);
+  if (verb == "round-menu") {
+    if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kRoundMenuCommand, 0)) {
+      return Failure("WM_SYSCOMMAND could not be posted");
+    }
+    Sleep(300);
+    return RoundWindowState(orb_);
+  }
+  if (verb == "round-click") {
+    long id = 0;
+    if (!ParseInt(args, id)) return Failure("a button identifier expected");
+    return ClickRoundButton(orb_, static_cast<int>(id));
+  }
   if (verb == "journal-menu") {
     if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kJournalMenuCommand, 0)) {
       return Failure("WM_SYSCOMMAND could not be posted");
@@ -230,7 +244,8 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     return Act(verb, args);
   }
   if (verb == "press" || verb == "trends" || verb == "trends-menu" || verb == "trends-mouse" ||
-      verb == "trends-size" || verb == "trends-wheel") {
+      verb == "trends-size" || verb == "trends-wheel" || verb == "trends-button" ||
+      verb == "save-dialog") {
     return Trends(verb, args);
   }
   return Failure("unknown command");
@@ -586,6 +601,10 @@ std::string DriverCommands::Trends(const std::string& verb, const std::string& a
     if (!PostMessageA(orb_.Main(), WM_SYSCOMMAND, shell_names::kTrendsMenuCommand, 0)) {
       return Failure("WM_SYSCOMMAND could not be posted");
     }
+  } else if (verb == "trends-button") {
+    if (!ClickTrendButton(orb_, args, error)) return Failure(error);
+  } else if (verb == "save-dialog") {
+    if (!SaveDialogAs(orb_, args, error)) return Failure(error);
   } else if (verb == "trends-wheel") {
     // "X Y NOTCHES CTRL": the wheel turned at a client point, Ctrl held or not.
     std::string rest, more, last;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "message_box.h"
 #include "text_codec.h"
 #include "window_reads.h"
 #include "win32/shell_names.h"
@@ -152,5 +153,62 @@ bool TurnWheelOverTrends(const OrbWindow& orb, int x, int y, int notches, bool c
       return false;
     }
   }
+  return true;
+}
+
+namespace {
+
+struct ButtonSearch {
+  const std::string* text;
+  HWND found;
+};
+
+BOOL CALLBACK TakeButtonTitled(HWND window, LPARAM search) {
+  ButtonSearch& button = *reinterpret_cast<ButtonSearch*>(search);
+  std::string text;
+  if (HasClass(window, "Button") && ReadWindowText(window, text) && text == *button.text) {
+    button.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+bool ClickTrendButton(const OrbWindow& orb, const std::string& text, std::string& error) {
+  const HWND trends = FindTrendWindow(orb);
+  if (trends == nullptr) {
+    error = "no trend window";
+    return false;
+  }
+  ButtonSearch search{&text, nullptr};
+  EnumChildWindows(trends, &TakeButtonTitled, reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) {
+    error = "no such button";
+    return false;
+  }
+  if (!PostMessageW(search.found, BM_CLICK, 0, 0)) {
+    error = "BM_CLICK could not be posted";
+    return false;
+  }
+  return true;
+}
+
+bool SaveDialogAs(const OrbWindow& orb, const std::string& path, std::string& error) {
+  const HWND dialog = FindMessageBox(orb.ProcessId());
+  if (dialog == nullptr) {
+    error = "no dialog";
+    return false;
+  }
+  // The file name box: the combo box of the newer dialogs, the edit of the older.
+  HWND name = GetDlgItem(dialog, 0x47c);
+  if (name == nullptr) name = GetDlgItem(dialog, 0x480);
+  if (name == nullptr) {
+    error = "no file name box";
+    return false;
+  }
+  SetWindowTextW(name, WideFromUtf8Text(path).c_str());
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   return true;
 }

@@ -27,3 +27,11 @@ bool MoveMouseOverTrends(const OrbWindow& orb, int x, int y, std::string& error)
 // once per notch, as the wheel delivers it.
 bool TurnWheelOverTrends(const OrbWindow& orb, int x, int y, int notches, bool control,
                          std::string& error);
+
+// A click on the trend window's button whose text is `text` (UTF-8), as the
+// operator's click reaches it (BM_CLICK posted).
+bool ClickTrendButton(const OrbWindow& orb, const std::string& text, std::string& error);
+
+// The program's save dialog (the first of its dialogs shown) given the file
+// name `path` (UTF-8) and its OK pressed.
+bool SaveDialogAs(const OrbWindow& orb, const std::string& path, std::string& error);

@@ -161,6 +161,17 @@ class Driver:
     def msgbox_no(self):
         return self.ok("msgbox-no")
 
+    def round(self):
+        """The round window's state: open, frame, status line, buttons enabled."""
+        return self.ok("round")
+
+    def round_menu(self):
+        return self.ok("round-menu")
+
+    def round_click(self, button):
+        """Clicks a button of the round window by its identifier."""
+        return self.ok("round-click %d" % button)
+
     def trends_menu(self):
         return self.ok("trends-menu")
 

@@ -285,7 +285,9 @@ TEST_F(LifecycleTest, TheRemoteConnectAnswerOpensTheSession) {
                               context.address,  context.link,    context.modem,     context.shared};
   rig.controls.SetStatusText("Соединение установлено...");
   rig.controls.ClearLog();
-  OnPollThread([&] { RemoteConnectSucceeded(recording); });
+  OnPollThread([&] {
+    RemoteConnectSucceeded(recording, rig.link.Generation(), rig.queue.session.Current());
+  });
 
   // The commands of any session before this one end with it.
   EXPECT_EQ(rig.controls.Log(),
@@ -403,7 +405,8 @@ TEST_F(LifecycleTest, ADisconnectWhileTheAnswerIsHandledLeavesNoHalfOpenSession)
     ConnectionContext c = fresh.terminal.Connection();
     ConnectionContext interleaved{controls,  c.signals, c.queue, c.sources,
                                   c.address, c.link,    c.modem, c.shared};
-    OnPollThread([&] { RemoteConnectSucceeded(interleaved, generation); });
+    const std::uint32_t session = fresh.queue.session.Current();
+    OnPollThread([&] { RemoteConnectSucceeded(interleaved, generation, session); });
 
     EXPECT_FALSE(fresh.signals.connect.IsSet());
     EXPECT_FALSE(fresh.signals.remConn.IsSet());

@@ -492,10 +492,12 @@ TEST_P(PollThreadLostLinkTest, RemainingAttemptsFailAtTheirTestEvery50msWithoutT
   const LostLinkCase& c = GetParam();
   signals.remConn.Set();
   Enqueue(c.kind);
+  // The operator's release comes with the reset, which flushes the queue.
   auto loseLink = [this, c] {
     if (c.released) link.Release();
     signals.connect.Reset();
     signals.remConn.Reset();
+    if (c.released) FlushRequests(queue);
   };
   if (c.at == LinkLostAt::Read) {
     serial.Script({{}, true, loseLink});
@@ -508,7 +510,9 @@ TEST_P(PollThreadLostLinkTest, RemainingAttemptsFailAtTheirTestEvery50msWithoutT
     };
   }
   events.onLinkFailed = [this] { FlushRequests(queue); };
-  clock.stopWhen = [this] { return events.linkFailures + events.remoteConnectFailures > 0; };
+  clock.stopWhen = [this] {
+    return events.linkFailures + events.remoteConnectFailures > 0 || events.outcomes.size() >= 5;
+  };
   RunPollThread(context);
 
   EXPECT_EQ(serial.Count(SerialOpType::Purge), c.at == LinkLostAt::Purge ? 1 : c.writes);
@@ -524,7 +528,9 @@ TEST_P(PollThreadLostLinkTest, RemainingAttemptsFailAtTheirTestEvery50msWithoutT
             Outcomes(4, AttemptOutcome::Discarded));
   const bool remoteConnect = c.kind == RequestKind::RemoteConnect;
   EXPECT_EQ(events.remoteConnectFailures, remoteConnect ? 1 : 0);
-  EXPECT_EQ(events.linkFailures, remoteConnect ? 0 : 1);
+  // A link the operator released and reset is not torn down again: that
+  // would drop a call placed right after.
+  EXPECT_EQ(events.linkFailures, remoteConnect || c.released ? 0 : 1);
   // Closed once: by the operator's release, else by the teardown, else not at all.
   EXPECT_EQ(serial.Count(SerialOpType::Close), (c.released || !remoteConnect) ? 1 : 0);
   EXPECT_EQ(WaitingAll(queue), 0);

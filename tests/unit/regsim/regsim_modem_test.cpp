@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "link/frame_codec.h"
 #include "regsim/modem_front.h"
 #include "sim_rig.h"
 
@@ -197,6 +198,72 @@ TEST(RegsimModem, TheFarEndHangsUpAnIdleConnectedCall) {
   EXPECT_EQ(rig.ModemCommand("modem hangup"), "ok hung up");
   EXPECT_FALSE(rig.modem.online());
   EXPECT_NE(rig.Written(0).find("\r\nNO CARRIER\r\n"), std::string::npos);
+}
+
+// A write of mode 5 to `address`, whose echo shows who answers.
+std::string ModeWrite(std::uint8_t address) {
+  std::vector<std::uint8_t> frame = {address, 0x06, 0x00, 0x24, 0x00, 0x05};
+  const std::uint16_t crc = FrameCrc(frame.data(), frame.size());
+  frame.push_back(static_cast<std::uint8_t>(crc >> 8));  // the high half goes first
+  frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+  return Hex(frame);
+}
+
+TEST(RegsimModem, TheFleetRoutesEachNumberToItsSiteAndBehaviour) {
+  ModemRig rig;
+  rig.Send("ATE0\r");
+  for (const char* site : {"555-1 07 busy:1", "5552 08 noanswer", "5553 09 hangup:0.5",
+                           "5554 0A silent", "5555 0B answers failure=3"}) {
+    EXPECT_EQ(rig.ModemCommand(std::string("modem fleet ") + site).rfind("ok", 0), 0u) << site;
+  }
+  const struct {
+    const char* dial;
+    const char* result;
+    std::uint8_t address;  // who answers once connected
+    bool controllerAnswers;
+  } calls[] = {
+      {"ATDP5551\r", "\r\nBUSY\r\n", 0, false},
+      {"ATDP555-1\r", "\r\nCONNECT 9600\r\n", 0x07, true},
+      {"ATDP5552\r", "\r\nNO ANSWER\r\n", 0, false},
+      {"ATDP5552\r", "\r\nNO ANSWER\r\n", 0, false},
+      {"ATDP9999\r", "\r\nNO ANSWER\r\n", 0, false},
+      {"ATDP5554\r", "\r\nCONNECT 9600\r\n", 0x0A, false},
+      {"ATDT5555\r", "\r\nCONNECT 9600\r\n", 0x0B, true},
+  };
+  for (const auto& call : calls) {
+    SCOPED_TRACE(call.dial);
+    EXPECT_EQ(rig.Send(call.dial), call.result);
+    if (!rig.modem.online()) continue;
+    const std::string write = ModeWrite(call.address);
+    EXPECT_EQ(rig.Request(write), call.controllerAnswers ? write : "");
+    EXPECT_EQ(rig.Request(ModeWrite(call.address + 1)), "") << "another address answered";
+    rig.WaitModem(1100000);
+    rig.Send("+++");
+    rig.WaitModem(1100000);
+    rig.Send("ATH\r");
+  }
+  EXPECT_EQ(rig.sim.state().m.failure, 3);
+
+  // A site that hangs up half a second after the call connected.
+  EXPECT_EQ(rig.Send("ATDP5553\r"), "\r\nCONNECT 9600\r\n");
+  const std::size_t before = rig.sink.writes.size();
+  rig.WaitModem(400000);
+  EXPECT_TRUE(rig.modem.online());
+  rig.WaitModem(200000);
+  EXPECT_EQ(rig.Written(before), "\r\nNO CARRIER\r\n");
+  EXPECT_FALSE(rig.modem.online());
+  EXPECT_NE(rig.Log().find("route P5553 -> 5553"), std::string::npos);
+}
+
+TEST(RegsimModem, TheFleetRefusesASiteItCannotPlay) {
+  ModemRig rig;
+  for (const char* bad : {"modem fleet 5551", "modem fleet 5551 123 answers",
+                          "modem fleet 5551 07 sings", "modem fleet 5551 07 hangup:0",
+                          "modem fleet 5551 07 busy:x", "modem fleet 5551 07 answers p1",
+                          "modem fleet abc 07 answers"}) {
+    EXPECT_EQ(rig.ModemCommand(bad).rfind("error fleet", 0), 0u) << bad;
+  }
+  EXPECT_EQ(rig.ModemCommand("modem fleet"), "ok fleet: empty");
 }
 
 }  // namespace
