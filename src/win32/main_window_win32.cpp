@@ -10,7 +10,6 @@
 #include "screen/entry_field_table.h"
 #include "screen/texts.h"
 #include "screen/alarm_texts.h"
-#include "files/path_limit.h"
 #include "win32/record_folder_win32.h"
 #include "win32/alarm_settings_win32.h"
 #include "win32/shell_names.h"
