@@ -128,6 +128,7 @@ void TerminalAssembly::StartAlarms(const std::string& folder,
   }
   const std::string skipped = failureCodes_.SkippedText();
   if (!skipped.empty()) seams_.controls.SetStatusText(skipped.c_str());
+  journal_.SetFailureMeanings(&failureCodes_);
   // Yesterday's alarms first, then today's, as they came; the list hears
   // the terminal only once it is rebuilt, and journals only what is new.
   WallTime yesterday = seams_.clock.Now();

@@ -11,7 +11,7 @@
 #include "screen/texts.h"
 #include "screen/alarm_texts.h"
 #include "win32/record_folder_win32.h"
-#include "win32/alarm_settings_win32.h"
+#include "app/alarm_settings.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_thunk_win32.h"
