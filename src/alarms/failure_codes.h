@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-class FailureCodes {
+#include "journal/failure_meanings.h"
+
+class FailureCodes final : public FailureMeanings {
  public:
   static constexpr std::size_t kMeaningCapacity = 120;  // bytes of UTF-8 kept
 
@@ -21,7 +23,7 @@ class FailureCodes {
   bool Load(const std::string& path);
 
   // The meaning of `code` in the program's character set; empty when none.
-  const std::string& Meaning(std::uint8_t code) const { return meanings_[code]; }
+  const std::string& Meaning(std::uint8_t code) const override { return meanings_[code]; }
   // The numbers of the lines skipped, from 1.
   const std::vector<int>& Skipped() const { return skipped_; }
   // The status-bar text that names the skipped lines, once; empty when none.

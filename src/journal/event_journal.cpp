@@ -215,19 +215,29 @@ void Journal::Measured(const Measurements& values, std::uint32_t session) {
   }
   if (values.failureCode != failureCode_) {
     if (failureCode_ != 0) {
-      std::snprintf(text, sizeof text, texts::kJournalFailureWentFormat,
-                    static_cast<unsigned>(failureCode_));
+      FailureText(texts::kJournalFailureWentFormat, texts::kJournalFailureWentMeaningFormat,
+                  failureCode_, text, sizeof text);
       AddLocked(JournalKind::Failure, text);
     }
     if (values.failureCode != 0) {
-      std::snprintf(text, sizeof text, texts::kJournalFailureCameFormat,
-                    static_cast<unsigned>(values.failureCode));
+      FailureText(texts::kJournalFailureCameFormat, texts::kJournalFailureCameMeaningFormat,
+                  values.failureCode, text, sizeof text);
       AddLocked(JournalKind::Failure, text);
     }
   }
   measuredInSession_ = true;
   mode_ = values.mode;
   failureCode_ = values.failureCode;
+}
+
+void Journal::FailureText(const char* plain, const char* withMeaning, std::uint8_t code,
+                          char* text, std::size_t capacity) const {
+  const unsigned number = code;
+  if (failureMeanings_ != nullptr && !failureMeanings_->Meaning(code).empty()) {
+    std::snprintf(text, capacity, withMeaning, number, failureMeanings_->Meaning(code).c_str());
+  } else {
+    std::snprintf(text, capacity, plain, number);
+  }
 }
 
 void Journal::PowerStatusRead(std::uint8_t input, std::uint32_t session) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "journal/failure_meanings.h"
 #include "journal/journal_texts.h"
 #include "link/clock.h"
 #include "link/link_handle.h"
@@ -118,6 +119,9 @@ class Journal final : public EventJournal {
   // A line of a round (a program text), with the site's name when it has one.
   void RoundNoted(const char* text, const char* site);
   void ProgramEnded();
+  // The meanings that the failure events name beside the code; null for
+  // none. Set before the first session, and kept unchanged while it lasts.
+  void SetFailureMeanings(const FailureMeanings* meanings) { failureMeanings_ = meanings; }
   // An event that another part of the program words (the alarms); any thread.
   void Note(JournalKind kind, const char* text);
 
@@ -130,6 +134,10 @@ class Journal final : public EventJournal {
   };
   // With lock_ held.
   void AddLocked(JournalKind kind, const char* text);
+  // A failure event's text: `plain` with the code, or `withMeaning` with
+  // the code and its meaning when one is known.
+  void FailureText(const char* plain, const char* withMeaning, std::uint8_t code, char* text,
+                   std::size_t capacity) const;
   void UnconfirmAllLocked();
   // Ends the command that `origin` carries, if it is waiting, as an event
   // of `format` around its text; false when none waits.
@@ -152,6 +160,7 @@ class Journal final : public EventJournal {
   bool measuredInSession_ = false;
   std::uint8_t mode_ = 0;
   std::uint8_t failureCode_ = 0;
+  const FailureMeanings* failureMeanings_ = nullptr;
   int mains_ = -1;
   // The failed attempts in a row of a request other than RemoteConnect:
   // at the fifth, the release that follows is the poll thread's.

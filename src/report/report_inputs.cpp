@@ -8,20 +8,20 @@
 #include "records/csv_reading.h"
 #include "records/record_folder.h"
 #include "records/record_reader.h"
+#include "records/record_time_extent.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::int64_t kMsPerDay = 24 * 3600 * 1000;
-constexpr std::int64_t kLongestSessionMs = 2 * kMsPerDay;
 
 bool InSpan(WallTime time, const ReportSpan& span) {
   return time.unixMs >= span.from.unixMs && time.unixMs <= span.to.unixMs;
 }
 
-// The local start of a record from its name, orb-YYYYMMDD-HHMMSS.csv, at the
-// offset of `like`.
+// The local start of a record's session from its name,
+// orb-YYYYMMDD-HHMMSS[-SITE][.PART].csv, at the offset of `like`.
 bool RecordStart(const std::string& name, WallTime like, WallTime* start) {
   if (!IsSessionRecordName(name)) return false;
   const std::int32_t offset = like.utcOffsetMinutes;
@@ -46,11 +46,16 @@ void ReadRecords(const fs::path& where, ReportInputs& inputs) {
   for (const std::string& name : names) {
     WallTime start;
     if (!RecordStart(name, inputs.span.to, &start)) continue;
-    if (start.unixMs > inputs.span.to.unixMs ||
-        start.unixMs < inputs.span.from.unixMs - kLongestSessionMs) {
+    if (start.unixMs > inputs.span.to.unixMs) continue;
+    // A session may last for days in many parts: each file is read when its
+    // rows reach into the span, whenever its session began.
+    const std::string path = (where / fs::u8path(name)).u8string();
+    RecordTimeExtent extent;
+    if (ReadRecordTimeExtent(path, &extent) && (extent.last.unixMs < inputs.span.from.unixMs ||
+                                                extent.first.unixMs > inputs.span.to.unixMs)) {
       continue;
     }
-    const RecordReading reading = ReadRecordFile((where / fs::u8path(name)).u8string());
+    const RecordReading reading = ReadRecordFile(path);
     bool used = false;
     for (const RecordRow& row : reading.rows) {
       if (!InSpan(row.time, inputs.span)) continue;

@@ -28,8 +28,8 @@ struct ReportInputs {
 };
 
 // Reads the records and the day journals of `folder` that the span touches.
-// A record is read when its session began before the span's end and at most
-// two days before its start (a record is one session's). Files that cannot
+// A record file (a session's, or one part of a session split at midnight or
+// at its size) is read when its rows reach into the span. Files that cannot
 // be read, and damaged lines, are passed over.
 ReportInputs GatherReportInputs(const std::string& folder, const ReportSpan& span,
                                 const ReportSite& site);

@@ -201,6 +201,9 @@ constexpr char kJournalSessionNewAddressFormat[] = "новый адрес %s";
 constexpr char kJournalSessionLinkLost[] = "связь потеряна";
 constexpr char kJournalFailureCameFormat[] = "Отказ: код %u";
 constexpr char kJournalFailureWentFormat[] = "Отказ снят (был код %u)";
+// The same with the code's meaning, when one is known.
+constexpr char kJournalFailureCameMeaningFormat[] = "Отказ: код %u (%s)";
+constexpr char kJournalFailureWentMeaningFormat[] = "Отказ снят (был код %u: %s)";
 constexpr char kJournalMainsLost[] = "Сеть пропала";
 constexpr char kJournalMainsBack[] = "Сеть восстановлена";
 constexpr char kJournalModeFormat[] = "Режим контроллера: %s (код %u)";

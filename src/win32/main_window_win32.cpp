@@ -14,7 +14,7 @@
 #include "app/command_line.h"
 #include "files/path_limit.h"
 #include "win32/record_folder_win32.h"
-#include "win32/alarm_settings_win32.h"
+#include "app/alarm_settings.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_thunk_win32.h"
@@ -320,6 +320,7 @@ void MainWindow::StartAlarms(const std::string& folder, const std::vector<Journa
   }
   const std::string skipped = failureCodes_.SkippedText();
   if (!skipped.empty()) controls_.SetStatusText(skipped.c_str());
+  journal_.SetFailureMeanings(&failureCodes_);
   // Yesterday's alarms first, then today's, as they came.
   WallTime yesterday = clock_.Now();
   yesterday.unixMs -= 24 * 3600 * 1000;

@@ -144,9 +144,38 @@ class MeaningsAndOpeningTest(AlarmCase):
         state = self.wait_for_alarms(lambda s: s.get("open") and len(s["lines"]) == 1)
         self.assertEqual(columns(state["lines"])[0][:2], (FAILURE_KIND, "Отказ датчика P2"))
 
+        # The alarm's event and the journal's own failure event both name the meaning.
         def journaled():
-            return "Тревога: отказ, код 5 (Отказ датчика P2)" in self.journal_text()
+            text = self.journal_text()
+            return ("Тревога: отказ, код 5 (Отказ датчика P2)" in text and
+                    "Отказ: код 5 (Отказ датчика P2)" in text)
         self.assertTrue(wait_until(journaled, 10, step=0.3), self.journal_text())
+
+
+class AlarmListAt150PercentTest(AlarmCase):
+    """The list on a display at 144 DPI, and its button "Квитировать все"."""
+    dpi = 144
+
+    def prepare_settings(self):
+        super().prepare_settings()
+        self.addCleanup(self.prefix.set_log_pixels, 96)
+        self.prefix.set_log_pixels(self.dpi)
+
+    def test_the_list_is_scaled_and_its_button_acknowledges_every_alarm(self):
+        self.start_session()
+        self.sim.command("set failure 5")
+        self.sim.command("set mains 1")
+        self.drive.press("F4")
+        state = self.wait_for_alarms(lambda s: s.get("open") and len(s["lines"]) == 2)
+        # 980 by 360 at 96 DPI, scaled by 144 / 96.
+        self.assertEqual((state["frame"]["width"], state["frame"]["height"]), (1470, 540), state)
+        whole = os.path.join(self.dir, "screen.png")
+        if self.rig.display.screenshot(whole):
+            crop(whole, state["frame"], os.path.join(self.dir, "alarms-144.png"))
+        self.drive.alarms_click("Квитировать все")
+        state = self.wait_for_alarms(lambda s: s["title"] == "Тревоги")
+        self.assertEqual({r[4] for r in columns(state["lines"])}, {ACTIVE_ACKNOWLEDGED}, state)
+        self.assertFalse(state["flashing"], state)
 
 
 class ShiftReportTest(AlarmCase):

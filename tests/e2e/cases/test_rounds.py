@@ -120,8 +120,10 @@ class RoundTest(RoundCase):
         for text in ("Обход начат", "Южная: Обход: занято, повтор через 0 мин",
                      "Центральная: Обход: выполнен", "Обход закончен"):
             self.assertIn(text, journal)
-        records = glob.glob(os.path.join(self.records, "orb-2*.csv"))
-        self.assertGreaterEqual(len(records), 4, "a session record per answered site")
+        # A session record per answered call, named with its site.
+        records = [os.path.basename(p) for p in glob.glob(os.path.join(self.records, "orb-2*.csv"))]
+        for name in ("Северная", "Южная", "Восточная", "Центральная"):
+            self.assertTrue(any(r.endswith("-%s.csv" % name) for r in records), (name, records))
 
     def test_a_stop_mid_round_hangs_up_and_dials_nothing_more(self):
         self.open_round_window()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/alarm_settings.h"
 #include "connection/layered_settings.h"
 #include "fakes/captured_line_log.h"
 #include "fakes/fake_controls.h"
@@ -131,6 +132,35 @@ TEST(SettingsText, TheModemsTakeOnlyTheirStringValues) {
   EXPECT_EQ(rig.StatusCount(WrongTypeStatus("Modem1")), 1);
   EXPECT_EQ(rig.StatusCount(WrongTypeStatus(kModemInitValue)), 1);
   EXPECT_EQ(rig.machine.opens, rig.machine.closes);
+}
+
+TEST(SettingsText, TheAlarmListOpensItselfOnlyForTheString1) {
+  const struct {
+    SettingsType type;
+    Bytes bytes;
+    bool opens;
+    bool refused;
+  } cases[] = {
+      {SettingsType::String, BytesOf(std::string("1", 2)), true, false},
+      {SettingsType::String, BytesOf("1"), true, false},
+      {SettingsType::ExpandableString, BytesOf(std::string("1", 2)), true, false},
+      {SettingsType::String, BytesOf(std::string("0", 2)), false, false},
+      {SettingsType::String, BytesOf(std::string("10", 3)), false, false},
+      {SettingsType::String, BytesOf(std::string(40, '1')), false, false},
+      {SettingsType::Number, Bytes{1, 0, 0, 0}, false, true},
+      {SettingsType::Number, Bytes{0x31, 0, 0, 0}, false, true},
+      {SettingsType::Binary, BytesOf(std::string("1", 2)), false, true},
+      {SettingsType::MultiString, BytesOf(std::string("1\0\0", 3)), false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bytes.begin(), c.bytes.end()));
+    SettingsRig rig;
+    rig.user.PutBytes(kAlarmListOpensValue, c.type, c.bytes);
+    rig.machine.PutString(kAlarmListOpensValue, "1");  // hidden by the user's value
+    EXPECT_EQ(ReadAlarmListOpensItself(rig.store), c.opens);
+    EXPECT_EQ(rig.StatusCount(WrongTypeStatus(kAlarmListOpensValue)), c.refused ? 1 : 0);
+    EXPECT_EQ(rig.user.opens, rig.user.closes);
+  }
 }
 
 }  // namespace

@@ -167,6 +167,43 @@ TEST(EventJournal, AScriptedSessionGivesItsEventsInOrder) {
   EXPECT_EQ(RowsOf(j.output.posted), expected);
 }
 
+TEST(EventJournal, AFailureNamesItsMeaningBesideTheCodeWhereOneIsKnown) {
+  class Meanings final : public FailureMeanings {
+   public:
+    const std::string& Meaning(std::uint8_t code) const override {
+      return code == 5 ? sensor_ : none_;
+    }
+
+   private:
+    const std::string sensor_ = "Отказ датчика P2";
+    const std::string none_;
+  } meanings;
+  JournalRig j;
+  TerminalRig& rig = j.rig;
+  j.journal.SetFailureMeanings(&meanings);
+  rig.terminal.OnButtonClicked(ctl::kConnectButton);
+  rig.controls.SelectListEntry(ctl::kDeviceList, 0);
+  rig.terminal.OnDeviceListChanged();
+  rig.terminal.OnButtonClicked(ctl::kOkButton);
+  j.OnPollThread([&] { rig.HandReply(K::RemoteConnect, nullptr, 0); });
+  for (std::uint8_t failure : {5, 7, 5, 0}) j.Measure(3, failure);
+
+  std::vector<JournalEvent> shown;
+  j.journal.CopySince(0, &shown);
+  std::vector<Row> failures;
+  for (const Row& row : RowsOf(shown)) {
+    if (row.first == "failure") failures.push_back(row);
+  }
+  EXPECT_EQ(failures, (std::vector<Row>{
+                          {"failure", "Отказ: код 5 (Отказ датчика P2)"},
+                          {"failure", "Отказ снят (был код 5: Отказ датчика P2)"},
+                          {"failure", "Отказ: код 7"},
+                          {"failure", "Отказ снят (был код 7)"},
+                          {"failure", "Отказ: код 5 (Отказ датчика P2)"},
+                          {"failure", "Отказ снят (был код 5: Отказ датчика P2)"},
+                      }));
+}
+
 TEST(EventJournal, CommandsCarryTheirValuesAndADisconnectDiscardsTheUnanswered) {
   JournalRig j;
   TerminalRig& rig = j.rig;

@@ -1,17 +1,14 @@
-#include "win32/alarm_settings_win32.h"
+#include "app/alarm_settings.h"
 
-#include <cstdint>
+#include <cstring>
 
 bool ReadAlarmListOpensItself(SettingsStore& settings) {
   if (settings.OpenKey() != SettingsOutcome::Ok) return false;
-  std::uint8_t value[8] = {};
-  std::size_t length = 0;
+  char value[8] = {};
   const SettingsOutcome outcome =
-      settings.ReadValue(kAlarmListOpensValue, value, sizeof value, &length);
+      settings.ReadText(kAlarmListOpensValue, value, sizeof value, nullptr);
   settings.CloseKey();
-  // "1", with or without its zero byte.
-  return outcome == SettingsOutcome::Ok && length >= 1 && value[0] == '1' &&
-         (length == 1 || value[1] == '\0');
+  return outcome == SettingsOutcome::Ok && std::strcmp(value, "1") == 0;
 }
 
 void WriteAlarmListOpensItself(SettingsStore& settings, bool on) {
