@@ -195,6 +195,13 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     return "{\"ok\":true}";
   }
   if (verb == "window-dpichanged") return WindowDpiChanged(args);
+  if (verb == "journal-button") {
+    std::string error;
+    const HWND journal = FindProgramWindow(orb_, shell_names::kJournalWindowClass);
+    if (journal == nullptr) return Failure("no journal window");
+    if (!ClickButtonTitled(journal, args, error)) return Failure(error);
+    return "{\"ok\":true}";
+  }
   if (verb == "journal-fit") return JournalFitAnswer(orb_);
   if (verb == "journal-find") return JournalFind(orb_, args);
   if (verb == "journal-dpichanged") {

@@ -30,6 +30,7 @@
 //                              leaves; DPI: the layout's resolution after dpichanged
 //   dpichanged DPI             WM_DPICHANGED to the main window (text_fit.h, dpi_change.h):
 //                              the controls at the table's boxes scaled to DPI, client area
+//   journal-button TEXT        click (BM_CLICK posted) the journal window's button TEXT
 //   window-dpichanged KIND DPI X Y   another window (trends, journal, help, alarms,
 //                              rounds) moved to X, Y, then WM_DPICHANGED with its frame
 //                              scaled there; its frame after and its monitor's work area
