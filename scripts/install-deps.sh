@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev python3
           mingw-w64 wine wine64 xvfb xauth x11-utils socat locales imagemagick
           chromium  # renders the shift report to PDF and PNG in the end-to-end suite
+          clang-format  # the layout check of the sources
           clang libclang-rt-dev)  # clang's runtime brings libFuzzer and its sanitizers
 
 missing=()
