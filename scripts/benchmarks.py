@@ -225,11 +225,13 @@ def main():
         "| frame | table | bitwise | table faster by |",
         "|---|---|---|---|",
     ] + crc_rows(crc) + [""]
-    # The soak sections (scripts/soak.sh) are measured by their own runs: kept.
+    # The soak sections (scripts/soak.sh) and the round's (cases/bench_rounds.py)
+    # are measured by their own runs: kept.
     kept = []
     if os.path.exists(arguments.out):
         with open(arguments.out) as current:
-            kept = soak_sections(current.read())
+            text = current.read()
+            kept = re.findall(r"^## Rounds.*?(?=^## |\Z)", text, re.M | re.S) + soak_sections(text)
     with open(arguments.out, "w") as out:
         out.write("\n".join(lines) + "".join("\n" + part for part in kept))
     print("wrote %s" % arguments.out)

@@ -7,6 +7,7 @@
 #include "connection/lifecycle.h"
 #include "connection/modem_link.h"
 #include "rounds/round_file.h"
+#include "rounds/site_text.h"
 #include "screen/control_indices.h"
 #include "screen/round_texts.h"
 
@@ -193,6 +194,11 @@ void RoundAdapter::PowerRead(const PowerStatus& status) {
 
 void RoundAdapter::OpenSession(const std::string& address) {
   ConnectionContext& connection = terminal_.Connection();
+  const int site = engine_.CurrentSite();
+  if (site >= 0) {
+    terminal_.SetSessionSite(
+        ProgramTextOfSiteName(engine_.Sites()[static_cast<std::size_t>(site)].name).c_str());
+  }
   terminal_.Address().Set(address.c_str());
   connection.controls.SetText(ctl::kAddressField, address.c_str());
   if (!connection.signals.remConn.IsSet()) RemoteControlButtonClicked(connection);
@@ -225,6 +231,7 @@ void RoundAdapter::SiteDialled(std::size_t site, int attempt) {
 }
 
 void RoundAdapter::SiteFinished(std::size_t site, const SiteResult& result, bool retryLater) {
+  terminal_.SetSessionSite("");  // the record of a session taken over keeps its name
   const std::string& name = engine_.Sites()[site].name;
   const char* outcome = round_journal::kOutcome[static_cast<int>(result.outcome)];
   if (result.outcome == RoundOutcome::TakenOver) {

@@ -113,6 +113,9 @@ class Terminal final : public PollEvents,
   // The round that listens to the call, the session and the operator's
   // commands; null for none. Set before the poll thread starts.
   void SetRoundTap(RoundTap* tap) { roundTap_ = tap; }
+  // The site whose session opens next, for its record's name (a text of
+  // the program; empty for none).
+  void SetSessionSite(const char* site) { recorder_.SessionSite(site); }
 
   // The diagnostic line log, when the command line asked for one: the
   // attempts and the session events go to it, and the link's opens and

@@ -33,11 +33,12 @@ std::uint64_t Journal::CopySince(std::uint64_t seen, std::vector<JournalEvent>* 
   return added_;
 }
 
-void Journal::AddLocked(JournalKind kind, const char* text) {
+void Journal::AddLocked(JournalKind kind, const char* text, const char* site) {
   JournalEvent event;
   event.time = clock_.Now();
   event.kind = kind;
   SetJournalText(event, text);
+  if (site != nullptr) std::snprintf(event.site, sizeof event.site, "%s", site);
   if (events_.size() < kKeptEvents) {
     events_.push_back(event);
   } else {
@@ -140,14 +141,8 @@ void Journal::ProgramStarted(const char* version) {
 }
 
 void Journal::RoundNoted(const char* text, const char* site) {
-  char line[kJournalTextCapacity];
-  if (site != nullptr && site[0] != '\0') {
-    std::snprintf(line, sizeof line, "%s: %s", site, text);
-  } else {
-    std::snprintf(line, sizeof line, "%s", text);
-  }
   std::lock_guard<std::mutex> guard(lock_);
-  AddLocked(JournalKind::Session, line);
+  AddLocked(JournalKind::Session, text, site);
 }
 
 void Journal::ProgramEnded() {

@@ -133,7 +133,7 @@ class Journal final : public EventJournal {
     char text[kJournalTextCapacity];
   };
   // With lock_ held.
-  void AddLocked(JournalKind kind, const char* text);
+  void AddLocked(JournalKind kind, const char* text, const char* site = nullptr);
   // A failure event's text: `plain` with the code, or `withMeaning` with
   // the code and its meaning when one is known.
   void FailureText(const char* plain, const char* withMeaning, std::uint8_t code, char* text,

@@ -13,6 +13,7 @@ class JournalingRecorder final {
   void SetJournal(EventJournal& journal) { journal_ = &journal; }
 
   void SessionOpened() { recorder_->SessionOpened(); }
+  void SessionSite(const char* site) { recorder_->SessionSite(site); }
   // A reply of the session `session` (its request's).
   void Measured(const Measurements& values, std::uint32_t session) {
     recorder_->Measured(values);

@@ -61,12 +61,21 @@ bool ReadRecordName(const std::string& field, FileEncoding encoding, JournalEven
   return true;
 }
 
+std::string WriteSite(const JournalEvent& event, FileEncoding encoding) {
+  return FileTextOf(event.site, encoding);
+}
+bool ReadSite(const std::string& field, FileEncoding encoding, JournalEvent* event) {
+  CopyCut(ProgramTextOf(field, encoding), event->site, sizeof event->site);
+  return true;
+}
+
 // The columns in the order they are written; a new one is appended here.
 constexpr JournalColumn kJournalColumns[] = {
     {"Время / Time", WriteTime, ReadTime},
     {"Вид / Kind", WriteKind, ReadKind},
     {"Событие / Event", WriteText, ReadText},
     {"Запись сеанса / Session record", WriteRecordName, ReadRecordName},
+    {"Объект / Site", WriteSite, ReadSite},
 };
 constexpr int kJournalColumnCount =
     static_cast<int>(sizeof kJournalColumns / sizeof kJournalColumns[0]);

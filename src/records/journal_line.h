@@ -38,6 +38,7 @@ bool JournalKindOfName(const char* name, JournalKind* kind);
 constexpr std::size_t kJournalTextCapacity = 1024;
 // Room for the longest session record name (a site's in UTF-8).
 constexpr std::size_t kJournalRecordNameCapacity = 128;
+constexpr std::size_t kJournalSiteCapacity = 64;
 
 struct JournalEvent {
   WallTime time;
@@ -45,6 +46,8 @@ struct JournalEvent {
   char text[kJournalTextCapacity] = {};
   // UTF-8 (a file name); empty without a session record.
   char recordName[kJournalRecordNameCapacity] = {};
+  // The site of a round's line (a text of the program); empty for none.
+  char site[kJournalSiteCapacity] = {};
 };
 
 // Copies `text` into the event, cut to its capacity.

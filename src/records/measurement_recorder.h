@@ -10,6 +10,9 @@ class MeasurementRecorder {
   virtual ~MeasurementRecorder() = default;
   // Poll thread: a RemoteConnect was answered; a new session (and record) begins.
   virtual void SessionOpened() = 0;
+  // Interface thread: the site whose session opens next (a text of the
+  // program; empty for none), whose name its record's file then carries.
+  virtual void SessionSite(const char* /*site*/) {}
   // Poll thread: a decoded ReadMeasurements reply.
   virtual void Measured(const Measurements& values) = 0;
   // Poll thread: a decoded ReadPowerStatus reply (the whole input byte).

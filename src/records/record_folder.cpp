@@ -68,14 +68,15 @@ std::vector<std::string> RecordsToPrune(std::vector<RecordFileEntry> files,
   return prune;
 }
 
-bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::string* path) {
+bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::string* path,
+                         std::string_view site) {
   fs::path where;
   if (!MakeFolder(folder, &where)) return false;
   PruneRecords(where, nullptr);
   // Two sessions within a second: the later takes the next free second.
   for (int attempt = 0; attempt < 60; ++attempt) {
     std::error_code error;
-    const fs::path candidate = where / fs::u8path(RecordNameForStart(sessionStart));
+    const fs::path candidate = where / fs::u8path(RecordNameForPart(sessionStart, 1, site));
     if (!fs::exists(candidate, error) && !error) return Utf8OfPath(candidate, path);
     sessionStart.unixMs += 1000;
   }

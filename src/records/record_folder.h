@@ -35,7 +35,9 @@ std::vector<std::string> RecordsToPrune(std::vector<RecordFileEntry> files,
 // it and gives the path of the new session's first file, the next free
 // second when a record of that second exists; false when the folder cannot
 // be made.
-bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::string* path);
+// `site`: the session's site (a text of the program), which the name carries.
+bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::string* path,
+                         std::string_view site = {});
 // The same for the next file of an open session, whose files stay.
 bool PrepareRecordPart(const std::string& folder, const SessionRecordName& part,
                        std::string* path);

@@ -230,12 +230,12 @@ void RecordWriter::BeginSession(const RecordItem& item) {
   record_.End();
   session_ = item.session;
   recordDay_ = LocalDay(item.row.time);
-  const std::string name = RecordNameForStart(item.row.time);
+  const std::string name = RecordNameForSite(item.row.time, item.site);
   std::snprintf(recordName_, sizeof recordName_, "%s", name.c_str());
   std::string path;
   if (!PathFits(folderUnits_, 1 + PathUnits(name.data(), name.size()), pathLimit_)) {
     RecordFailed(FileOutcome::PathTooLong);
-  } else if (PrepareRecordFolder(folder_, item.row.time, &path)) {
+  } else if (PrepareRecordFolder(folder_, item.row.time, &path, item.site)) {
     OpenRecordFile(FileNameOfPath(path), path);
   } else {
     RecordFailed(FileOutcome::OpenFailed);

@@ -21,6 +21,9 @@
 #include "records/record_names.h"
 #include "records/session_record.h"
 
+// Room for a site's name on a session's beginning (a text of the program).
+constexpr std::size_t kRecordSiteCapacity = 64;
+
 struct RecordItem {
   // Journal: an event of the event journal for its daily file, with the
   // name of the session record open at that moment.
@@ -29,6 +32,7 @@ struct RecordItem {
   std::uint32_t session = 0;  // the session it belongs to
   RecordRow row;              // Begin: its time is the session's start
   JournalEvent journal;       // Journal only
+  char site[kRecordSiteCapacity] = {};  // Begin: the session's site, empty for none
 };
 
 // The status-bar text of a record's outcome, of the journal's; null for Ok.

@@ -1,5 +1,7 @@
 #include "records/trend_recorder.h"
 
+#include <cstdio>
+
 void TrendRecorder::SessionOpened() {
   const std::uint32_t session = session_.fetch_add(1) + 1;
   mains_.store(-1);
@@ -8,7 +10,16 @@ void TrendRecorder::SessionOpened() {
   item.kind = RecordItem::Kind::Begin;
   item.session = session;
   item.row.time = clock_.Now();
+  {
+    std::lock_guard<std::mutex> hold(siteLock_);
+    std::snprintf(item.site, sizeof item.site, "%s", site_);
+  }
   writer_.Post(item);
+}
+
+void TrendRecorder::SessionSite(const char* site) {
+  std::lock_guard<std::mutex> hold(siteLock_);
+  std::snprintf(site_, sizeof site_, "%s", site == nullptr ? "" : site);
 }
 
 void TrendRecorder::Measured(const Measurements& values) {

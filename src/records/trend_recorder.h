@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "link/clock.h"
 #include "records/measurement_recorder.h"
@@ -16,6 +17,7 @@ class TrendRecorder final : public MeasurementRecorder {
       : clock_(clock), store_(store), writer_(writer) {}
 
   void SessionOpened() override;
+  void SessionSite(const char* site) override;
   void Measured(const Measurements& values) override;
   void PowerStatusRead(std::uint8_t input) override;
   const char* Tick(bool sessionOpen) override;
@@ -26,6 +28,8 @@ class TrendRecorder final : public MeasurementRecorder {
   RecordWriter& writer_;
   std::atomic<std::uint32_t> session_{0};
   std::atomic<int> mains_{-1};
+  std::mutex siteLock_;
+  char site_[kRecordSiteCapacity] = {};
   // Interface thread: the session seen open at the last tick, 0 for none.
   std::uint32_t sessionSeenOpen_ = 0;
 };

@@ -25,6 +25,9 @@ constexpr char kStyle[] =
     "th { background: #eee; }\n"
     "td.n { text-align: right; font-variant-numeric: tabular-nums; }\n"
     "tr { page-break-inside: avoid; }\n"
+    // A time stays on one line at the page's width; the texts beside it wrap.
+    "table.events td:first-child, table.alarms td:nth-child(2), table.alarms td:nth-child(3) "
+    "{ white-space: nowrap; }\n"
     "figure { margin: 0 0 6pt 0; page-break-inside: avoid; }\n"
     "figcaption { font-weight: bold; }\n"
     "svg.trend { width: 100%; height: auto; display: block; }\n"

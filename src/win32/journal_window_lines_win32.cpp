@@ -41,7 +41,10 @@ bool JournalWindow::Shows(const Line& line) const {
 JournalWindow::Line JournalWindow::LineOf(const JournalEvent& event) {
   const int kind = static_cast<int>(event.kind);
   const char* label = kind >= 0 && kind < kJournalKindCount ? texts::kJournalKindLabels[kind] : "";
-  return Line{event.kind, TimeText(event.time), WideFromCp1251(label), WideFromCp1251(event.text)};
+  // A round's line names its site first.
+  std::wstring text = WideFromCp1251(event.text);
+  if (event.site[0] != '\0') text = WideFromCp1251(event.site) + L": " + text;
+  return Line{event.kind, TimeText(event.time), WideFromCp1251(label), text};
 }
 
 void JournalWindow::AddLine(const JournalEvent& event) {

@@ -21,12 +21,12 @@ constexpr UINT_PTR kRefreshTimerId = 1;
 constexpr UINT kRefreshPeriodMs = 300;
 constexpr int kMargin = 8;
 constexpr int kRowHeight = 24;
-constexpr int kButtonWidth = 130;
+constexpr int kButtonWidth = 150;
 
 using namespace round_ids;  // NOLINT: the ids read best unqualified here
 
-constexpr int kColumnWidths[round_texts::kColumnCount] = {110, 90, 50, 130, 110, 50, 50,
-                                                          50,  50, 70, 70,  45,  45, 55};
+constexpr int kColumnWidths[round_texts::kColumnCount] = {120, 90, 50, 65, 140, 50,
+                                                          50,  50, 55, 70,  85, 45, 45, 65};
 
 std::wstring Wide(const std::string& utf8) {
   return WideFromUtf8(utf8);
@@ -260,6 +260,18 @@ void RoundWindow::OnListNotify(const NMHDR& header) {
   }
 }
 
+// A site whose last result has a failure code or lost mains: its row in red.
+LRESULT RoundWindow::PaintRow(NMLVCUSTOMDRAW& draw) {
+  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  const std::size_t row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+  if (row < round_.Engine().Sites().size() && round_.Engine().Result(row).Alarm()) {
+    draw.clrText = RGB(190, 0, 0);
+    draw.clrTextBk = RGB(255, 225, 225);
+  }
+  return CDRF_DODEFAULT;
+}
+
 void RoundWindow::OnCommand(int id) {
   switch (id) {
     case kStart:
@@ -421,11 +433,13 @@ LRESULT RoundWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
       return 0;
-    case WM_NOTIFY:
-      if (reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == list_) {
-        OnListNotify(*reinterpret_cast<const NMHDR*>(lParam));
-      }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->hwndFrom != list_) return 0;
+      if (header->code == NM_CUSTOMDRAW) return PaintRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+      OnListNotify(*header);
       return 0;
+    }
     case WM_DESTROY:
       KillTimer(window_, kRefreshTimerId);
       window_ = nullptr;

@@ -6,6 +6,8 @@
 // round through the adapter and holds no state of the round itself.
 #pragma once
 #include <windows.h>
+// The common controls' header needs the declarations of windows.h first.
+#include <commctrl.h>
 
 #include <cstdint>
 
@@ -35,6 +37,7 @@ class RoundWindow {
   void FillList();
   void OnCommand(int id);
   void OnListNotify(const NMHDR& header);
+  LRESULT PaintRow(NMLVCUSTOMDRAW& draw);
   void ApplySettings();
   void EditSite(int id);
   void ImportSites();

@@ -73,6 +73,14 @@ class RoundCase(TerminalCase):
         with open(files[0], encoding="utf-8-sig", newline="") as rows:
             return list(csv.reader(rows))
 
+    def journal_rows(self):
+        """The journal files' rows (time, kind, text, record, site)."""
+        rows = []
+        for path in sorted(glob.glob(os.path.join(self.records, "orb-journal-*.csv"))):
+            with open(path, encoding="utf-8-sig", newline="") as journal:
+                rows += [row + [""] * (5 - len(row)) for row in list(csv.reader(journal))[1:]]
+        return rows
+
     def journal_texts(self):
         """The journal files' lines, UTF-8 with a mark or code page 1251."""
         texts = []
@@ -116,12 +124,15 @@ class RoundTest(RoundCase):
         # No second ReadParameters at a site: one per session start.
         parameters = [f for f in self.modem.requests() if bytes(f.data[1:4]) == b"\x03\x00\x37"]
         self.assertEqual(len(parameters), 4, "one per answered session")
-        journal = "\n".join(self.journal_texts())
-        for text in ("Обход начат", "Южная: Обход: занято, повтор через 0 мин",
-                     "Центральная: Обход: выполнен", "Обход закончен"):
-            self.assertIn(text, journal)
-        records = glob.glob(os.path.join(self.records, "orb-2*.csv"))
-        self.assertGreaterEqual(len(records), 4, "a session record per answered site")
+        # The round's lines, each with its site in a field of its own.
+        lines = [(row[2], row[4]) for row in self.journal_rows()]
+        for line in (("Обход начат", ""), ("Обход: занято, повтор через 0 мин", "Южная"),
+                     ("Обход: выполнен", "Центральная"), ("Обход закончен", "")):
+            self.assertIn(line, lines)
+        # A session record per answered call, named with its site.
+        records = [os.path.basename(p) for p in glob.glob(os.path.join(self.records, "orb-2*.csv"))]
+        for name in ("Северная", "Южная", "Восточная", "Центральная"):
+            self.assertTrue(any(r.endswith("-%s.csv" % name) for r in records), (name, records))
 
     def test_a_stop_mid_round_hangs_up_and_dials_nothing_more(self):
         self.open_round_window()

@@ -51,11 +51,12 @@ struct TempFolder {
 TEST(JournalFile, ALineCarriesTimeKindTextAndRecordAndReadsBack) {
   JournalEvent event = EventAt(kBeforeMidnight, JournalKind::Command, "Уставки PA: 35=05.00, 36=\"x\"");
   std::snprintf(event.recordName, sizeof event.recordName, "orb-20261218-235000.csv");
+  std::snprintf(event.site, sizeof event.site, "Южная, 2");
   char line[1024];
   const std::size_t length = FormatJournalLine(event, line, sizeof line);
   EXPECT_EQ(std::string(line, length),
             "2026-12-18T23:59:58+03:00,command,\"Уставки PA: 35=05.00, 36=\"\"x\"\"\","
-            "orb-20261218-235000.csv\r\n");
+            "orb-20261218-235000.csv,\"Южная, 2\"\r\n");
   JournalEvent back;
   ASSERT_TRUE(ParseJournalLine(line, length - 2, &back));
   EXPECT_EQ(back.time.unixMs, event.time.unixMs);
@@ -63,6 +64,7 @@ TEST(JournalFile, ALineCarriesTimeKindTextAndRecordAndReadsBack) {
   EXPECT_EQ(back.kind, JournalKind::Command);
   EXPECT_STREQ(back.text, event.text);
   EXPECT_STREQ(back.recordName, event.recordName);
+  EXPECT_STREQ(back.site, event.site);
 
   for (const char* bad : {"", "Время / Time,Вид / Kind,Событие / Event,Запись сеанса / Session record",
                           "2026-12-18T23:59:58+03:00,nosuch,text,", "2026-12-18T23:59:58+03:00,link,\"cut",
@@ -86,9 +88,10 @@ TEST(JournalFile, EachLocalDayHasItsFileAndACutLastLineIsLeftOut) {
   ASSERT_TRUE(fs::exists(first));
   ASSERT_TRUE(fs::exists(second));
   const std::string header =
-      "\xEF\xBB\xBFВремя / Time,Вид / Kind,Событие / Event,Запись сеанса / Session record\r\n";
-  EXPECT_EQ(ReadAll(first), header + "2026-12-18T23:59:58+03:00,link,before,\r\n");
-  EXPECT_EQ(ReadAll(second), header + "2026-12-19T00:00:01+03:00,session,after,\r\n");
+      "\xEF\xBB\xBFВремя / Time,Вид / Kind,Событие / Event,Запись сеанса / Session record,"
+      "Объект / Site\r\n";
+  EXPECT_EQ(ReadAll(first), header + "2026-12-18T23:59:58+03:00,link,before,,\r\n");
+  EXPECT_EQ(ReadAll(second), header + "2026-12-19T00:00:01+03:00,session,after,,\r\n");
 
   // A line cut by a crash: left out when read, and closed before the next.
   { std::ofstream(second, std::ios::binary | std::ios::app) << "2026-12-19T00:00:02+03:00,mo"; }

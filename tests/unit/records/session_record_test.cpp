@@ -341,6 +341,15 @@ TEST_F(RecordFolderTest, APartPrunesOthersButNeverTheOpenSession) {
   EXPECT_EQ(left, (std::vector<std::string>{"orb-20261218-222320.csv", "orb-20301231-100000.csv"}));
 }
 
+TEST_F(RecordFolderTest, ARoundsSessionIsNamedWithItsSiteAndTakesTheNextFreeSecond) {
+  std::string path;
+  ASSERT_TRUE(PrepareRecordFolder(folder_.string(), kTime, &path, "Южная 2"));
+  EXPECT_EQ(fs::path(path).filename().u8string(), "orb-20261218-222320-Южная_2.csv");
+  std::ofstream(path) << "x";
+  ASSERT_TRUE(PrepareRecordFolder(folder_.string(), kTime, &path, "Южная 2"));
+  EXPECT_EQ(fs::path(path).filename().u8string(), "orb-20261218-222321-Южная_2.csv");
+}
+
 TEST_F(RecordFolderTest, AFolderThatCannotBeMadeIsReportedOnceAndTheSamplesGoOn) {
   fs::create_directories(root_);
   std::ofstream(root_ / "deep") << "a file where the folder should be";
