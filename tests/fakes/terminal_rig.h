@@ -76,6 +76,7 @@ inline ReplyOrigin OriginOfNow(const RequestQueue& queue, const LinkHandle& link
                                RequestKind kind) {
   const std::uint32_t session = queue.session.Current();
   ReplyOrigin origin{link.Generation(), session, kNoChange};
+  if (!IsValidRequestKind(static_cast<int>(kind))) return origin;  // no request is of it
   const RingId ring = TraitsOf(kind).ring;
   const int first = ring == RingId::Main ? kRingPositions : 0;
   const int write = ring == RingId::Main ? queue.main.write : queue.deferred.write;
