@@ -231,12 +231,16 @@ int main(int argc, char** argv) {
         double start = Now();
         Repaint(window.Handle());
         built.push_back(Now() - start);
+        // The mouse moved over the plots: the cursor and the read-out of the
+        // sample under it, over the columns kept.
+        const int x = client.right / 4 + i * client.right / 40;
+        SendMessageW(window.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, client.bottom / 3));
         start = Now();
         Repaint(window.Handle());
         kept.push_back(Now() - start);
       }
       Report("repaint of 30 days (whole, half) after a zoom", built);
-      Report("repaint of 30 days for the mouse", kept);
+      Report("repaint of 30 days for the mouse, with its read-out", kept);
     }
     window.ShowLive();
     Pump();

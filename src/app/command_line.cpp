@@ -100,3 +100,12 @@ bool FindLogSwitch(const char* rest, char* path, std::size_t capacity) {
 bool FindViewSwitch(const char* rest, char* path, std::size_t capacity) {
   return FindPathSwitch(rest, IsViewSwitch, path, capacity);
 }
+
+CommandLineChoices ReadCommandLine(const char* rest) {
+  CommandLineChoices choices;
+  choices.telephony = TelephonyFromCommandLine(rest);
+  char path[kSwitchPathCapacity];
+  if (FindLogSwitch(rest, path, sizeof path)) choices.logPath = path;
+  if (FindViewSwitch(rest, path, sizeof path)) choices.viewPath = path;
+  return choices;
+}

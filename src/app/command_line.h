@@ -5,6 +5,7 @@
 // argument is never taken for a switch.
 #pragma once
 #include <cstddef>
+#include <string>
 
 // The part of `commandLine` after the program name and the blanks that follow
 // it. A quoted name runs to the next double quote; a line whose opening quote
@@ -28,3 +29,14 @@ bool FindLogSwitch(const char* rest, char* path, std::size_t capacity);
 // The record to open in the trend window at start: "/view FILE" or
 // "-view FILE", as FindLogSwitch reads its path.
 bool FindViewSwitch(const char* rest, char* path, std::size_t capacity);
+
+// The command line read once: what the program takes from it.
+struct CommandLineChoices {
+  TelephonyChoice telephony = TelephonyChoice::Default;
+  std::string logPath;   // UTF-8; empty without "/log"
+  std::string viewPath;  // UTF-8; empty without "/view"
+};
+// The room for a path of a switch is more than any path that fits the
+// platform: a longer one is cut to it, still too long, and refused.
+constexpr std::size_t kSwitchPathCapacity = 1040;
+CommandLineChoices ReadCommandLine(const char* rest);

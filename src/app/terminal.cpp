@@ -21,7 +21,12 @@ Terminal::Terminal(const TerminalSeams& seams)
       fields_{seams.controls, seams.signals.connect, address_, stored_},
       commands_{seams.controls, seams.signals, seams.queue, sources_, panelShared_},
       liveView_{seams.controls, seams.signals, panelShared_, gatedTone_},
-      readBacks_{seams.controls, seams.signals, fields_, panelShared_, shared_.sessionStartRead} {}
+      readBacks_{seams.controls, seams.signals, fields_, panelShared_, shared_.sessionStartRead} {
+  if (seams.recorder != nullptr) recorder_.SetRecorder(*seams.recorder);
+  if (seams.journal != nullptr) SetJournal(*seams.journal);
+  if (seams.lineLog != nullptr) SetLineLog(seams.lineLog);
+  roundTap_ = seams.roundTap;
+}
 
 void Terminal::ResetPanelsAtStart() {
   DisconnectedReset(connection_);

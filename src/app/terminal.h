@@ -58,6 +58,11 @@ struct TerminalSeams {
   RequestQueue& queue;
   LinkHandle& link;
   Tone& tone;
+  // Where the terminal tells of its work; an absent one hears nothing.
+  MeasurementRecorder* recorder = nullptr;  // the trends and the session record
+  EventJournal* journal = nullptr;          // the event journal
+  LineLog* lineLog = nullptr;               // the diagnostic line log, when asked for
+  RoundTap* roundTap = nullptr;             // a round's engine, told of the session's replies
 };
 
 class Terminal final : public PollEvents,

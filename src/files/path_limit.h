@@ -14,9 +14,9 @@
 constexpr std::size_t PathUnits(const char* utf8, std::size_t length) {
   std::size_t units = 0;
   for (std::size_t i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
-    units += byte >= 0xF0 ? 2 : 1;
+    const auto unit = static_cast<unsigned char>(utf8[i]);
+    if ((unit & 0xC0) == 0x80) continue;  // a continuation byte
+    units += unit >= 0xF0 ? 2 : 1;
   }
   return units;
 }

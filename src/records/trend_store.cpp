@@ -26,6 +26,19 @@ TrendSnapshot::TrendSnapshot(std::vector<TrendSample>&& samples)
     : samples_(std::move(samples)), count_(samples_.size()) {
   if (samples_.empty()) samples_.resize(1);
   if (count_ > 0) samples_[0].gapBefore = true;
+  IndexRuns();
+}
+
+void TrendSnapshot::IndexRuns() {
+  runCount_ = 0;
+  for (std::size_t i = 1; i <= count_; ++i) {
+    if (i < count_ && samples_[i].timeMs >= samples_[i - 1].timeMs) continue;
+    if (runCount_ == kMaxRuns) {
+      runCount_ = kMaxRuns + 1;
+      return;
+    }
+    runEnds_[runCount_++] = i;
+  }
 }
 
 bool TrendSnapshot::Extent(std::int64_t* firstMs, std::int64_t* lastMs) const {
@@ -41,16 +54,48 @@ bool TrendSnapshot::Extent(std::int64_t* firstMs, std::int64_t* lastMs) const {
   return true;
 }
 
+namespace {
+
+std::int64_t Distance(std::int64_t a, std::int64_t b) {
+  return a < b ? b - a : a - b;
+}
+
+}  // namespace
+
+// The first of the samples nearest `timeMs` in [begin, end), in time order.
+long TrendSnapshot::NearestInRun(std::size_t begin, std::size_t end, std::int64_t timeMs) const {
+  const auto byTime = [](const TrendSample& s, std::int64_t t) { return s.timeMs < t; };
+  const TrendSample* first = samples_.data() + begin;
+  const TrendSample* last = samples_.data() + end;
+  const TrendSample* after = std::lower_bound(first, last, timeMs, byTime);
+  if (after == first) return static_cast<long>(begin);
+  // The sample before `after`, taken at the first of its equals: on a tie it
+  // comes first in the run.
+  const TrendSample* before = std::lower_bound(first, after, (after - 1)->timeMs, byTime);
+  if (after == last || Distance(before->timeMs, timeMs) <= Distance(after->timeMs, timeMs)) {
+    return static_cast<long>(before - samples_.data());
+  }
+  return static_cast<long>(after - samples_.data());
+}
+
 long TrendSnapshot::Nearest(std::int64_t timeMs, std::int64_t withinMs) const {
   long best = -1;
   std::int64_t bestDistance = withinMs + 1;
-  for (std::size_t i = 0; i < count_; ++i) {
-    const std::int64_t d = samples_[i].timeMs - timeMs;
-    const std::int64_t distance = d < 0 ? -d : d;
+  const auto consider = [&](std::size_t i) {
+    const std::int64_t distance = Distance(samples_[i].timeMs, timeMs);
     if (distance < bestDistance) {
       bestDistance = distance;
       best = static_cast<long>(i);
     }
+  };
+  if (runCount_ > kMaxRuns) {
+    for (std::size_t i = 0; i < count_; ++i) consider(i);
+    return best;
+  }
+  std::size_t begin = 0;
+  for (std::size_t r = 0; r < runCount_; ++r) {
+    consider(static_cast<std::size_t>(NearestInRun(begin, runEnds_[r], timeMs)));
+    begin = runEnds_[r];
   }
   return best;
 }
@@ -96,6 +141,11 @@ void TrendStore::MarkGap() {
 }
 
 void TrendStore::CopyTo(TrendSnapshot& into) const {
+  CopySamplesTo(into);
+  into.IndexRuns();
+}
+
+void TrendStore::CopySamplesTo(TrendSnapshot& into) const {
   std::lock_guard<std::mutex> guard(lock_);
   const std::size_t room = into.samples_.size();
   const std::size_t count = std::min(count_, room);

@@ -51,7 +51,10 @@ class TrendSnapshot {
   std::size_t Count() const { return count_; }
   const TrendSample& At(std::size_t index) const { return samples_[index]; }
   const TrendSample* Data() const { return samples_.data(); }
-  // Index of the sample nearest to `timeMs` within `withinMs`, or -1.
+  // Index of the sample nearest to `timeMs` within `withinMs`, or -1; of
+  // equally near samples, the first. A binary search in each run of samples
+  // in time order (a clock set back starts another run); samples in no order
+  // to speak of are scanned.
   long Nearest(std::int64_t timeMs, std::int64_t withinMs) const;
   // The earliest and the latest time of the samples, whatever their order
   // (a clock set back); false when there are none.
@@ -59,8 +62,16 @@ class TrendSnapshot {
 
  private:
   friend class TrendStore;
+  // Finds the runs of samples in time order, after the samples changed.
+  void IndexRuns();
+  long NearestInRun(std::size_t begin, std::size_t end, std::int64_t timeMs) const;
   std::vector<TrendSample> samples_;
   std::size_t count_ = 0;
+  // Where each run in time order ends; more runs than kMaxRuns: none kept,
+  // and Nearest scans.
+  static constexpr std::size_t kMaxRuns = 256;
+  std::size_t runEnds_[kMaxRuns] = {};
+  std::size_t runCount_ = 0;
 };
 
 class TrendStore {
@@ -87,6 +98,8 @@ class TrendStore {
   std::size_t Capacity() const { return ring_.size(); }
 
  private:
+  // The copy under the lock; CopyTo indexes it after.
+  void CopySamplesTo(TrendSnapshot& into) const;
   mutable std::mutex lock_;
   std::vector<TrendSample> ring_;
   std::size_t next_ = 0;

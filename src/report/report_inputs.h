@@ -15,6 +15,13 @@ struct ReportSite {
   std::string name;     // the site's name; empty when none is known
 };
 
+// A round's table from its file (orb-round-...csv): the header first, then
+// a row per site; cells in UTF-8, as the file holds them.
+struct ReportRound {
+  std::string name;
+  std::vector<std::vector<std::string>> rows;
+};
+
 struct ReportInputs {
   ReportSite site;
   ReportSpan span;
@@ -25,6 +32,8 @@ struct ReportInputs {
   // its start: an alarm that came before the shift and was still there, or
   // not yet acknowledged, when it began is part of the shift's report.
   std::vector<JournalEvent> earlierAlarmEvents;
+  // The rounds that started within the span, in time order.
+  std::vector<ReportRound> rounds;
 };
 
 // Reads the records and the day journals of `folder` that the span touches.

@@ -72,9 +72,9 @@ void RunMessageLoop(MainWindow& mainWindow) {
 
 int RunProgram(HINSTANCE instance, const char* commandLineRest, int showCommand) {
   SingleInstanceLock singleInstance;
-  char viewPath[4 * MAX_PATH] = {};
-  if (!FindViewSwitch(commandLineRest, viewPath, sizeof viewPath)) viewPath[0] = '\0';
-  if (!singleInstance.Acquire(shell_names::kWindowClass, viewPath)) return 0;
+  // The command line read once; its parts go where they are used.
+  const CommandLineChoices choices = ReadCommandLine(commandLineRest);
+  if (!singleInstance.Acquire(shell_names::kWindowClass, choices.viewPath)) return 0;
   DeclareDpiAwareness();
 
   INITCOMMONCONTROLSEX commonControls = {sizeof commonControls, ICC_BAR_CLASSES};
@@ -83,7 +83,7 @@ int RunProgram(HINSTANCE instance, const char* commandLineRest, int showCommand)
 
   // Large and shared with the poll thread: it must outlive the thread, so a
   // thread that could not be stopped keeps it until the process ends.
-  auto* mainWindow = new MainWindow(instance, commandLineRest);
+  auto* mainWindow = new MainWindow(instance, choices);
   if (mainWindow->Create()) {
     ShowWindow(mainWindow->Handle(), showCommand);
     // The first ShowWindow of a process may take the launcher's show state

@@ -10,9 +10,6 @@
 #include "screen/entry_field_table.h"
 #include "screen/texts.h"
 #include "screen/alarm_texts.h"
-#include "win32/wide_text.h"
-#include "app/command_line.h"
-#include "files/path_limit.h"
 #include "win32/record_folder_win32.h"
 #include "app/alarm_settings.h"
 #include "win32/shell_names.h"
@@ -38,17 +35,6 @@ bool RunningUnderWine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-bool ChooseHayes(const char* commandLineRest) {
-  switch (TelephonyFromCommandLine(commandLineRest)) {
-    case TelephonyChoice::Hayes:
-      return true;
-    case TelephonyChoice::Tapi:
-      return false;
-    default:
-      return RunningUnderWine();
-  }
-}
-
 // The colour requests of list boxes, buttons, dialogs and scroll bars.
 bool IsUnhandledColourRequest(UINT message) {
   return message >= WM_CTLCOLORLISTBOX && message <= WM_CTLCOLORSCROLLBAR;
@@ -56,21 +42,6 @@ bool IsUnhandledColourRequest(UINT message) {
 
 // The platform's longest path, without its terminating zero.
 constexpr std::size_t kPlatformPathLimit = MAX_PATH - 1;
-
-// The file named by "/log FILE", or an empty text. The room is more than any
-// path that fits: a longer one is cut to it, still too long, and refused.
-// The log's file and its older one, "FILE.1", must both fit.
-struct LineLogPath {
-  char text[4 * MAX_PATH];
-  bool Named() const { return text[0] != '\0'; }
-  bool Fits() const { return PathFits(PathUnits(text, std::strlen(text)), 2, kPlatformPathLimit); }
-  const char* FittingOrEmpty() const { return Fits() ? text : ""; }
-};
-LineLogPath LineLogPathOf(const char* commandLineRest) {
-  LineLogPath path;
-  FindLogSwitch(commandLineRest, path.text, sizeof path.text);
-  return path;
-}
 
 // The paint that asks for a control's colours covers the whole control.
 bool PaintsWholeControl(HWND control, HDC context) {
@@ -83,38 +54,32 @@ bool PaintsWholeControl(HWND control, HDC context) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, const char* commandLineRest)
+MainWindow::MainWindow(HINSTANCE instance, const CommandLineChoices& choices)
     : instance_(instance),
       help_(instance),
       dpiLayout_(kMainWindowWidth, kMainWindowHeight),
-      useHayes_(ChooseHayes(commandLineRest)),
       tapi_(instance),
-      hayes_(modemPort_, clock_),
-      dialler_(useHayes_ ? static_cast<Dialler&>(hayes_) : static_cast<Dialler&>(tapi_)),
-      queue_(sharedObjects_.Lock()),
-      link_(port_),
-      terminal_(TerminalSeams{shownControls_, settings_, dialler_, sharedObjects_.Signals(),
-                              queue_, link_, tone_}),
-      pollContext_{queue_, sharedObjects_.Signals(), link_, clock_, pollStop_, terminal_},
-      lineLog_(LineLogPathOf(commandLineRest).FittingOrEmpty(), clock_, recordWriter_,
-               lineLogFile_) {
-  terminal_.SetRecorder(recorder_);
-  terminal_.SetJournal(journal_);
-  terminal_.SetRoundTap(&round_);
-  // The command line comes as UTF-8, as paths travel through the program.
-  char view[4 * MAX_PATH] = {};
-  if (FindViewSwitch(commandLineRest, view, sizeof view)) viewPath_ = view;
-  const LineLogPath logPath = LineLogPathOf(commandLineRest);
-  logRefused_ = logPath.Named() && !logPath.Fits();
-  if (logPath.Named() && logPath.Fits()) {
-    terminal_.SetLineLog(&lineLog_);
-    hayes_.SetLog(&lineLog_);     // the modem's dialogue in the same log
-    settings_.SetLog(&lineLog_);  // and the settings keys' refusals
-  }
-  // The poll thread waits for work: a request queued or ConnectEvent changed.
-  queue_.work = &pollStop_;
-  sharedObjects_.NotifyConnectChanges(pollStop_);
-}
+      assembly_(PlatformSeams{controls_,
+                              machineSettings_,
+                              userSettings_,
+                              clock_,
+                              port_,
+                              modemPort_,
+                              tapi_,
+                              RunningUnderWine(),
+                              tone_,
+                              sharedObjects_.Signals(),
+                              sharedObjects_.Lock(),
+                              [this](WorkSignal& work) { sharedObjects_.NotifyConnectChanges(work); },
+                              recordFile_,
+                              lineLogFile_,
+                              pollThread_,
+                              *this,
+                              kPlatformPathLimit,
+                              "\\",
+                              ORB_PROGRAM_VERSION},
+                choices),
+      viewPath_(choices.viewPath) {}
 
 bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
   const std::wstring className = WideFromCp1251(shell_names::kWindowClass);
@@ -188,9 +153,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       // The periodic poll, whatever the timer's identifier, and the Hayes
       // layer's dialogue with its line events.
-      terminal_.OnTimerTick();
+      terminal().OnTimerTick();
       WatchAlarms();
-      round_.Tick();
+      assembly_.round().Tick();
       return 0;
     case shell_names::kAlarmFlashQueryMessage:
       return flashing_ ? 1 : 0;
@@ -223,10 +188,10 @@ LRESULT MainWindow::AnswerColourRequest(UINT message, WPARAM wParam, LPARAM lPar
   HWND handle = reinterpret_cast<HWND>(lParam);
   HDC context = reinterpret_cast<HDC>(wParam);
   const int control = controls_.ControlIndex(handle);
-  const ColourAnswer answer = terminal_.Colours(request, control);
+  const ColourAnswer answer = terminal().Colours(request, control);
   HBRUSH fill = answer.applies ? brushes_.Brush(answer.fill) : nullptr;
   // The colours this paint gets: the default ones without a fill.
-  shownControls_.Painted(control, fill != nullptr ? ColourKey(answer) : 0,
+  assembly_.shownControls().Painted(control, fill != nullptr ? ColourKey(answer) : 0,
                          PaintsWholeControl(handle, context));
   if (fill == nullptr) return 0;
   SetTextColor(context, ToColorRef(answer.text));
@@ -240,16 +205,16 @@ void MainWindow::HandleCommand(WPARAM wParam, LPARAM lParam) {
   if (control < 0) return;
   switch (HIWORD(wParam)) {
     case BN_CLICKED:  // also STN_CLICKED of the notify-style valve labels
-      terminal_.OnButtonClicked(control);
+      terminal().OnButtonClicked(control);
       break;
     case CBN_SELCHANGE:  // also STN_DBLCLK of a valve label, which does nothing
-      if (control == ctl::kDeviceList) terminal_.OnDeviceListChanged();
+      if (control == ctl::kDeviceList) terminal().OnDeviceListChanged();
       break;
     case EN_KILLFOCUS:
-      terminal_.OnFieldKillFocus(control);
+      terminal().OnFieldKillFocus(control);
       break;
     case EN_UPDATE:
-      terminal_.OnFieldUpdate(control);
+      terminal().OnFieldUpdate(control);
       break;
     default:
       break;
@@ -258,94 +223,70 @@ void MainWindow::HandleCommand(WPARAM wParam, LPARAM lParam) {
 
 bool MainWindow::RunCreationSteps(HWND window) {
   window_ = window;
-  controls_.AttachMainWindow(window);
+  return assembly_.Start(*this);
+}
+
+void MainWindow::CreateChildWindows() {
+  controls_.AttachMainWindow(window_);
   CreateChildControls();
   CreateStatusBar();
   dpiLayout_.Apply(window_, controls_);
-  if (logRefused_) controls_.SetStatusText(LineLogStatusText(FileOutcome::PathTooLong));
-  sharedObjects_.Create();
-  terminal_.ResetPanelsAtStart();
+}
+
+void MainWindow::PrepareInput() {
   brushes_.Create();
   InstallPhoneButtonHook();
-  terminal_.LoadSettingsAtStart();  // the phone book, the address, "COM1" and "COM2"
-  round_.Load();  // the sites and the round settings
+}
+
+bool MainWindow::StartTimer() {
   if (SetTimer(window_, kPeekTimerId, kPeekTimerPeriodMs, nullptr) == 0) {
     ShowFatalError(texts::kTimerFailed);
     return false;
   }
   timerStarted_ = true;
-  if (!StartTelephony()) return false;
-  // The failure tone sounds on a thread of its own; without it tones are
-  // only counted, which is no reason to stop the program.
-  tone_.Start();
-  StartRecords();
-  if (!pollThread_.Start(pollContext_)) {
-    ShowFatalError(texts::kThreadFailed);
-    return false;
-  }
-  pollThreadStopped_ = false;
-  SetTextLimits();
-  AddTrendsMenuItem();
   return true;
 }
 
-void MainWindow::StartRecords() {
-  const std::string folder = RecordFolderSetting(settings_);
-  // Today's journal as it was, so that a restart loses nothing shown.
-  char name[kJournalRecordNameCapacity];
-  std::vector<JournalEvent> today;
-  if (JournalFileName(clock_.Now(), name, sizeof name) > 0) {
-    today = ReadJournalFile(folder + "\\" + name);
-    journal_.Preload(today);
-  }
-  StartAlarms(folder, today);
-  recordWriter_.Start(folder, kPlatformPathLimit);
-  journal_.ProgramStarted(ORB_PROGRAM_VERSION);
-  trendWindow_.SetRecordFolder(folder);
-  round_.SetRecordFolder(folder);
-  journalWindow_.SetRecordFolder(folder);
-  history_.Start(folder, clock_.Now().unixMs);
-}
-
-void MainWindow::StartAlarms(const std::string& folder, const std::vector<JournalEvent>& today) {
-  recordFolder_ = folder;
-  // The meanings: the record folder's file, else the one beside the program.
-  wchar_t program[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
-  std::string beside = length > 0 && length < MAX_PATH ? Utf8FromWide(program) : std::string();
-  const std::size_t slash = beside.find_last_of('\\');
-  beside = slash == std::string::npos ? std::string() : beside.substr(0, slash + 1);
-  if (!failureCodes_.Load(folder + "\\" + texts::kFailureCodesFileName) && !beside.empty()) {
-    failureCodes_.Load(beside + texts::kFailureCodesFileName);
-  }
-  const std::string skipped = failureCodes_.SkippedText();
-  if (!skipped.empty()) controls_.SetStatusText(skipped.c_str());
-  journal_.SetFailureMeanings(&failureCodes_);
-  // Yesterday's alarms first, then today's, as they came.
-  WallTime yesterday = clock_.Now();
-  yesterday.unixMs -= 24 * 3600 * 1000;
-  char name[kJournalRecordNameCapacity];
-  if (JournalFileName(yesterday, name, sizeof name) > 0) {
-    RebuildAlarms(alarms_, ReadJournalFile(folder + "\\" + name));
-  }
-  RebuildAlarms(alarms_, today);
-  alarms_.SetSink(&alarmSink_);
-  terminal_.SetAlarms(alarms_, clock_, [this] { return recordWriter_.RowsWritten(); });
-  alarmListOpensItself_ = ReadAlarmListOpensItself(settings_);
+void MainWindow::AlarmsReady(const std::string& recordFolder) {
+  SettingsStore& settings = assembly_.settings();
+  alarmListOpensItself_ = ReadAlarmListOpensItself(settings);
   alarmWindow_.SetOpensItself(alarmListOpensItself_);
   alarmWindow_.SetCallbacks([this] { FlashForAlarms(false); },
                             [this](bool on) {
                               alarmListOpensItself_ = on;
-                              WriteAlarmListOpensItself(settings_, on);
+                              WriteAlarmListOpensItself(assembly_.settings(), on);
                             });
-  reportDialog_.SetSource(folder, [this] { return ReportSiteOfNow(); });
+  reportDialog_.SetSource(recordFolder, [this] { return ReportSiteOfNow(); });
   trendWindow_.SetReportDialog(reportDialog_);
   journalWindow_.SetReportDialog(reportDialog_);
 }
 
+void MainWindow::RecordsStarted(const std::string& recordFolder) {
+  trendWindow_.SetRecordFolder(recordFolder);
+  journalWindow_.SetRecordFolder(recordFolder);
+  history_.Start(recordFolder, clock_.Now().unixMs);
+}
+
+void MainWindow::FinishCreation() {
+  SetTextLimits();
+  AddTrendsMenuItem();
+}
+
+std::string MainWindow::RecordFolder(SettingsStore& settings) {
+  return RecordFolderSetting(settings);
+}
+
+std::string MainWindow::ProgramFolder() {
+  wchar_t program[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+  const std::string path = length > 0 && length < MAX_PATH ? Utf8FromWide(program) : std::string();
+  const std::size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 void MainWindow::WatchAlarms() {
-  const std::uint32_t newest = alarms_.NewestId();
-  if (alarms_.UnacknowledgedCount() == 0) {
+  const std::uint32_t newest = alarms().NewestId();
+  if (alarms().UnacknowledgedCount() == 0) {
     FlashForAlarms(false);
     alarmSeen_ = newest;
     alarmsWatched_ = true;
@@ -372,7 +313,7 @@ void MainWindow::FlashForAlarms(bool on) {
 ReportSite MainWindow::ReportSiteOfNow() {
   ReportSite site;
   char address[kAddressTextCapacity];
-  terminal_.Address().Copy(address);
+  terminal().Address().Copy(address);
   site.address = address;
   char link[128] = {};
   controls_.GetText(ctl::kDeviceList, link, sizeof link);
@@ -479,19 +420,9 @@ LRESULT CALLBACK MainWindow::PhoneButtonHook(int code, WPARAM wParam, LPARAM lPa
   if (code == HC_ACTION && wParam == WM_RBUTTONDBLCLK && hookOwner != nullptr) {
     const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
     const int control = hookOwner->controls_.ControlIndex(mouse->hwnd);
-    if (ctl::IsPhoneButton(control)) hookOwner->terminal_.OnRightDoubleClick(control);
+    if (ctl::IsPhoneButton(control)) hookOwner->terminal().OnRightDoubleClick(control);
   }
   return CallNextHookEx(hookHandle, code, wParam, lParam);
-}
-
-bool MainWindow::StartTelephony() {
-  // The Hayes layer's modems are the ports the settings name.
-  if (useHayes_) LoadHayesModems(settings_, hayes_);
-  DiallerFailure failure;
-  const bool started = terminal_.StartTelephony(&failure);
-  telephonyInitialised_ = terminal_.Modem().startTried;
-  if (!started) ShowTelephonyError(failure);
-  return started;
 }
 
 void MainWindow::SetTextLimits() {
@@ -525,16 +456,10 @@ void MainWindow::CloseAtOnce() {
 }
 
 void MainWindow::RunDestructionSteps() {
-  // A round ends first: it ends its session and hangs up, and writes its file.
-  round_.Close();
-  // Whatever releases the link from here on, the journal says why.
-  journal_.LinkClosing(LinkCloseReason::ProgramEnd);
-  // No message box from here on: a reply landing while the poll thread
-  // stops would hold the close until the operator pressed OK.
-  controls_.BeginClosing();
-  // The poll thread ends first, while everything it uses, and everything its
-  // control updates repaint, still exists.
-  pollThreadStopped_ = pollThread_.Stop(pollStop_, link_);
+  assembly_.Stop(*this);
+}
+
+void MainWindow::StopWindowParts() {
   // A reading of earlier sessions still running stops within a few lines.
   historyStopped_ = history_.Stop(3000);
   tone_.Stop();
@@ -549,19 +474,13 @@ void MainWindow::RunDestructionSteps() {
   help_.LeaveToProcessEnd();
   if (timerStarted_) KillTimer(window_, kPeekTimerId);
   timerStarted_ = false;
-  terminal_.CloseLinkAtEnd();
-  if (telephonyInitialised_) {
-    terminal_.ShutdownTelephonyAtEnd();
-    telephonyInitialised_ = false;
-  }
-  journal_.ProgramEnded();
-  // After the link's release, so that the journal's last line is written too.
-  recordWriter_.Stop();  // writes the rows still queued
-  pollThread_.ReleaseHandle();
-  // A thread that did not stop in time may still use the signals and the
-  // lock: they are then left to the end of the process.
-  if (pollThreadStopped_) sharedObjects_.Release();
-  terminal_.SaveSettingsAtEnd();
+}
+
+void MainWindow::ReleaseSharedObjects(bool pollThreadStopped) {
+  if (pollThreadStopped) sharedObjects_.Release();
+}
+
+void MainWindow::DetachWindow() {
   dpiLayout_.Release(window_, controls_);
   controls_.DetachMainWindow();
   PostQuitMessage(0);

@@ -1,58 +1,47 @@
-// The main window of the program: everything it creates and releases, and
-// MainWindowProc, which hands each window message to the part that handles it.
+// The main window of the program: its messages, its child windows and the
+// platform's parts it owns (the controls, the registry, the clock, the ports,
+// TAPI, the tone, the shared objects, the poll thread), over which one
+// TerminalAssembly builds and runs the program. MainWindowProc hands each
+// window message to the part that handles it.
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
-#include "screen/changed_only_controls.h"
+#include "alarms/alarm_list.h"
+#include "app/command_line.h"
+#include "app/terminal_assembly.h"
+#include "records/line_log_file.h"
+#include "records/session_record.h"
+#include "win32/alarm_window_win32.h"
+#include "win32/clock_win32.h"
 #include "win32/controls_win32.h"
 #include "win32/dpi_layout_win32.h"
 #include "win32/help_window_win32.h"
 #include "win32/indicator_brushes_win32.h"
-#include "win32/tone_win32.h"
-#include "win32/signals_win32.h"
-#include "app/terminal.h"
-#include "app/terminal_looks.h"
-#include "win32/poll_thread_runner_win32.h"
-#include "win32/registry_win32.h"
-#include "connection/layered_settings.h"
-#include "hayes/hayes_dialler.h"
-#include "hayes/hayes_settings.h"
-#include "win32/tapi_dialler_win32.h"
-#include "link/poll_thread.h"
-#include "link/request_queue.h"
-#include "win32/serial_port_win32.h"
-#include "link/thread_stop.h"
-#include "records/line_log.h"
-#include "records/record_writer.h"
-#include "records/trend_recorder.h"
-#include "records/trend_store.h"
-#include "win32/recent_history_win32.h"
-#include "win32/trend_window_win32.h"
 #include "win32/journal_window_win32.h"
-#include "win32/round_window_win32.h"
-#include "app/round_adapter.h"
-#include "app/round_reports.h"
-#include "journal/event_journal.h"
-#include "journal/writer_journal_output.h"
-#include "win32/clock_win32.h"
-#include "win32/alarm_window_win32.h"
+#include "win32/poll_thread_runner_win32.h"
+#include "win32/recent_history_win32.h"
+#include "win32/registry_win32.h"
 #include "win32/report_dialog_win32.h"
-#include "alarms/alarm_journal.h"
-#include "alarms/alarm_list.h"
-#include "alarms/failure_codes.h"
+#include "win32/round_window_win32.h"
+#include "win32/serial_port_win32.h"
+#include "win32/signals_win32.h"
+#include "win32/tapi_dialler_win32.h"
+#include "win32/tone_win32.h"
+#include "win32/trend_window_win32.h"
 
-class MainWindow {
+class MainWindow final : private WindowSteps, private ProgramPlaces {
  public:
   // The PeekTimer.
   static constexpr UINT_PTR kPeekTimerId = 400;
   static constexpr UINT kPeekTimerPeriodMs = 50;
 
-  // `commandLineRest` may ask for a telephony ("/hayes", "/tapi"); by default
-  // the system's, except under Wine, whose telephony is a stub.
-  // "/log FILE" names the file of the diagnostic line log.
-  MainWindow(HINSTANCE instance, const char* commandLineRest);
+  // `choices` may ask for a telephony ("/hayes", "/tapi"); by default the
+  // system's, except under Wine, whose telephony is a stub. "/log FILE"
+  // names the file of the diagnostic line log, "/view FILE" a record.
+  MainWindow(HINSTANCE instance, const CommandLineChoices& choices);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -65,7 +54,7 @@ class MainWindow {
 
   // False when the poll thread could not be stopped in time: the objects it
   // uses must then stay until the process ends.
-  bool MayBeReleased() const { return pollThreadStopped_ && historyStopped_; }
+  bool MayBeReleased() const { return assembly_.PollThreadStopped() && historyStopped_; }
 
   // F2 and the system menu's "Тренды...": opens the trend window or brings
   // it to the front.
@@ -98,26 +87,40 @@ class MainWindow {
   // WM_CTLCOLOREDIT and WM_CTLCOLORSTATIC: the colour rules.
   LRESULT AnswerColourRequest(UINT message, WPARAM wParam, LPARAM lParam);
 
-  // WM_CREATE: the creation steps in their order; false when one ended the program.
+  // WM_CREATE: the assembly's start with the window's steps; false when one
+  // ended the program.
   bool RunCreationSteps(HWND window);
   void CreateChildControls();
   void CreateStatusBar();
   bool InstallPhoneButtonHook();
-  bool StartTelephony();
   void SetTextLimits();
+  void AddTrendsMenuItem();
   // WM_CLOSE: any message box up ended, the destruction steps, the window
   // left to the process end.
   void CloseAtOnce();
   // WM_DESTROY (and WM_CLOSE): the destruction steps in their order.
   void RunDestructionSteps();
   void RemovePhoneButtonHook();
-  // The trends and the session record.
-  void StartRecords();
-  void AddTrendsMenuItem();
-  // The alarm list at start: the meanings of the failure codes, the alarms
-  // of today's and yesterday's journals, the operator's choice that the list
-  // opens by itself; then the list hears the terminal.
-  void StartAlarms(const std::string& folder, const std::vector<JournalEvent>& today);
+
+  // WindowSteps: the window's parts of the start and the end.
+  void CreateChildWindows() override;
+  void CreateSharedObjects() override { sharedObjects_.Create(); }
+  void PrepareInput() override;
+  bool StartTimer() override;
+  void ShowTelephonyError(const DiallerFailure& failure) override;
+  void StartTone() override { tone_.Start(); }
+  void AlarmsReady(const std::string& recordFolder) override;
+  void RecordsStarted(const std::string& recordFolder) override;
+  void ShowFatalError(const char* text) override;
+  void FinishCreation() override;
+  void BeginClosing() override { controls_.BeginClosing(); }
+  void StopWindowParts() override;
+  void ReleaseSharedObjects(bool pollThreadStopped) override;
+  void DetachWindow() override;
+  // ProgramPlaces.
+  std::string RecordFolder(SettingsStore& settings) override;
+  std::string ProgramFolder() override;
+
   // Each PeekTimer tick: the caption and taskbar button flash from a new
   // alarm until every alarm is acknowledged or the list comes to the front.
   void WatchAlarms();
@@ -125,9 +128,8 @@ class MainWindow {
   // The site and the record folder of a shift report.
   ReportSite ReportSiteOfNow();
 
-  // A modal error box owned by the main window, then the window is destroyed.
-  void ShowFatalError(const char* text);
-  void ShowTelephonyError(const DiallerFailure& failure);
+  Terminal& terminal() { return assembly_.terminal(); }
+  AlarmList& alarms() { return assembly_.alarms(); }
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
@@ -135,71 +137,37 @@ class MainWindow {
 
   Win32Controls controls_;
   DpiLayout dpiLayout_;
-  // What the terminal changes goes through shownControls_, which leaves out
-  // the text sets that would not change the screen.
-  TerminalLooks looks_{terminal_};
-  ChangedOnlyControls shownControls_{controls_, looks_};
-  // The settings: the machine's key, and the user's over it.
+  // The settings: the machine's key, and the user's (layered by the assembly).
   RegistrySettingsStore machineSettings_{HKEY_LOCAL_MACHINE};
   RegistrySettingsStore userSettings_{HKEY_CURRENT_USER};
-  LayeredSettingsStore settings_{machineSettings_, userSettings_, controls_};
-  // The program's one clock: the Hayes layer's time-outs, the poll thread's
-  // pauses, the line log's, the records' and the journal's time stamps.
+  // The program's one clock.
   Win32Clock clock_;
-  // The telephony: TAPI, or the Hayes layer on a port of its own.
-  bool useHayes_;
   TapiDialler tapi_;
-  Win32SerialPort modemPort_;
-  HayesDialler hayes_;
-  Dialler& dialler_;
+  Win32SerialPort modemPort_;  // the Hayes layer's
   Win32Tone tone_;
   IndicatorBrushes brushes_;
   Win32SharedObjects sharedObjects_;
-  RequestQueue queue_;
   Win32SerialPort port_;
-  LinkHandle link_;
-  ThreadStop pollStop_;
-  Terminal terminal_;
-  PollThreadContext pollContext_;
-  PollThreadRunner pollThread_;
-  // The trends and the session record, fed by the measurement replies.
-  TrendStore trendStore_;
   StdRecordFile recordFile_;
-  RecordWriter recordWriter_{recordFile_};
-  // The line log, written by the record writer's thread.
   StdLogFile lineLogFile_;
-  LineLog lineLog_;
-  TrendRecorder recorder_{clock_, trendStore_, recordWriter_};
-  TrendWindow trendWindow_{trendStore_, clock_};
+  PollThreadRunner pollThread_;
+  TerminalAssembly assembly_;
+  TrendWindow trendWindow_{assembly_.trendStore(), clock_};
   // The earlier sessions of the last hours, read into the live ring at start.
-  RecentHistoryLoader history_{trendStore_};
+  RecentHistoryLoader history_{assembly_.trendStore()};
   bool historyStopped_ = true;
-  // The event journal: its list for the window, its daily file by the writer.
-  WriterJournalOutput journalOutput_{recordWriter_};
-  Journal journal_{clock_, &journalOutput_};
-  JournalWindow journalWindow_{journal_};
-  // The alarm list, its journal and its window; the shift report's dialog.
-  FailureCodes failureCodes_;
-  AlarmList alarms_;
-  JournalAlarmSink alarmSink_{journal_, failureCodes_};
-  AlarmWindow alarmWindow_{alarms_, failureCodes_, clock_};
-  ReportDialog reportDialog_{recordWriter_, clock_};
-  std::string recordFolder_;
+  JournalWindow journalWindow_{assembly_.journal()};
+  AlarmWindow alarmWindow_{assembly_.alarms(), assembly_.failureCodes(), clock_};
+  ReportDialog reportDialog_{assembly_.recordWriter(), clock_};
   std::uint32_t alarmSeen_ = 0;  // the newest alarm the flashing has answered
   bool alarmsWatched_ = false;   // the first tick has seen the rebuilt list
   bool flashing_ = false;
   bool alarmListOpensItself_ = false;
-  // The rounds: the engine over the terminal, its lines in the journal.
-  JournalRoundReports roundReports_{journal_, &alarms_};
-  RoundAdapter round_{terminal_, settings_, clock_, roundReports_};
-  RoundWindow roundWindow_{round_};
+  RoundWindow roundWindow_{assembly_.round()};
 
   std::string viewPath_;  // UTF-8; empty without "/view"
 
   HHOOK hook_ = nullptr;
   bool timerStarted_ = false;
-  bool telephonyInitialised_ = false;
-  bool pollThreadStopped_ = true;
   bool creationFailed_ = false;
-  bool logRefused_ = false;  // "/log" named a path too long for the platform
 };

@@ -24,10 +24,13 @@
 // One reading of a record. The thread and the window share it: whichever
 // of the two lets go of it second deletes it (`released`), so that neither
 // a window closed during the reading nor a reading replaced by another
-// leaves it behind or frees it under the other.
+// leaves it behind or frees it under the other. The message that hands it
+// to the window carries its serial: a message for a reading the window let
+// go of is ignored, its job never touched, as it may be gone.
 struct RecordLoadJob {
   std::string path;
   HWND window = nullptr;
+  unsigned serial = 0;
   ReadProgress progress;
   LoadedRecord result;
   // The window was opened for this reading: a refused file closes it again.
@@ -46,22 +49,24 @@ std::string FileNameOf(const std::string& path) {
 DWORD WINAPI LoadRecordThread(void* parameter) {
   auto* job = static_cast<RecordLoadJob*>(parameter);
   job->result = LoadRecord(job->path, &job->progress);
+  // Taken before letting go: once released, the window may delete the job.
+  const HWND window = job->window;
+  const unsigned serial = job->serial;
   // The window takes the job with the message; if it let go of it already,
-  // the job ends here. A message that cannot be posted any more means the
-  // window was destroyed, and it ended the job then.
+  // the job ends here.
   if (job->released.exchange(true)) {
     delete job;
     return 0;
   }
-  PostMessageW(job->window, TrendWindow::kRecordLoadedMessage, 0, reinterpret_cast<LPARAM>(job));
+  PostMessageW(window, TrendWindow::kRecordLoadedMessage, serial, reinterpret_cast<LPARAM>(job));
   return 0;
 }
 
-// The window's side of letting go: the thread ends the job, or it has
-// posted it already and the message (if it ever comes) is only compared.
-void LetGo(RecordLoadJob* job, bool messageWillCome) {
+// The window's side of letting go: the thread ends the job, or it has posted
+// it already, and the job ends here (its message, if it comes, is ignored).
+void LetGo(RecordLoadJob* job) {
   job->progress.stop.store(true);
-  if (job->released.exchange(true) && !messageWillCome) delete job;
+  if (job->released.exchange(true)) delete job;
 }
 
 std::wstring ProgramText(const char* text) {
@@ -76,7 +81,7 @@ std::string Utf8OfProgramText(const char* text) {
 
 void TrendWindow::AbandonLoading() {
   if (loading_ == nullptr) return;
-  LetGo(loading_, false);
+  LetGo(loading_);
   loading_ = nullptr;
 }
 
@@ -114,36 +119,33 @@ void TrendWindow::ShowRecord(HINSTANCE instance, const std::string& path) {
   const bool wasOpen = window_ != nullptr && IsWindow(window_);
   ShowInFront(instance);
   if (window_ == nullptr) return;
-  if (loading_ != nullptr) LetGo(loading_, true);
+  if (loading_ != nullptr) LetGo(loading_);
+  loading_ = nullptr;
   auto* job = new RecordLoadJob;
   job->path = path;
   job->window = window_;
+  job->serial = ++loadSerial_;
   job->openedWindow = !wasOpen;
+  loadingName_ = FileNameOf(path);
   HANDLE thread = CreateThread(nullptr, 0, &LoadRecordThread, job, 0, nullptr);
   if (thread == nullptr) {
     // No thread to be had: read here, as a reading that came back at once.
     job->result = LoadRecord(path, &job->progress);
     job->released.store(true);
     loading_ = job;
-    loadingName_ = FileNameOf(path);
-    OnRecordLoaded(job);
+    OnRecordLoaded(job->serial, job);
     return;
   }
   CloseHandle(thread);
   loading_ = job;
-  loadingName_ = FileNameOf(path);
-  ++loadSerial_;
   SetTimer(window_, kProgressTimerId, kProgressPeriodMs, nullptr);
   UpdateTitle();
   InvalidateRect(window_, nullptr, FALSE);
 }
 
-void TrendWindow::OnRecordLoaded(RecordLoadJob* job) {
-  if (job == nullptr) return;
-  if (job != loading_) {
-    delete job;  // replaced by a later reading
-    return;
-  }
+void TrendWindow::OnRecordLoaded(unsigned serial, RecordLoadJob* job) {
+  // A reading replaced or abandoned since: its job ended when the window let go.
+  if (loading_ == nullptr || serial != loadSerial_ || job != loading_) return;
   loading_ = nullptr;
   if (window_ != nullptr) KillTimer(window_, kProgressTimerId);
   const std::string name = FileNameOf(job->path);
@@ -191,7 +193,7 @@ void TrendWindow::OnRecordLoaded(RecordLoadJob* job) {
 
 void TrendWindow::ShowLive() {
   if (loading_ != nullptr) {
-    LetGo(loading_, true);
+    LetGo(loading_);
     loading_ = nullptr;
     if (window_ != nullptr) KillTimer(window_, kProgressTimerId);
   }

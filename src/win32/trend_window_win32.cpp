@@ -183,7 +183,7 @@ LRESULT TrendWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnCommand(reinterpret_cast<HWND>(lParam));
       return 0;
     case kRecordLoadedMessage:
-      OnRecordLoaded(reinterpret_cast<RecordLoadJob*>(lParam));
+      OnRecordLoaded(static_cast<unsigned>(wParam), reinterpret_cast<RecordLoadJob*>(lParam));
       return 0;
     case WM_SIZE:
       UpdateScrollBar();

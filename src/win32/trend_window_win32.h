@@ -30,7 +30,8 @@ class TrendWindow {
  public:
   // The spans of the time axis: 10 minutes, 1 hour, 8 hours.
   static constexpr std::int64_t kSpanMs[3] = {10 * 60000, 60 * 60000, 8 * 3600000};
-  // Posted by a record's loading thread when it is done (lParam: the job).
+  // Posted by a record's loading thread when it is done (wParam: the
+  // reading's serial, lParam: its job).
   static constexpr UINT kRecordLoadedMessage = WM_APP + 40;
 
   TrendWindow(TrendStore& store, Clock& clock);
@@ -124,7 +125,7 @@ class TrendWindow {
 
   // Records and the spreadsheet copy (trend_record_win32.cpp).
   void ChooseRecord();
-  void OnRecordLoaded(RecordLoadJob* job);
+  void OnRecordLoaded(unsigned serial, RecordLoadJob* job);
   // The window is going: a reading still running ends on its own.
   void AbandonLoading();
   void SaveForSpreadsheet();
@@ -150,7 +151,8 @@ class TrendWindow {
   std::string recordFolder_;
   std::int32_t recordOffset_ = 0;
   TrendViewport viewport_;
-  // The record being read, if any (owned by its thread until it posts it).
+  // The record being read, if any (owned by its thread until it posts it),
+  // and the serial of the latest reading begun.
   RecordLoadJob* loading_ = nullptr;
   std::string loadingName_;
   unsigned loadSerial_ = 0;

@@ -142,3 +142,46 @@ class DpiChangeTest(TerminalCase):
                 assert_texts_fit(self, self.drive.call("fit %d" % dpi), dpi)
         self.open_link_to_com1()
         self.assertEqual(self.drive.find()["by_geometry"], 142)
+
+
+class OtherWindowsDpiChangeTest(TerminalCase):
+    """WM_DPICHANGED to the trend, journal, help, alarm and round windows, each
+    first moved towards the screen's lower right: the rectangle suggested for
+    200 % reaches beyond the screen of 1920 by 1200, and the window is cut
+    and moved to lie within its monitor's work area; back at 100 % it takes
+    the rectangle suggested, which fits."""
+
+    def open_windows(self):
+        self.drive.press("F2")
+        self.drive.press("F3")
+        self.drive.press("F4")
+        self.drive.ok("round-menu")
+        self.drive.ok("f1 %d" % panels.CONNECT)
+        deadline = time.monotonic() + 20
+        while not self.drive.ok("help")["open"] and time.monotonic() < deadline:
+            time.sleep(0.1)
+
+    def test_each_window_fits_the_work_area_after_a_change_of_resolution(self):
+        self.open_windows()
+        # The round window keeps its size at a change of resolution: it only
+        # has to stay on the screen.
+        for kind, scales in (("trends", True), ("journal", True), ("help", True),
+                             ("alarms", True), ("rounds", False)):
+            for dpi, x, y in ((192, 700, 300), (LAYOUT_DPI, 300, 200)):
+                with self.subTest(window=kind, dpi=dpi):
+                    answer = self.drive.ok("window-dpichanged %s %d %d %d" % (kind, dpi, x, y))
+                    frame, work, suggested = answer["frame"], answer["work"], answer["suggested"]
+                    right, bottom = work["x"] + work["width"], work["y"] + work["height"]
+                    if dpi > LAYOUT_DPI:
+                        self.assertTrue(suggested["x"] + suggested["width"] > right or
+                                        suggested["y"] + suggested["height"] > bottom, answer)
+                    self.assertGreaterEqual(frame["x"], work["x"], answer)
+                    self.assertGreaterEqual(frame["y"], work["y"], answer)
+                    self.assertLessEqual(frame["x"] + frame["width"], right, answer)
+                    self.assertLessEqual(frame["y"] + frame["height"], bottom, answer)
+                    if scales:
+                        # Cut only where the screen ends.
+                        self.assertEqual(frame["width"], min(suggested["width"], work["width"]),
+                                         answer)
+                        self.assertEqual(frame["height"],
+                                         min(suggested["height"], work["height"]), answer)

@@ -172,6 +172,58 @@ class JournalFilterFindAndHelpTest(JournalCase):
                 self.assertTrue(wait_until(at_page, 20, step=0.3), found.get("help"))
 
 
+class OtherDayTest(JournalCase):
+    """"Другой день..." through the real open dialog: an older day's file, in
+    code page 1251 with one line carrying a field of a later version, shows
+    its lines with their own dates and the file's name in the title; the live
+    journal goes on meanwhile, and "Сегодня" brings it back with the event
+    that came while the other day was shown."""
+
+    DAY_FILE = "orb-journal-20261231.csv"
+    DAY_LINES = [
+        "31.12.2026 08:00:00\tсеанс\tСеанс начат: адрес 01",
+        "31.12.2026 08:05:10\tкоманда\tУставки: PA P2В: 06.00 -> 06.20",
+        "31.12.2026 23:59:59\tканал\tКанал закрыт: по команде оператора",
+    ]
+
+    def prepare_settings(self):
+        super().prepare_settings()
+        os.makedirs(self.records, exist_ok=True)
+        lines = ["Время / Time,Вид / Kind,Событие / Event,Запись сеанса / Session record",
+                 "2026-12-31T08:00:00+03:00,session,Сеанс начат: адрес 01,orb-20261231-080000.csv",
+                 '2026-12-31T08:05:10+03:00,command,"Уставки: PA P2В: 06.00 -> 06.20",'
+                 "orb-20261231-080000.csv,later field,another",
+                 "",
+                 "2026-12-31T23:59:59+03:00,link,Канал закрыт: по команде оператора,"]
+        with open(os.path.join(self.records, self.DAY_FILE), "wb") as day:
+            day.write(("\r\n".join(lines) + "\r\n").encode("cp1251"))
+
+    def wait_for_title(self, title):
+        seen = []
+
+        def titled():
+            seen.append(self.drive.journal().get("title"))
+            return seen[-1] == title
+        self.assertTrue(wait_until(titled, 10, step=0.2), seen[-3:])
+
+    def test_another_days_file_opens_and_today_comes_back(self):
+        self.start_session()
+        self.drive.press("F3")
+        self.wait_for_lines([("сеанс", "Сеанс начат: адрес 01")])
+        self.drive.ok("journal-button Другой день...")
+        self.assert_waits("msgbox", timeout_ms=10000)
+        self.drive.ok("save-dialog " + windows_path(os.path.join(self.records, self.DAY_FILE)))
+        self.wait_for_title(JOURNAL_TITLE + " - " + self.DAY_FILE)
+        self.assertEqual(self.drive.journal()["lines"], self.DAY_LINES)
+
+        self.sim.command("set failure 5")
+        time.sleep(4)
+        self.assertEqual(self.drive.journal()["lines"], self.DAY_LINES)
+        self.drive.ok("journal-button Сегодня")
+        self.wait_for_title(JOURNAL_TITLE)
+        self.wait_for_lines([("сеанс", "Сеанс начат: адрес 01"), ("отказ", "Отказ: код 5")])
+
+
 class JournalColumnsCase(JournalCase):
     """The journal window at a display's resolution: every column as wide as
     its widest text, measured by the driver in the dialog font of that

@@ -2,6 +2,8 @@
 
 #include "screen/control_indices.h"
 #include "screen/control_scale.h"
+#include "text_fit.h"
+#include "win32/shell_names.h"
 #include "window_reads.h"
 
 namespace {
@@ -58,4 +60,73 @@ std::string DpiChangedAnswer(const OrbWindow& orb, int dpi) {
   return "{\"ok\":true,\"at_scaled_boxes\":" + std::to_string(ControlsAtScaledBoxes(orb, dpi)) +
          ",\"client\":{\"width\":" + std::to_string(client.right) +
          ",\"height\":" + std::to_string(client.bottom) + "}}";
+}
+
+namespace {
+
+struct TopWindowSearch {
+  DWORD processId;
+  const wchar_t* className;
+  HWND found;
+};
+
+BOOL CALLBACK TopWindowOfClass(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<TopWindowSearch*>(context);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (processId == search->processId && lstrcmpW(name, search->className) == 0) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::wstring WideOfAscii(const char* text) {
+  return std::wstring(text, text + lstrlenA(text));
+}
+
+std::wstring ClassOfKind(const std::string& kind) {
+  if (kind == "trends") return WideOfAscii(shell_names::kTrendWindowClass);
+  if (kind == "help") return WideOfAscii(shell_names::kHelpWindowClass);
+  if (kind == "journal") return shell_names::kJournalWindowClass;
+  if (kind == "alarms") return shell_names::kAlarmWindowClass;
+  if (kind == "rounds") return shell_names::kRoundWindowClass;
+  return std::wstring();
+}
+
+std::string Box(const char* name, const RECT& r) {
+  return std::string(",\"") + name + "\":{\"x\":" + std::to_string(r.left) +
+         ",\"y\":" + std::to_string(r.top) + ",\"width\":" + std::to_string(r.right - r.left) +
+         ",\"height\":" + std::to_string(r.bottom - r.top) + "}";
+}
+
+}  // namespace
+
+std::string WindowDpiChangedAnswer(const OrbWindow& orb, const std::string& kind, int dpi, int x,
+                                   int y) {
+  const std::wstring className = ClassOfKind(kind);
+  if (className.empty()) return "{\"ok\":false,\"error\":\"unknown window kind\"}";
+  TopWindowSearch search{orb.ProcessId(), className.c_str(), nullptr};
+  EnumWindows(&TopWindowOfClass, reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) return "{\"ok\":false,\"error\":\"no such window\"}";
+  const HWND window = search.found;
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int was = DpiOfWindow(window);
+  const RECT before = frame;
+  RECT suggested = frame;
+  suggested.right = frame.left + MulDiv(frame.right - frame.left, dpi, was > 0 ? was : 96);
+  suggested.bottom = frame.top + MulDiv(frame.bottom - frame.top, dpi, was > 0 ? was : 96);
+  if (!SendDpiChanged(orb, window, dpi, suggested)) {
+    return "{\"ok\":false,\"error\":\"not sent\"}";
+  }
+  GetWindowRect(window, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  return "{\"ok\":true" + Box("before", before) + Box("suggested", suggested) +
+         Box("frame", frame) + Box("work", monitor.rcWork) + "}";
 }

@@ -194,6 +194,14 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
     if (box == nullptr || !AnswerNo(box)) return Failure("no message box");
     return "{\"ok\":true}";
   }
+  if (verb == "window-dpichanged") return WindowDpiChanged(args);
+  if (verb == "journal-button") {
+    std::string error;
+    const HWND journal = FindProgramWindow(orb_, shell_names::kJournalWindowClass);
+    if (journal == nullptr) return Failure("no journal window");
+    if (!ClickButtonTitled(journal, args, error)) return Failure(error);
+    return "{\"ok\":true}";
+  }
   if (verb == "journal-fit") return JournalFitAnswer(orb_);
   if (verb == "journal-find") return JournalFind(orb_, args);
   if (verb == "journal-dpichanged") {
@@ -579,6 +587,16 @@ std::string DriverCommands::DisplayScale(const std::string& verb, const std::str
   }
   if (verb == "dpichanged") return DpiChangedAnswer(orb_, static_cast<int>(dpi));
   return TextFitAnswer(orb_, static_cast<int>(dpi));
+}
+
+std::string DriverCommands::WindowDpiChanged(const std::string& args) {
+  char kind[16] = {};
+  int dpi = 0, x = 0, y = 0;
+  if (std::sscanf(args.c_str(), "%15s %d %d %d", kind, &dpi, &x, &y) != 4 || dpi < 48 ||
+      dpi > 480) {
+    return Failure("window-dpichanged KIND DPI X Y");
+  }
+  return WindowDpiChangedAnswer(orb_, kind, dpi, x, y);
 }
 
 std::string DriverCommands::Tones() {

@@ -30,6 +30,10 @@
 //                              leaves; DPI: the layout's resolution after dpichanged
 //   dpichanged DPI             WM_DPICHANGED to the main window (text_fit.h, dpi_change.h):
 //                              the controls at the table's boxes scaled to DPI, client area
+//   journal-button TEXT        click (BM_CLICK posted) the journal window's button TEXT
+//   window-dpichanged KIND DPI X Y   another window (trends, journal, help, alarms,
+//                              rounds) moved to X, Y, then WM_DPICHANGED with its frame
+//                              scaled there; its frame after and its monitor's work area
 //   tones                      failure tones the program asked for and sounded
 //   latency INTERVAL_MS DURATION_MS   round trips of WM_NULL to the main window
 //   f1 [N]                     a real F1 key press, the focus in control N
@@ -96,6 +100,7 @@ class DriverCommands {
   std::string Tones();
   // "fit" and "dpichanged".
   std::string DisplayScale(const std::string& verb, const std::string& args);
+  std::string WindowDpiChanged(const std::string& args);
   std::string Help(const std::string& verb, const std::string& args);
   std::string Trends(const std::string& verb, const std::string& args);
   std::string Stats();

@@ -181,8 +181,12 @@ bool ClickTrendButton(const OrbWindow& orb, const std::string& text, std::string
     error = "no trend window";
     return false;
   }
+  return ClickButtonTitled(trends, text, error);
+}
+
+bool ClickButtonTitled(HWND parent, const std::string& text, std::string& error) {
   ButtonSearch search{&text, nullptr};
-  EnumChildWindows(trends, &TakeButtonTitled, reinterpret_cast<LPARAM>(&search));
+  EnumChildWindows(parent, &TakeButtonTitled, reinterpret_cast<LPARAM>(&search));
   if (search.found == nullptr) {
     error = "no such button";
     return false;

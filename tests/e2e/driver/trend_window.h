@@ -31,6 +31,8 @@ bool TurnWheelOverTrends(const OrbWindow& orb, int x, int y, int notches, bool c
 // A click on the trend window's button whose text is `text` (UTF-8), as the
 // operator's click reaches it (BM_CLICK posted).
 bool ClickTrendButton(const OrbWindow& orb, const std::string& text, std::string& error);
+// The same for a button of any of the program's windows.
+bool ClickButtonTitled(HWND parent, const std::string& text, std::string& error);
 
 // The program's save dialog (the first of its dialogs shown) given the file
 // name `path` (UTF-8) and its OK pressed.

@@ -3,7 +3,9 @@
 // extremes, one column per pixel, markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -69,6 +71,44 @@ TEST(TrendStore, FindsTheSampleNearestTheMouse) {
   EXPECT_EQ(snapshot.Nearest(2900, 1500), 1);
   EXPECT_EQ(snapshot.Nearest(3100, 1500), 2);
   EXPECT_EQ(snapshot.Nearest(20000, 1500), -1);
+}
+
+// The samples of a record as read, in their order, with the nearest sample
+// to every time from before the first to after the last found as a scan of
+// all of them finds it: the nearest, the first of equals.
+TEST(TrendSnapshot, FindsTheNearestSampleWhateverTheOrderOfTheRows) {
+  std::vector<std::int64_t> shuffled;
+  for (int i = 0; i < 600; ++i) shuffled.push_back((i * 7919) % 600 * 1000);
+  const struct {
+    const char* what;
+    std::vector<std::int64_t> times;
+  } cases[] = {
+      {"in order", {0, 2000, 4000, 6000, 8000, 10000}},
+      {"clock set back an hour",
+       {3600000, 3602000, 3604000, 3606000, 1000, 3000, 3603000, 3605000, 3609000}},
+      {"a last row a day before the first", {86400000, 86402000, 86404000, 0}},
+      {"duplicate stamps", {0, 2000, 2000, 2000, 4000, 2000, 2000, 6000}},
+      {"one row", {5000}},
+      {"rows shuffled", shuffled},
+  };
+  for (const auto& c : cases) {
+    std::vector<TrendSample> samples;
+    for (std::int64_t t : c.times) samples.push_back(Sample(t, 1));
+    const TrendSnapshot snapshot(std::move(samples));
+    const auto [low, high] = std::minmax_element(c.times.begin(), c.times.end());
+    const std::int64_t step = *high - *low > 4000000 ? 997 : 250;
+    for (std::int64_t at = *low - 3000; at <= *high + 3000; at += step) {
+      for (std::int64_t within : {std::int64_t{800}, std::int64_t{3000}}) {
+        long expected = -1;
+        std::int64_t best = within + 1;
+        for (std::size_t i = 0; i < c.times.size(); ++i) {
+          const std::int64_t d = std::llabs(c.times[i] - at);
+          if (d < best) best = d, expected = static_cast<long>(i);
+        }
+        ASSERT_EQ(snapshot.Nearest(at, within), expected) << c.what << " at " << at;
+      }
+    }
+  }
 }
 
 TEST(TrendColumns, KeepsASpikeOfOneSampleAmongEightHours) {
