@@ -145,3 +145,30 @@ std::string RecordNameForStart(WallTime sessionStart) {
 std::string RecordNameForSite(WallTime sessionStart, std::string_view siteName) {
   return RecordNameForPart(sessionStart, 1, siteName);
 }
+
+std::string RoundFileName(WallTime started) {
+  const CivilTime c = LocalCivilTime(started);
+  const int year = c.year < 0 ? 0 : c.year > 9999 ? 9999 : c.year;
+  char name[40];
+  std::snprintf(name, sizeof name, "orb-round-%04d%02d%02d-%02d%02d.csv", year, c.month, c.day,
+                c.hour, c.minute);
+  return name;
+}
+
+bool RoundFileMinute(const std::string& name, std::int64_t* minute) {
+  static constexpr char kPrefix[] = "orb-round-";
+  const std::size_t prefix = sizeof kPrefix - 1;
+  // "orb-round-" YYYYMMDD "-" HHMM ".csv"
+  if (name.size() != prefix + 8 + 1 + 4 + 4 || name.compare(0, prefix, kPrefix) != 0 ||
+      name[prefix + 8] != '-' || name.compare(name.size() - 4, 4, ".csv") != 0) {
+    return false;
+  }
+  std::int64_t value = 0;
+  for (std::size_t i = prefix; i < prefix + 13; ++i) {
+    if (i == prefix + 8) continue;
+    if (name[i] < '0' || name[i] > '9') return false;
+    value = value * 10 + (name[i] - '0');
+  }
+  *minute = value;
+  return true;
+}

@@ -45,6 +45,13 @@ std::string RecordNameForSite(WallTime sessionStart, std::string_view siteName);
 std::string RecordNameForPart(WallTime sessionStart, int part, std::string_view siteName = {});
 // The name of the same session's file `part`.
 std::string RecordNameOf(const SessionRecordName& name);
+// The file of a round's results: "orb-round-20270101-1930.csv" for the
+// local minute the round started.
+std::string RoundFileName(WallTime started);
+// The local minute a round file's name tells, as YYYYMMDDHHMM; false for
+// any other name.
+bool RoundFileMinute(const std::string& name, std::int64_t* minute);
+
 // A site's name as it stands in a file name (UTF-8): letters and digits
 // kept, anything else '_', cut to kLongestSiteName characters.
 std::string SiteNameForFile(std::string_view siteName);

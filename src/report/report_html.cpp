@@ -256,6 +256,32 @@ void AppendEvents(std::string& out, const ReportInputs& inputs, const char* head
   out += "</table>\n";
 }
 
+// Each round of the span: its file's table as it stands (UTF-8 cells).
+void AppendRounds(std::string& out, const ReportInputs& inputs) {
+  if (inputs.rounds.empty()) return;
+  Tag(out, "h2", texts::kReportRoundsHeading);
+  for (const ReportRound& round : inputs.rounds) {
+    out += "<h3>";
+    AppendEscaped(out, round.name);
+    out += "</h3>\n<table class=\"events\">\n";
+    for (std::size_t r = 0; r < round.rows.size(); ++r) {
+      const char* cell = r == 0 ? "th" : "td";
+      out += "<tr>";
+      for (const std::string& text : round.rows[r]) {
+        out += '<';
+        out += cell;
+        out += '>';
+        AppendEscaped(out, text);
+        out += "</";
+        out += cell;
+        out += '>';
+      }
+      out += "</tr>\n";
+    }
+    out += "</table>\n";
+  }
+}
+
 void AppendRecords(std::string& out, const ReportInputs& inputs) {
   Tag(out, "h2", texts::kReportRecordsHeading);
   if (inputs.recordNames.empty()) {
@@ -313,6 +339,7 @@ std::string BuildShiftReportHtml(const ReportInputs& inputs, WallTime writtenAt)
                {JournalKind::Command, JournalKind::Confirmed, JournalKind::Unconfirmed});
   AppendEvents(out, inputs, texts::kReportSessionsHeading, texts::kReportNotKnown,
                {JournalKind::Link, JournalKind::Session, JournalKind::Failure, JournalKind::Mains});
+  AppendRounds(out, inputs);
   AppendRecords(out, inputs);
   out += "</body>\n</html>\n";
   return out;

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
+#include "calendar/civil_time.h"
 #include "files/utf8_file.h"
 #include "records/csv_reading.h"
 #include "records/record_folder.h"
+#include "records/record_names.h"
 #include "records/record_reader.h"
 #include "records/record_time_extent.h"
+#include "records/text_encoding.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +104,44 @@ void ReadJournals(const fs::path& where, ReportInputs& inputs) {
 
 }  // namespace
 
+// YYYYMMDDHHMM of a wall time's local minute.
+std::int64_t LocalMinute(WallTime time) {
+  const CivilTime c = LocalCivilTime(time);
+  return (((std::int64_t{c.year} * 100 + c.month) * 100 + c.day) * 100 + c.hour) * 100 + c.minute;
+}
+
+// The round files whose start lies within the span, each read whole.
+void ReadRounds(const fs::path& where, ReportInputs& inputs) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
+    std::string name;
+    std::int64_t minute = 0;
+    if (!Utf8OfPath(it->path().filename(), &name) || !RoundFileMinute(name, &minute)) continue;
+    if (minute >= LocalMinute(inputs.span.from) && minute <= LocalMinute(inputs.span.to)) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    std::ifstream file(where / fs::u8path(name), std::ios::binary);
+    std::string line;
+    ReportRound round;
+    round.name = name;
+    while (round.rows.size() < 1000 && std::getline(file, line)) {
+      if (round.rows.empty() && line.compare(0, kUtf8MarkLength, kUtf8Mark) == 0) {
+        line.erase(0, kUtf8MarkLength);
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::vector<std::string> cells;
+      if (!line.empty() && SplitCsvLine(line.c_str(), line.size(), &cells)) {
+        round.rows.push_back(cells);
+      }
+    }
+    if (!round.rows.empty()) inputs.rounds.push_back(round);
+  }
+}
+
 ReportInputs GatherReportInputs(const std::string& folder, const ReportSpan& span,
                                 const ReportSite& site) {
   ReportInputs inputs;
@@ -109,5 +151,6 @@ ReportInputs GatherReportInputs(const std::string& folder, const ReportSpan& spa
   if (!Utf8Path(folder.c_str(), &where)) return inputs;
   ReadRecords(where, inputs);
   ReadJournals(where, inputs);
+  ReadRounds(where, inputs);
   return inputs;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 #include "records/session_record.h"
 #include "report/report_span.h"
 
@@ -13,6 +13,13 @@ struct ReportSite {
   std::string address;  // the controller address text
   std::string link;     // "COM1", a phone number, ... ; empty when none is known
   std::string name;     // the site's name; empty when none is known
+};
+
+// A round's table from its file (orb-round-...csv): the header first, then
+// a row per site; cells in UTF-8, as the file holds them.
+struct ReportRound {
+  std::string name;
+  std::vector<std::vector<std::string>> rows;
 };
 
 struct ReportInputs {
@@ -25,6 +32,8 @@ struct ReportInputs {
   // its start: an alarm that came before the shift and was still there, or
   // not yet acknowledged, when it began is part of the shift's report.
   std::vector<JournalEvent> earlierAlarmEvents;
+  // The rounds that started within the span, in time order.
+  std::vector<ReportRound> rounds;
 };
 
 // Reads the records and the day journals of `folder` that the span touches.

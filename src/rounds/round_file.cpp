@@ -43,14 +43,6 @@ void AppendRow(std::string& text, const std::string* cells, int count) {
 
 }  // namespace
 
-std::string RoundFileName(WallTime started) {
-  const CivilTime t = LocalCivilTime(started);
-  char name[40];
-  std::snprintf(name, sizeof name, "orb-round-%04d%02d%02d-%02d%02d.csv", t.year, t.month, t.day,
-                t.hour, t.minute);
-  return name;
-}
-
 void ResultCells(const SiteResult& result, std::string (&cells)[kResultCellCount]) {
   for (std::string& cell : cells) cell.clear();
   if (result.outcome == RoundOutcome::None) return;

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "link/clock.h"
+#include "records/record_names.h"
 #include "rounds/round_result.h"
 #include "rounds/site.h"
 
-// "orb-round-20270101-1930.csv" for the local time of `started`.
-std::string RoundFileName(WallTime started);
+// The file's name: RoundFileName of records/record_names.h.
 // The cell texts of a result, as the list shows them: time, outcome, P1,
 // P2, Tг, Qи, mode, failure code, mains, battery (empty when not read).
 constexpr int kResultCellCount = 10;

@@ -93,6 +93,7 @@ constexpr char kReportNoCommands[] = "За смену команд не было
 constexpr char kReportTime[] = "Время";
 constexpr char kReportEvent[] = "Событие";
 constexpr char kReportSessionsHeading[] = "Сеансы и канал";
+constexpr char kReportRoundsHeading[] = "Обходы";
 constexpr char kReportRecordsHeading[] = "Записи сеансов, по которым составлен отчёт";
 constexpr char kReportNoRecords[] = "Нет записей сеансов за смену.";
 

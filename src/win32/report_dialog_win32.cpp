@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "screen/alarm_texts.h"
+#include "screen/control_scale.h"
+#include "win32/dpi_win32.h"
 #include "win32/file_dialogs_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
@@ -16,13 +18,15 @@ namespace {
 constexpr int kClientWidth = 440;
 constexpr int kClientHeight = 226;
 
-HWND Child(HWND parent, const wchar_t* type, const char* text, DWORD style, int x, int y, int w,
-           int h) {
+// A control laid out in pixels at 96 DPI, placed and lettered at `dpi`.
+HWND Child(HWND parent, int dpi, HFONT font, const wchar_t* type, const char* text, DWORD style,
+           int x, int y, int w, int h) {
   HWND handle = CreateWindowExW(type[0] == L'E' ? WS_EX_CLIENTEDGE : 0, type,
-                                WideFromCp1251(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y,
-                                w, h, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-               FALSE);
+                                WideFromCp1251(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                                ScaleToDpi(x, dpi), ScaleToDpi(y, dpi), ScaleToDpi(w, dpi),
+                                ScaleToDpi(h, dpi), parent, nullptr, GetModuleHandleW(nullptr),
+                                nullptr);
+  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return handle;
 }
 
@@ -60,23 +64,35 @@ bool ReportDialog::Create(HINSTANCE instance) {
     if (RegisterClassW(&windowClass) == 0) return false;
   }
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRect(&frame, style, FALSE);
   window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, shell_names::kReportDialogClass,
                             WideFromCp1251(texts::kReportDialogTitle).c_str(), style, 200, 160,
-                            frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                            instance, this);
+                            kClientWidth, kClientHeight, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return false;
-  last8_ = Child(window_, L"BUTTON", texts::kReportLast8Hours, BS_AUTORADIOBUTTON | WS_GROUP, 12, 10, 200, 20);
-  last12_ = Child(window_, L"BUTTON", texts::kReportLast12Hours, BS_AUTORADIOBUTTON, 12, 34, 200, 20);
-  fromTo_ = Child(window_, L"BUTTON", texts::kReportFromTo, BS_AUTORADIOBUTTON, 12, 58, 90, 20);
-  from_ = Child(window_, L"EDIT", "", ES_AUTOHSCROLL, 106, 57, 150, 22);
-  to_ = Child(window_, L"EDIT", "", ES_AUTOHSCROLL, 266, 57, 150, 22);
-  pathText_ = Child(window_, L"STATIC", "", SS_PATHELLIPSIS | SS_NOPREFIX, 12, 92, 416, 20);
-  chooseButton_ = Child(window_, L"BUTTON", texts::kReportChooseFile, BS_PUSHBUTTON, 12, 116, 100, 24);
-  status_ = Child(window_, L"STATIC", "", SS_NOPREFIX, 12, 150, 416, 34);
-  writeButton_ = Child(window_, L"BUTTON", texts::kReportWrite, BS_DEFPUSHBUTTON, 220, 192, 100, 26);
-  cancelButton_ = Child(window_, L"BUTTON", texts::kReportCancel, BS_PUSHBUTTON, 328, 192, 100, 26);
+  // The layout is in pixels at 96 DPI, scaled to the monitor's resolution
+  // with the dialog font of that resolution.
+  const int dpi = WindowDpi(window_);
+  SIZE size{};
+  if (!WindowSizeForClient(style, ScaleToDpi(kClientWidth, dpi), ScaleToDpi(kClientHeight, dpi),
+                           dpi, &size)) {
+    RECT frame{0, 0, ScaleToDpi(kClientWidth, dpi), ScaleToDpi(kClientHeight, dpi)};
+    AdjustWindowRect(&frame, style, FALSE);
+    size = {frame.right - frame.left, frame.bottom - frame.top};
+  }
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (font_ == nullptr) font_ = CreateDialogFontForDpi(dpi, &fontOwned_);
+  const auto child = [&](const wchar_t* type, const char* text, DWORD kind, int x, int y, int w,
+                         int h) { return Child(window_, dpi, font_, type, text, kind, x, y, w, h); };
+  last8_ = child(L"BUTTON", texts::kReportLast8Hours, BS_AUTORADIOBUTTON | WS_GROUP, 12, 10, 200, 20);
+  last12_ = child(L"BUTTON", texts::kReportLast12Hours, BS_AUTORADIOBUTTON, 12, 34, 200, 20);
+  fromTo_ = child(L"BUTTON", texts::kReportFromTo, BS_AUTORADIOBUTTON, 12, 58, 90, 20);
+  from_ = child(L"EDIT", "", ES_AUTOHSCROLL, 106, 57, 150, 22);
+  to_ = child(L"EDIT", "", ES_AUTOHSCROLL, 266, 57, 150, 22);
+  pathText_ = child(L"STATIC", "", SS_PATHELLIPSIS | SS_NOPREFIX, 12, 92, 416, 20);
+  chooseButton_ = child(L"BUTTON", texts::kReportChooseFile, BS_PUSHBUTTON, 12, 116, 100, 24);
+  status_ = child(L"STATIC", "", SS_NOPREFIX, 12, 150, 416, 34);
+  writeButton_ = child(L"BUTTON", texts::kReportWrite, BS_DEFPUSHBUTTON, 220, 192, 100, 26);
+  cancelButton_ = child(L"BUTTON", texts::kReportCancel, BS_PUSHBUTTON, 328, 192, 100, 26);
   return true;
 }
 

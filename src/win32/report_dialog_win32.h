@@ -55,6 +55,10 @@ class ReportDialog {
   HWND from_ = nullptr, to_ = nullptr;
   HWND pathText_ = nullptr, chooseButton_ = nullptr, status_ = nullptr;
   HWND writeButton_ = nullptr, cancelButton_ = nullptr;
+  // The controls' font at the dialog's resolution; kept while the program
+  // runs when it is the program's own (not the stock font).
+  HFONT font_ = nullptr;
+  bool fontOwned_ = false;
   std::string chosenPath_;   // UTF-8; empty: the record folder, named by the time
   std::string writingPath_;  // of the report being written
   bool writing_ = false;

@@ -25,8 +25,8 @@ constexpr int kButtonWidth = 150;
 
 using namespace round_ids;  // NOLINT: the ids read best unqualified here
 
-constexpr int kColumnWidths[round_texts::kColumnCount] = {120, 90, 50, 65, 140, 50,
-                                                          50,  50, 55, 70,  85, 45, 45, 65};
+constexpr int kColumnWidths[round_texts::kColumnCount] = {120, 90, 50, 65, 140, 50, 50,
+                                                          50,  55, 70, 85, 45,  45, 65};
 
 std::wstring Wide(const std::string& utf8) {
   return WideFromUtf8(utf8);
@@ -436,7 +436,8 @@ LRESULT RoundWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->hwndFrom != list_) return 0;
-      if (header->code == NM_CUSTOMDRAW) return PaintRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+      if (header->code == NM_CUSTOMDRAW)
+        return PaintRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
       OnListNotify(*header);
       return 0;
     }

@@ -176,6 +176,11 @@ class AlarmListAt150PercentTest(AlarmCase):
         state = self.wait_for_alarms(lambda s: s["title"] == "Тревоги")
         self.assertEqual({r[4] for r in columns(state["lines"])}, {ACTIVE_ACKNOWLEDGED}, state)
         self.assertFalse(state["flashing"], state)
+        # The report dialog, 440 by 226 at 96 DPI, is laid out at the same scale.
+        self.drive.press("F2")
+        dialog = self.drive.report_menu()
+        self.assertTrue(dialog["open"], dialog)
+        self.assertEqual((dialog["client"]["width"], dialog["client"]["height"]), (660, 339), dialog)
 
 
 class ShiftReportTest(AlarmCase):

@@ -48,6 +48,12 @@ std::string ReportDialogState(const OrbWindow& orb) {
   const HWND dialog = FindProgramWindow(orb, shell_names::kReportDialogClass);
   std::string answer = "{\"ok\":true,\"open\":";
   answer += dialog != nullptr && IsWindowVisible(dialog) ? "true" : "false";
+  if (dialog != nullptr) {
+    RECT client{};
+    GetClientRect(dialog, &client);
+    answer += ",\"client\":{\"width\":" + std::to_string(client.right) +
+              ",\"height\":" + std::to_string(client.bottom) + "}";
+  }
   return answer + "}";
 }
 

@@ -80,4 +80,29 @@ TEST(ReportInputs, EveryPartOfALongSessionThatReachesIntoTheSpanIsTaken) {
   fs::remove_all(folder);
 }
 
+// The rounds of the span: each round file whose start minute lies within it,
+// read as its table; others, and files that only look like one, are not.
+TEST(ReportInputs, TheRoundsStartedWithinTheSpanComeWithTheirTables) {
+  const fs::path folder = fs::temp_directory_path() /
+                          ("orb-report-rounds-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string table =
+      "\xEF\xBB\xBFОбъект,Итог\r\n\"Северная, 1\",выполнен\r\nЮжная,занято\r\n";
+  for (const char* name : {"orb-round-20261218-0759.csv", "orb-round-20261218-0800.csv",
+                           "orb-round-20261218-1930.csv", "orb-round-20261218-2001.csv",
+                           "orb-round-2026121-80800.csv"}) {
+    std::ofstream(folder / name, std::ios::binary) << table;
+  }
+  const ReportSpan span{{kDay18 + 8 * kHour, kOffset}, {kDay18 + 20 * kHour, kOffset}};
+  const ReportInputs inputs = GatherReportInputs(folder.u8string(), span, ReportSite{});
+  ASSERT_EQ(inputs.rounds.size(), 2u);
+  EXPECT_EQ(inputs.rounds[0].name, "orb-round-20261218-0800.csv");
+  EXPECT_EQ(inputs.rounds[1].name, "orb-round-20261218-1930.csv");
+  ASSERT_EQ(inputs.rounds[0].rows.size(), 3u);
+  EXPECT_EQ(inputs.rounds[0].rows[0], (std::vector<std::string>{"Объект", "Итог"}));
+  EXPECT_EQ(inputs.rounds[0].rows[1], (std::vector<std::string>{"Северная, 1", "выполнен"}));
+  fs::remove_all(folder);
+}
+
 }  // namespace
