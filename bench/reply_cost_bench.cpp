@@ -88,8 +88,7 @@ void CrossThreadCallsPerReply() {
     const auto kind = static_cast<RequestKind>(code);
     TerminalRig rig;
     rig.StartUp();
-    rig.signals.connect.Set();
-    rig.signals.remConn.Set();
+    rig.OpenSession();
     const std::vector<std::uint8_t> reply = ReplyOf(kind);
     constexpr int kReplies = 20;
     const int before = rig.controls.CrossThreadCalls();

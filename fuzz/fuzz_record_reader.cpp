@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 #include "records/record_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

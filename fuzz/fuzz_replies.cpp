@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   TerminalRig rig;
   rig.StartUp();
-  rig.signals.connect.Set();
-  rig.signals.remConn.Set();
+  rig.OpenSession();
   while (input.remaining_bytes() > 0) {
     const auto kind = static_cast<RequestKind>(input.ConsumeIntegralInRange<int>(1, kRequestKindCount));
     const auto flags = input.ConsumeIntegral<std::uint8_t>();

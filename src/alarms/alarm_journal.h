@@ -10,7 +10,7 @@
 #include "alarms/alarm_list.h"
 #include "alarms/failure_codes.h"
 #include "journal/event_journal.h"
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 
 // What the alarm is about, as the journal and the report name it.
 std::string AlarmSubject(const Alarm& alarm, const FailureCodes& codes);

@@ -233,7 +233,7 @@ void Terminal::OnRightDoubleClick(int control) {
 
 bool Terminal::ForRound(const ReplyOrigin& origin) const {
   return seams_.link.Serves(origin.linkGeneration) &&
-         (origin.session == kNoSession || seams_.queue.session.Current() == origin.session);
+         seams_.queue.session.Current() == origin.session;
 }
 
 bool Terminal::ReplyIsCurrent(const ReplyOrigin& origin) const {
@@ -255,8 +255,7 @@ ColourAnswer Terminal::Colours(ColourRequest request, int control) const {
 void Terminal::RemoteConnectAnswered(const ReplyOrigin& origin) {
   // Before the session's first reads are queued; an answer over a link
   // closed since opens no session and records none.
-  const bool itsSession =
-      origin.session == kNoSession || seams_.queue.session.Current() == origin.session;
+  const bool itsSession = seams_.queue.session.Current() == origin.session;
   if (seams_.link.Serves(origin.linkGeneration) && itsSession) recorder_.SessionOpened();
   const std::uint32_t session =
       RemoteConnectSucceeded(connection_, origin.linkGeneration, origin.session);

@@ -4,7 +4,7 @@
 
 #include "files/path_limit.h"
 #include "hayes/hayes_settings.h"
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 #include "screen/alarm_texts.h"
 #include "screen/texts.h"
 

@@ -185,7 +185,7 @@ std::uint32_t RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t l
     Controls& controls = context.controls;
     if (!onItsLink()) return;
     // The operator may have ended the session it was asked in meanwhile.
-    if (session != kNoSession && context.queue.session.Current() != session) return;
+    if (context.queue.session.Current() != session) return;
     context.shared.addressLabel.store(AddressLabelState::Answered);
     SetAddressLabel(context, false);
     controls.SetStatusText("");

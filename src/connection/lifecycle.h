@@ -57,7 +57,7 @@ void RemoteControlButtonClicked(ConnectionContext& context);  // 75, "Внешн
 
 // Poll thread: a RemoteConnect queued in `session` was answered over the
 // link of `linkGeneration`; nothing is done once that link is closed or that
-// session (or the pause it was queued in) has ended. kNoSession: any.
+// session (or the pause it was queued in) has ended.
 // The number of the session it opened, kNoSession when it opened none.
 std::uint32_t RemoteConnectSucceeded(ConnectionContext& context, std::uint32_t linkGeneration,
                                      std::uint32_t session);

@@ -17,7 +17,7 @@
 #include "link/poll_events.h"
 #include "link/request_queue.h"
 #include "panels/entry_fields.h"
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 #include "records/wall_time.h"
 
 class EventJournal : public LinkObserver, public ReadBackObserver {

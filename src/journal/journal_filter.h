@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 
 enum class JournalFilter : std::uint8_t {
   All,

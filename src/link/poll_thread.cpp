@@ -316,7 +316,6 @@ const char* AttemptOutcomeName(AttemptOutcome outcome) {
 
 bool ReplyOriginIsCurrent(const ReplyOrigin& origin, const LinkSignals& signals,
                           const LinkHandle& link, const RequestQueue& queue) {
-  if (origin.session == kNoSession) return true;
   return signals.connect.IsSet() && link.Serves(origin.linkGeneration) &&
          queue.session.Current() == origin.session;
 }

@@ -24,14 +24,12 @@ class SessionNumber {
   std::atomic<std::uint32_t> value_{1};
 };
 
-// The session of a reply handed on without its request (tests, the fuzz
-// targets): no request is ever queued in it, and such a reply is taken as
-// one of the session and link of now.
+// No session: no request is ever queued in it (a RemoteConnect's answer
+// that opened none reports it).
 constexpr std::uint32_t kNoSession = 0;
 
-// A pending change is not numbered: a request that changes nothing the
-// operator waits for (a read, a step), or a confirmation handed on without
-// its request (it then confirms whatever change is pending now).
+// A request that changes nothing the operator waits for (a read, a step)
+// carries no change number; no pending change is ever numbered so.
 constexpr std::uint32_t kNoChange = 0;
 
 // Where a reply comes from: the link its request was taken for, the session

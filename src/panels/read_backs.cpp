@@ -109,12 +109,12 @@ void PresentFilterSwitch(ReadBackContext& context, std::uint8_t value) {
 namespace {
 
 bool Confirms(std::uint32_t pending, std::uint32_t change) {
-  return change == kNoChange || change == pending;
+  return change == pending;
 }
 
 // The edit was opened before the mode change `change` was asked for.
 bool OpenedBefore(std::uint32_t edit, std::uint32_t change) {
-  return change == kNoChange || static_cast<std::int32_t>(edit - change) < 0;
+  return static_cast<std::int32_t>(edit - change) < 0;
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ bool ConfirmFilterSettingsWrite(ReadBackContext& context, std::uint32_t change) 
   PanelShared& panel = context.panel;
   if (!panel.parametersWritten) return false;
   const std::uint32_t written = panel.parametersWrittenChange;
-  if (change != kNoChange && written != kNoChange && change != written) return false;
+  if (change != written) return false;
   panel.parametersWritten = false;
   return true;
 }

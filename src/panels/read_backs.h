@@ -42,9 +42,7 @@ void PresentFilterSettings(ReadBackContext& context, const FilterSettings& setti
 void PresentFilterSwitch(ReadBackContext& context, std::uint8_t value);
 
 // A confirmation ends only the change it confirms: the one whose number it
-// carries (`change`), and only while that change is still pending. A
-// confirmation handed on without its request (kNoChange) confirms the change
-// pending now.
+// carries (`change`), and only while that change is still pending.
 
 // WritePaRefs, WriteQaRefs and WriteQmRefs (`kind`): the group's edit ends as
 // if it had been sent (no longer pending, fields and "Ввести" disabled). Any

@@ -31,10 +31,12 @@ RecordWriter::~RecordWriter() {
 bool RecordWriter::Start(const std::string& folder, std::size_t pathLimit) {
   if (thread_.joinable()) return false;
   folder_ = folder;
-  journal_.SetFolder(folder);
   folderUnits_ = PathUnits(folder.data(), folder.size());
   pathLimit_ = pathLimit;
-  journalFits_ = PathFits(folderUnits_, 1 + kJournalFileNameLength, pathLimit);
+  if (entryFile_ != nullptr) {
+    entryFile_->SetFolder(folder);
+    entryFits_ = PathFits(folderUnits_, 1 + entryFile_->NameLength(), pathLimit);
+  }
   stop_ = false;
   thread_ = std::thread([this] { Run(); });
   return true;
@@ -194,7 +196,7 @@ void RecordWriter::Run() {
     idle_.notify_all();
   }
   record_.End();
-  journal_.Close();
+  if (entryFile_ != nullptr) entryFile_->Close();
   if (lineOutput_ != nullptr) lineOutput_->Close();
   busy_ = false;
   idle_.notify_all();
@@ -259,24 +261,20 @@ void RecordWriter::BeginNextPart(const RecordRow& row) {
   }
 }
 
-void RecordWriter::WriteJournal(const RecordItem& item) {
-  JournalEvent event = item.journal;
-  if (record_.Open()) {
-    std::memcpy(event.recordName, recordName_, sizeof event.recordName);
-  }
-  // A folder too long for the day's file keeps no journal file, as it
+void RecordWriter::WriteEntry(const RecordItem& item) {
+  // A folder too long for the entry file's names keeps no such file, as it
   // keeps no record: never one under a cut name.
-  if (!journalFits_) return;
-  if (journal_.Write(event)) {
-    journalFailing_ = false;
+  if (entryFile_ == nullptr || !entryFits_) return;
+  if (entryFile_->Write(item.entry, record_.Open() ? recordName_ : nullptr)) {
+    entryFailing_ = false;
     return;
   }
-  if (journalFailing_) return;
-  journalFailing_ = true;
+  if (entryFailing_) return;
+  entryFailing_ = true;
   journalReport_.Report(FileOutcome::WriteFailed);
   char line[160];
-  std::snprintf(line, sizeof line, "event journal %s: %s", journal_.LastName(),
-                FileOutcomeName(journal_.LastFailure()));
+  std::snprintf(line, sizeof line, "event journal %s: %s", entryFile_->LastName(),
+                FileOutcomeName(entryFile_->LastFailure()));
   PostLine(line);
 }
 
@@ -298,8 +296,8 @@ void RecordWriter::Handle(const RecordItem& item) {
     case RecordItem::Kind::End:
       if (item.session == session_) record_.End();
       break;
-    case RecordItem::Kind::Journal:
-      WriteJournal(item);
+    case RecordItem::Kind::Entry:
+      WriteEntry(item);
       break;
   }
 }

@@ -10,29 +10,57 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "records/file_outcome.h"
-#include "records/journal_file.h"
 #include "records/line_log_file.h"
 #include "records/record_names.h"
 #include "records/session_record.h"
 
+// Room for the open session record's file name (a site's in UTF-8).
+constexpr std::size_t kWriterRecordNameCapacity = 128;
 // Room for a site's name on a session's beginning (a text of the program).
 constexpr std::size_t kRecordSiteCapacity = 64;
 
+// An entry of a file the writer keeps for a layer above it (the event
+// journal's daily file): that layer's own bytes, carried through the fixed
+// queue as they were posted.
+constexpr std::size_t kWriterEntryBytes = 1280;
+struct WriterEntry {
+  alignas(std::max_align_t) unsigned char bytes[kWriterEntryBytes] = {};
+};
+
+// The file of such entries, written on the writer's thread only, in the
+// order of the items around them, so that an entry posted during a session
+// is told the name of that session's record.
+class WriterEntryFile {
+ public:
+  virtual ~WriterEntryFile() = default;
+  // At Start: the folder its files go in.
+  virtual void SetFolder(const std::string& folder) = 0;
+  // The length of the names it gives its files, for the folder's path check.
+  virtual std::size_t NameLength() const = 0;
+  // One entry; `recordName` is the open session record's file name, null
+  // while none is open. False when it was not written whole.
+  virtual bool Write(const WriterEntry& entry, const char* recordName) = 0;
+  virtual void Close() = 0;
+  // The name of the file last written or tried, and how its last write failed.
+  virtual const char* LastName() const = 0;
+  virtual FileOutcome LastFailure() const = 0;
+};
+
 struct RecordItem {
-  // Journal: an event of the event journal for its daily file, with the
-  // name of the session record open at that moment.
-  enum class Kind : std::uint8_t { Begin, Row, End, Journal };
+  // Entry: an entry for the writer's entry file.
+  enum class Kind : std::uint8_t { Begin, Row, End, Entry };
   Kind kind = Kind::Row;
   std::uint32_t session = 0;  // the session it belongs to
   RecordRow row;              // Begin: its time is the session's start
-  JournalEvent journal;       // Journal only
   char site[kRecordSiteCapacity] = {};  // Begin: the session's site, empty for none
+  WriterEntry entry;                    // Entry only
 };
 
 // The status-bar text of a record's outcome, of the journal's; null for Ok.
@@ -71,8 +99,10 @@ class RecordWriter {
   // (also a folder that cannot be made), write failed (also rows lost to a
   // full queue), path too long (each session the folder refuses).
   FileOutcome TakeRecordOutcome() { return recordReport_.Take(); }
-  // The journal's failure, once until it is written again.
+  // The entry file's failure (the journal's), once until it is written again.
   FileOutcome TakeJournalOutcome() { return journalReport_.Take(); }
+  // Before Start: the file of the entries posted, kept for the writer's life.
+  void KeepEntryFile(std::unique_ptr<WriterEntryFile> file) { entryFile_ = std::move(file); }
   // The size at which a record goes on in its next part (before Start).
   void SetPartBytes(std::uint64_t bytes) { partBytes_ = bytes; }
   // Waits until everything posted so far is written (tests, the end).
@@ -112,7 +142,7 @@ class RecordWriter {
   void BeginNextPart(const RecordRow& row);
   // Opens the record's file at `path`, named `name`, for rows of `day`.
   void OpenRecordFile(const std::string& name, const std::string& path);
-  void WriteJournal(const RecordItem& item);
+  void WriteEntry(const RecordItem& item);
   // With lock_ held: a line into the line queue, which has room for it.
   void PushLineLocked(const char* text);
   // With lock_ held: the count of lines lost, as a line, when there is room.
@@ -121,10 +151,10 @@ class RecordWriter {
   SessionRecord record_;
   std::string folder_;
   // The folder's length in the platform's path units; whether the folder, a
-  // separator and a day's journal name fit the platform's paths.
+  // separator and the entry file's names fit the platform's paths.
   std::size_t folderUnits_ = 0;
   std::size_t pathLimit_ = kNoPathLimit;
-  bool journalFits_ = true;
+  bool entryFits_ = true;
   std::uint64_t partBytes_ = kRecordPartBytes;
   std::vector<RecordItem> queue_;
   std::size_t head_ = 0;
@@ -148,12 +178,12 @@ class RecordWriter {
   std::condition_variable idle_;
   std::thread thread_;
   std::uint32_t session_ = 0;  // the session whose record is open; writer thread only
-  JournalDailyFile journal_;   // writer thread only
+  std::unique_ptr<WriterEntryFile> entryFile_;  // writer thread only, once started
   // Of the open record; writer thread only.
-  char recordName_[kJournalRecordNameCapacity] = {};
+  char recordName_[kWriterRecordNameCapacity] = {};
   SessionRecordName recordFile_;  // the open record's file: the session and its part
   int recordDay_ = 0;             // the local date (YYYYMMDD) of the open file's rows
-  bool journalFailing_ = false;   // told; told again after it was written once more
+  bool entryFailing_ = false;  // told; told again after it was written once more
   FileOutcomeReport recordReport_;
   FileOutcomeReport journalReport_;
 };

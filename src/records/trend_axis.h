@@ -29,6 +29,8 @@ struct TimeTicks {
   std::int64_t stepMs = 60000;
   // The labels are dates: a step of a day or more.
   bool Dates() const { return stepMs >= 86400000; }
+  // The labels name seconds: a step under a minute.
+  bool Seconds() const { return stepMs < 60000; }
 };
 TimeTicks ChooseTimeTicks(std::int64_t startMs, std::int64_t endMs, std::int32_t utcOffsetMinutes,
                           int maxLabels);

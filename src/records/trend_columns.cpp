@@ -14,29 +14,44 @@ std::int64_t TrendView::TimeOf(int column) const {
 }
 
 void BuildTrendColumns(const TrendSnapshot& samples, TrendValue value, const TrendView& view,
-                       TrendColumn* columns) {
+                       TrendColumn* columns, TrendEdge* before, TrendEdge* after) {
   for (int c = 0; c < view.width; ++c) columns[c] = TrendColumn{};
-  // Whether the sample before the current one is in view with a value.
-  bool previousDrawn = false;
+  TrendEdge lead, trail;
+  // The column of the sample before the current one when it is drawn, else -1.
+  int previousColumn = -1;
   for (std::size_t i = 0; i < samples.Count(); ++i) {
     const TrendSample& sample = samples.At(i);
     const int c = view.ColumnOf(sample.timeMs);
     const float v = sample.Value(value);
-    const bool drawn = c >= 0 && std::isfinite(v);
+    const bool finite = std::isfinite(v);
+    const bool drawn = c >= 0 && finite;
     if (drawn) {
       TrendColumn& column = columns[c];
-      if (!column.hasData) {
+      const bool opens = !column.hasData;
+      if (opens) {
         column.hasData = true;
         column.low = column.high = column.first = v;
-        column.joinsPrevious = previousDrawn && !sample.gapBefore;
+        column.joinsPrevious = previousColumn >= 0 && !sample.gapBefore;
       } else {
         if (v < column.low) column.low = v;
         if (v > column.high) column.high = v;
       }
       column.last = v;
+      // The column's line comes in from a sample before the view.
+      if (opens && i > 0 && !sample.gapBefore && (!lead.present || c < lead.column)) {
+        const TrendSample& earlier = samples.At(i - 1);
+        const float e = earlier.Value(value);
+        if (earlier.timeMs < view.startMs && std::isfinite(e)) lead = TrendEdge{true, c, earlier.timeMs, e};
+      }
+    } else if (previousColumn >= 0 && finite && !sample.gapBefore && sample.timeMs >= view.endMs &&
+               (!trail.present || previousColumn > trail.column)) {
+      // The line goes on to a sample after the view.
+      trail = TrendEdge{true, previousColumn, sample.timeMs, v};
     }
-    previousDrawn = drawn;
+    previousColumn = drawn ? c : -1;
   }
+  if (before != nullptr) *before = lead;
+  if (after != nullptr) *after = trail;
 }
 
 void BuildTrendMarkers(const TrendSnapshot& samples, const TrendView& view, std::uint8_t* markers) {

@@ -35,9 +35,23 @@ struct TrendView {
   std::int64_t TimeOf(int column) const;    // start of the column
 };
 
+// A sample just outside the view that the line of a column in view joins:
+// the sample before the view that the column's first value continues, or
+// the one after the view that its last value goes on to. Zoomed in, samples
+// lie many pixels apart, and the line runs on to the plot's edge.
+struct TrendEdge {
+  bool present = false;
+  int column = 0;  // the column in view the line joins
+  std::int64_t timeMs = 0;
+  float value = 0;
+};
+
 // Fills columns[0..width) for one value; NaN and infinite values are gaps.
+// `before` and `after`, when given, get the samples outside the view that
+// the line joins at its left and right.
 void BuildTrendColumns(const TrendSnapshot& samples, TrendValue value, const TrendView& view,
-                       TrendColumn* columns);
+                       TrendColumn* columns, TrendEdge* before = nullptr,
+                       TrendEdge* after = nullptr);
 // Fills markers[0..width) with the TrendMarker bits of the changes in view:
 // a sample differing from the one before it in mode, failure code, valves or
 // mains (a mains input not read yet is no change), and a sample that does

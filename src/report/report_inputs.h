@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 #include "records/session_record.h"
 #include "report/report_span.h"
 

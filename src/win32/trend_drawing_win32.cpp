@@ -25,13 +25,12 @@ constexpr int kMarkerStrip = 20;
 // Three lines: the clock times, the date where the day changes, and the
 // legend of the marks.
 constexpr int kTimeLabels = 44;
-// The legend's band at the top of each plot, which the curves never enter.
-constexpr int kLegendBand = 16;
 
 constexpr COLORREF kPlotBackground = RGB(255, 255, 255);
 constexpr COLORREF kGrid = RGB(222, 222, 222);
 constexpr COLORREF kLegendBackground = RGB(246, 246, 246);
 using trend_look::kFrame;
+using trend_look::kLegendBand;
 using trend_look::kText;
 using trend_look::kValueColours;
 using trend_look::kValueNames;
@@ -91,7 +90,8 @@ void TrendWindow::BuildColumns(const TrendView& view) {
   const std::size_t width = static_cast<std::size_t>(view.width);
   for (int v = 0; v < kTrendValueCount; ++v) {
     if (columns_[v].size() < width) columns_[v].resize(width);
-    BuildTrendColumns(shown, static_cast<TrendValue>(v), view, columns_[v].data());
+    BuildTrendColumns(shown, static_cast<TrendValue>(v), view, columns_[v].data(), &edgeBefore_[v],
+                      &edgeAfter_[v]);
   }
   if (markers_.size() < width) markers_.resize(width);
   BuildTrendMarkers(shown, view, markers_.data());
@@ -200,7 +200,7 @@ void TrendWindow::DrawPlot(HDC dc, const RECT& area, const TrendValue* values, i
   for (int v = 0; v < valueCount; ++v) {
     const bool onRight = rightAxis && v == valueCount - 1;
     const int index = static_cast<int>(values[v]);
-    DrawSeries(dc, data, columns_[index].data(), width, onRight ? right.low : axis.low,
+    DrawSeries(dc, data, index, width, onRight ? right.low : axis.low,
                onRight ? right.high : axis.high, kValueColours[index]);
   }
 
@@ -240,8 +240,26 @@ void TrendWindow::DrawLegend(HDC dc, const RECT& area, const TrendValue* values,
   }
 }
 
-void TrendWindow::DrawSeries(HDC dc, const RECT& area, const TrendColumn* columns, int width,
-                             double low, double high, COLORREF colour) {
+namespace {
+
+// The height at column `x` of the line from column `fromX` at `fromY` to
+// column `toX` at `toY` (columns as fractions; from and to apart).
+int HeightBetween(double fromX, int fromY, double toX, int toY, double x) {
+  return static_cast<int>(std::lround(fromY + (toY - fromY) * (x - fromX) / (toX - fromX)));
+}
+
+}  // namespace
+
+void TrendWindow::DrawSeries(HDC dc, const RECT& area, int value, int width, double low,
+                             double high, COLORREF colour) {
+  const TrendColumn* columns = columns_[value].data();
+  const TrendEdge& before = edgeBefore_[value];
+  const TrendEdge& after = edgeAfter_[value];
+  // Where a sample outside the view lies, in columns (before 0 or from width on).
+  const double span = static_cast<double>(columnsKey_.endMs - columnsKey_.startMs);
+  const auto columnOf = [&](std::int64_t t) {
+    return static_cast<double>(t - columnsKey_.startMs) * width / span;
+  };
   // One polyline per joined run: into each column at its first value, down
   // and up to its extremes, out at its last value.
   points_.clear();
@@ -259,12 +277,28 @@ void TrendWindow::DrawSeries(HDC dc, const RECT& area, const TrendColumn* column
     const int lowY = ValueY(column.low, low, high, area);
     const int highY = ValueY(column.high, low, high, area);
     const int last = ValueY(column.last, low, high, area);
+    if (before.present && before.column == c && inRun == 0) {
+      // In from the sample before the view, cut at the plot's left edge.
+      const int y = HeightBetween(columnOf(before.timeMs), ValueY(before.value, low, high, area),
+                                  c, first, -1);
+      points_.push_back(POINT{area.left - 1, y});
+      ++inRun;
+    }
     points_.push_back(POINT{x, first});
     points_.push_back(POINT{x, lowY});
     points_.push_back(POINT{x, highY});
     // A single point draws nothing: a lone sample gets a dot of two pixels.
-    points_.push_back(POINT{lowY == highY && first == last ? x + 1 : x, last});
+    const bool lone = lowY == highY && first == last;
+    points_.push_back(POINT{lone ? x + 1 : x, last});
     inRun += 4;
+    if (after.present && after.column == c) {
+      // On to the sample after the view, cut at the plot's right edge.
+      const int y = HeightBetween(c, last, columnOf(after.timeMs),
+                                  ValueY(after.value, low, high, area), width);
+      points_.push_back(POINT{area.left + width, y});
+      runs_.push_back(inRun + 1);
+      inRun = 0;
+    }
   }
   if (inRun > 0) runs_.push_back(inRun);
   if (runs_.empty()) return;
@@ -366,7 +400,7 @@ void TrendWindow::DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view,
       FormatClockDate(at, true, text, sizeof text);
       TextAt(dc, x, strip.bottom + Px(3), text, TA_CENTER | TA_TOP);
     } else {
-      FormatClockTime(at, false, text, sizeof text);
+      FormatClockTime(at, ticks.Seconds(), text, sizeof text);
       TextAt(dc, x, strip.bottom + Px(3), text, TA_CENTER | TA_TOP);
       if (crossesMidnight && (first || day != dayBefore)) {
         FormatClockDate(at, true, text, sizeof text);

@@ -1,5 +1,5 @@
 // The look the trend window's plots and its read-out share: the colour and
-// the name of each value, the frame and the text.
+// the name of each value, the legend's band, the frame and the text.
 #pragma once
 #include <windows.h>
 
@@ -8,6 +8,9 @@
 
 namespace trend_look {
 
+// The legend's band at the top of each plot (at 96 DPI), which the curves
+// and the cursor never enter.
+constexpr int kLegendBand = 16;
 constexpr COLORREF kFrame = RGB(128, 128, 128);
 constexpr COLORREF kText = RGB(0, 0, 0);
 // By TrendValue.

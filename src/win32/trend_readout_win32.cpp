@@ -99,11 +99,13 @@ void TrendWindow::DrawReadout(HDC dc, const TrendView& view, std::int32_t offset
   if (c < 0 || c >= view.width) return;
   const std::int64_t columnMs = (view.endMs - view.startMs) / view.width;
   const std::int64_t at = view.TimeOf(c) + columnMs / 2;
-  // The cursor across the plots.
+  // The cursor across the plots, below their legends.
   HPEN pen = CreatePen(PS_DOT, 1, kCursor);
   HGDIOBJ oldPen = SelectObject(dc, pen);
-  MoveToEx(dc, mouseX_, plotArea_[0].top, nullptr);
-  LineTo(dc, mouseX_, plotArea_[2].bottom);
+  for (const RECT& plot : plotArea_) {
+    MoveToEx(dc, mouseX_, plot.top + Px(trend_look::kLegendBand), nullptr);
+    LineTo(dc, mouseX_, plot.bottom);
+  }
   SelectObject(dc, oldPen);
   DeleteObject(pen);
 

@@ -135,8 +135,10 @@ class TrendWindow {
   void BuildColumns(const TrendView& view);
   void DrawPlot(HDC dc, const RECT& area, const TrendValue* values, int valueCount,
                 bool rightAxis, const char* unit);
-  void DrawSeries(HDC dc, const RECT& area, const TrendColumn* columns, int width, double low,
-                  double high, COLORREF colour);
+  // The line of value `value` from its columns, run on to the plot's edges
+  // where it joins samples outside the view.
+  void DrawSeries(HDC dc, const RECT& area, int value, int width, double low, double high,
+                  COLORREF colour);
   void DrawLegend(HDC dc, const RECT& area, const TrendValue* values, int valueCount,
                   int leftCount, const char* unit);
   void DrawMarks(HDC dc, const RECT& strip, const TrendView& view);
@@ -171,6 +173,8 @@ class TrendWindow {
   // Allocated once; the columns grow only when the window gets wider.
   TrendSnapshot snapshot_;
   std::vector<TrendColumn> columns_[kTrendValueCount];
+  TrendEdge edgeBefore_[kTrendValueCount] = {};
+  TrendEdge edgeAfter_[kTrendValueCount] = {};
   std::vector<std::uint8_t> markers_;
   // What the columns were built from: a repaint for the mouse alone reuses them.
   struct ColumnsKey {

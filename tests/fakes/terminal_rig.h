@@ -5,6 +5,7 @@
 #pragma once
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/terminal.h"
@@ -16,7 +17,9 @@
 #include "fakes/recording_tone.h"
 #include "fakes/scripted_dialler.h"
 #include "fakes/std_seams.h"
+#include "link/request_catalogue.h"
 #include "link/request_queue.h"
+#include "screen/control_indices.h"
 #include "link/serial_device.h"
 
 // A serial device for opening: each step succeeds unless told otherwise; a
@@ -66,12 +69,32 @@ class StepSerial final : public SerialDevice {
   std::atomic<bool> open_{false};
 };
 
-// A reply handed on without its request: its bytes decoded by the link and
-// handed to `events` as the poll thread hands them on, as a reply of the link
-// and the session of now that confirms the changes pending now.
-inline void HandReply(PollEvents& events, const LinkHandle& link, RequestKind kind,
-                      const std::uint8_t* reply, std::uint32_t length) {
-  HandOnReply(events, kind, reply, length, {link.Generation(), kNoSession, kNoChange});
+// The origin of a reply of `kind` over the link of now: the session of now
+// and the change of the request of that kind queued last in it (served or
+// not), as the poll thread hands it on; no change when none was queued.
+inline ReplyOrigin OriginOfNow(const RequestQueue& queue, const LinkHandle& link,
+                               RequestKind kind) {
+  const std::uint32_t session = queue.session.Current();
+  ReplyOrigin origin{link.Generation(), session, kNoChange};
+  if (!IsValidRequestKind(static_cast<int>(kind))) return origin;  // no request is of it
+  const RingId ring = TraitsOf(kind).ring;
+  const int first = ring == RingId::Main ? kRingPositions : 0;
+  const int write = ring == RingId::Main ? queue.main.write : queue.deferred.write;
+  for (int back = 1; back <= kRingPositions; ++back) {
+    const RequestSlot& slot =
+        queue.slots[first + (write - back + kRingPositions) % kRingPositions];
+    if (slot.kind != kind || slot.session != session) continue;
+    origin.change = slot.change;
+    break;
+  }
+  return origin;
+}
+
+// A reply's bytes decoded by the link and handed to `events` as the poll
+// thread hands them on, with the origin above.
+inline void HandReply(PollEvents& events, const LinkHandle& link, const RequestQueue& queue,
+                      RequestKind kind, const std::uint8_t* reply, std::uint32_t length) {
+  HandOnReply(events, kind, reply, length, OriginOfNow(queue, link, kind));
 }
 
 struct TerminalRig {
@@ -88,7 +111,22 @@ struct TerminalRig {
 
   // A reply's bytes to the terminal, as HandReply above.
   void HandReply(RequestKind kind, const std::uint8_t* reply, std::uint32_t length) {
-    ::HandReply(terminal, link, kind, reply, length);
+    ::HandReply(terminal, link, queue, kind, reply, length);
+  }
+
+  // Opens the link to the first device and a session at `address` as the
+  // operator does, with the controller's answer handed on from a thread of
+  // its own as the poll thread's; the session's first reads are taken.
+  void OpenSession(const char* address = "01") {
+    terminal.Address().Set(address);
+    terminal.OnButtonClicked(ctl::kConnectButton);
+    controls.SelectListEntry(ctl::kDeviceList, 0);
+    terminal.OnDeviceListChanged();
+    terminal.OnButtonClicked(ctl::kOkButton);
+    if (!signals.remConn.IsSet()) terminal.OnButtonClicked(ctl::kRemoteButton);
+    std::thread poll([this] { HandReply(RequestKind::RemoteConnect, nullptr, 0); });
+    poll.join();
+    TakeQueuedKinds();
   }
 
   // The kinds waiting in the main ring, in the order they would be served

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "files/utf8_file.h"
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 #include "records/record_folder.h"
 #include "report/report_inputs.h"
 

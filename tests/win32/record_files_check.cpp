@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 #include "records/record_reader.h"
 #include "records/session_record.h"
 #include "records/text_encoding.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fakes/virtual_clock.h"
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 
 namespace fs = std::filesystem;
 

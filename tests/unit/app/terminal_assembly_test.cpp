@@ -25,7 +25,7 @@
 #include "fakes/terminal_rig.h"
 #include "fakes/virtual_clock.h"
 #include "posix/serial_port_posix.h"
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 

@@ -289,14 +289,16 @@ TEST(EventJournal, AnEchoConfirmsTheCommandOfItsChangeAcrossASessionEnd) {
 TEST(EventJournal, ReadBacksOutsideTheirFieldAreJournaledAndGoodOnesAreNot) {
   JournalRig j;
   TerminalRig& rig = j.rig;
-  rig.signals.connect.Set();
+  rig.OpenSession();
+  std::vector<JournalEvent> shown;
+  const std::uint64_t opened = j.journal.CopySince(0, &shown);
   std::uint8_t refs[kRefsReplyLength] = {0x01, 0x03, 36};
   const float values[9] = {5.0f, 3.0f, 4.5f, 2.5f, 12345.6f, 6.0f, 1.0f, 2.0f,
                            std::numeric_limits<float>::infinity()};
   for (int i = 0; i < 9; ++i) EncodeFloat(values[i], refs + 3 + 4 * i);
   j.OnPollThread([&] { rig.HandReply(K::ReadRefs, refs, sizeof refs); });
-  std::vector<JournalEvent> shown;
-  j.journal.CopySince(0, &shown);
+  shown.clear();
+  j.journal.CopySince(opened, &shown);
   const std::vector<Row> expected = {
       {"readback", "Считано вне диапазона поля: QA Qу = \"12345.6\""},
       {"readback", "Считано не число: QM Qу = \"inf\""},

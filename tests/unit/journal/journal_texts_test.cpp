@@ -13,7 +13,7 @@
 
 #include "fakes/std_seams.h"
 #include "panels/write_values.h"
-#include "records/journal_file.h"
+#include "journal/journal_file.h"
 #include "screen/control_indices.h"
 
 namespace {

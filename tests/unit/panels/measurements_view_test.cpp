@@ -51,8 +51,7 @@ struct Reply {
 struct LiveViewTest : ::testing::Test {
   void SetUp() override {
     rig.StartUp();
-    rig.signals.connect.Set();
-    rig.signals.remConn.Set();
+    rig.OpenSession();
     rig.controls.ClearLog();
   }
   void Measure(const Reply& reply) {
@@ -82,6 +81,7 @@ TEST_F(LiveViewTest, AReplyShowsEveryValueInTheOrderOfItsStepsInOneCrossThreadCa
   reply.valves = 0x05;
   reply.battery = 9.75f;
   reply.mode = 3;
+  const int callsBefore = rig.controls.CrossThreadCalls();  // the session's opening
   std::thread poll([&] { Measure(reply); });
   poll.join();
 
@@ -101,15 +101,15 @@ TEST_F(LiveViewTest, AReplyShowsEveryValueInTheOrderOfItsStepsInOneCrossThreadCa
   EXPECT_EQ(rig.tone.Tones(), (std::vector<std::pair<unsigned, unsigned>>{{1500, 500}}));
   // Made one by one, these control changes would each be a wait of the poll
   // thread for the interface thread; as one step the reply costs one.
-  EXPECT_EQ(rig.controls.CrossThreadCalls(), 1);
+  EXPECT_EQ(rig.controls.CrossThreadCalls() - callsBefore, 1);
   std::printf("ReadMeasurements reply: %zu control changes, %d cross-thread call\n",
-              rig.controls.Log().size(), rig.controls.CrossThreadCalls());
+              rig.controls.Log().size(), rig.controls.CrossThreadCalls() - callsBefore);
 
   rig.controls.ClearLog();
   std::thread power([&] { Power(1); });
   power.join();
   EXPECT_EQ(rig.controls.Log(), (Log{"text 67 "}));
-  EXPECT_EQ(rig.controls.CrossThreadCalls(), 2);
+  EXPECT_EQ(rig.controls.CrossThreadCalls() - callsBefore, 2);
 }
 
 TEST_F(LiveViewTest, FailureCodesWriteTheirTextBlinkAndSoundOnlyFrom1To26) {
@@ -133,6 +133,7 @@ TEST_F(LiveViewTest, FailureCodesWriteTheirTextBlinkAndSoundOnlyFrom1To26) {
     SCOPED_TRACE(static_cast<int>(c.code));
     TerminalRig fresh;
     fresh.StartUp();
+    fresh.OpenSession();
     if (c.phaseBefore) fresh.signals.errF.Set();
     Reply reply;
     reply.failure = c.code;
@@ -255,6 +256,7 @@ TEST_F(LiveViewTest, EachModeCodePushesItsButtonWritesItsTextAndOffersItsControl
       SCOPED_TRACE(std::to_string(c.mode) + (enabledBefore ? " from enabled" : " from disabled"));
       TerminalRig fresh;
       fresh.StartUp();
+      fresh.OpenSession();
       fresh.controls.EnableRange(ctl::kPaChangeButton, ctl::kLastModeButton, enabledBefore);
       fresh.controls.SetPushed(ctl::kQaModeButton, true);
       fresh.signals.paRefCh.Set();

@@ -25,12 +25,18 @@ constexpr float kMax = std::numeric_limits<float>::max();
 struct ReadBackTest : ::testing::Test {
   void SetUp() override {
     rig.StartUp();
-    rig.signals.connect.Set();  // texts are examined only while a link is open
+    rig.OpenSession();  // replies present only in their session over their link
   }
-  // On a thread of its own, like the poll thread.
-  void Reply(RequestKind kind, const std::vector<std::uint8_t>& bytes) {
-    std::thread poll(
-        [&] { rig.HandReply(kind, bytes.data(), static_cast<std::uint32_t>(bytes.size())); });
+  // On a thread of its own, like the poll thread: a reply of the session
+  // and link of now that carries `change`.
+  void Reply(RequestKind kind, const std::vector<std::uint8_t>& bytes,
+             std::uint32_t change = kNoChange) {
+    ReplyOrigin origin = OriginOfNow(rig.queue, rig.link, kind);
+    origin.change = change;
+    std::thread poll([&] {
+      HandOnReply(rig.terminal, kind, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                  origin);
+    });
     poll.join();
   }
   void Refs(const float (&values)[9]) {
@@ -58,11 +64,19 @@ struct ReadBackTest : ::testing::Test {
     EncodeFloat(factor, bytes.data() + 9);
     Reply(RequestKind::ReadFilterSettings, bytes);
   }
-  void Echo(RequestKind kind, std::uint8_t byte5 = 0) {
+  // The echo of a write that carries the change `change`.
+  void Echo(RequestKind kind, std::uint32_t change, std::uint8_t byte5 = 0) {
     std::vector<std::uint8_t> bytes(kWriteEchoLength, 0);
     bytes[5] = byte5;
-    Reply(kind, bytes);
+    Reply(kind, bytes, change);
   }
+  // A change of the operator pending, as its command leaves it: its flag
+  // set and its number drawn; the number its write carries.
+  std::uint32_t Pend(SignalFlag& flag, std::atomic<std::uint32_t>& number) {
+    flag.Set();
+    return Changes().Begin(number);
+  }
+  PendingChangeNumbers& Changes() { return rig.terminal.PanelState().changes; }
   // The operator's text in a field, as a typed and stored value.
   void Operator(int field, const char* text) {
     rig.terminal.ReadBacks().fields.stored.Set(field, text);
@@ -133,11 +147,11 @@ TEST_F(ReadBackTest, ReadBacksAreShownWholeAndDecimalNumbersStoredWhole) {
     rig.terminal.OnFieldKillFocus(35);
     EXPECT_EQ(Text(35), c.pressure);
   }
-  // Without a link the texts are shown but nothing is stored.
+  // A reply that comes once the link is closed shows and stores nothing.
   Operator(35, "07.00");
   rig.signals.connect.Reset();
   Refs({2.5f, 0, 0, 0, 0, 0, 0, 0, 0});
-  EXPECT_EQ(Text(35), "02.50");
+  EXPECT_EQ(Text(35), "07.00");
   EXPECT_EQ(Stored(35), "07.00");
 }
 
@@ -182,7 +196,7 @@ TEST_F(ReadBackTest, TheFilterSwitchNamesWhatTheNextPressDoes) {
       rig.terminal.Shared().sessionStartRead.store(true);
       DefaultParameters(c.value);
     } else {
-      Echo(c.kind, static_cast<std::uint8_t>(c.value));
+      Echo(c.kind, Changes().Next(), static_cast<std::uint8_t>(c.value));
     }
     EXPECT_EQ(Text(ctl::kFilterButton), c.text);
     EXPECT_EQ(rig.terminal.PanelState().filterSwitchValue.load(), c.next);
@@ -243,11 +257,23 @@ TEST_F(ReadBackTest, ConfirmationsEndTheirPendingChanges) {
   };
   SignalFlag* pending[5] = {&rig.signals.paRefCh, &rig.signals.qaRefCh, &rig.signals.qmRefCh,
                             &rig.signals.regimeCh, &rig.signals.valveCh};
+  PendingChangeNumbers& numbers = Changes();
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
-    for (SignalFlag* flag : pending) flag->Set();
+    // Every change pending, the setpoint edits opened before the mode change.
+    const std::uint32_t changes[5] = {
+        Pend(rig.signals.paRefCh, numbers.pa), Pend(rig.signals.qaRefCh, numbers.qa),
+        Pend(rig.signals.qmRefCh, numbers.qm), Pend(rig.signals.regimeCh, numbers.regime),
+        Pend(rig.signals.valveCh, numbers.valve)};
+    const std::uint32_t step = numbers.Next();
+    const int write = c.kind == RequestKind::WritePaRefs   ? 0
+                      : c.kind == RequestKind::WriteQaRefs ? 1
+                      : c.kind == RequestKind::WriteQmRefs ? 2
+                      : c.kind == RequestKind::WriteRegime ? 3
+                      : c.kind == RequestKind::WriteValve  ? 4
+                                                           : -1;
     rig.controls.EnableRange(ctl::kPaChangeButton, ctl::kQmEnterButton, true);
-    Echo(c.kind);
+    Echo(c.kind, write < 0 ? step : changes[write]);
     for (SignalFlag* flag : pending) {
       const bool reset = std::find(c.reset.begin(), c.reset.end(), flag) != c.reset.end();
       EXPECT_EQ(flag->IsSet(), !reset);
@@ -261,10 +287,10 @@ TEST_F(ReadBackTest, ConfirmationsEndTheirPendingChanges) {
   // A confirmed mode change while QA is edited: the edit ends as if sent
   // (its fields and "Ввести" disabled), and the next ReadRefs refills QA.
   Operator(37, "09.99");
-  rig.signals.qaRefCh.Set();
+  Pend(rig.signals.qaRefCh, numbers.qa);
   rig.controls.EnableRange(ctl::kQaUpperField, ctl::kQaFlowField, true);
   rig.controls.Enable(ctl::kQaEnterButton, true);
-  Echo(RequestKind::WriteRegime);
+  Echo(RequestKind::WriteRegime, Pend(rig.signals.regimeCh, numbers.regime));
   EXPECT_FALSE(rig.controls.Enabled(ctl::kQaEnterButton));
   for (int field = ctl::kQaUpperField; field <= ctl::kQaFlowField; ++field) {
     EXPECT_FALSE(rig.controls.Enabled(field)) << field;
@@ -292,6 +318,7 @@ TEST_F(ReadBackTest, OneBoxPerCompletedParametersWrite) {
   for (const auto& c : cases) {
     TerminalRig fresh;
     fresh.StartUp();
+    fresh.OpenSession();
     for (RequestKind kind : c.echoes) {
       const std::uint8_t echo[kWriteEchoLength] = {};
       std::thread poll([&] { fresh.HandReply(kind, echo, sizeof echo); });

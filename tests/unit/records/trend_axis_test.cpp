@@ -82,6 +82,8 @@ TEST(TimeAxis, LabelsRoundLocalClockTimesThatFitTheWidth) {
   };
   const std::int64_t minute = 60000;
   const Case cases[] = {
+      {minute, 180, 10, 10000, "22:22:40"},  // zoomed in to the shortest span
+      {minute, 180, 3, 30000, "22:23:00"},
       {10 * minute, 180, 8, 2 * minute, "22:24"},
       {10 * minute, 180, 12, minute, "22:23"},
       {60 * minute, 180, 8, 10 * minute, "22:30"},
@@ -101,7 +103,7 @@ TEST(TimeAxis, LabelsRoundLocalClockTimesThatFitTheWidth) {
     EXPECT_LE(c.span / ticks.stepMs + 1, c.maxLabels);
     EXPECT_EQ(ticks.Dates(), ticks.stepMs >= 1440 * minute);
     char text[16];
-    FormatClockTime(WallTime{ticks.firstMs, c.offset}, false, text, sizeof text);
+    FormatClockTime(WallTime{ticks.firstMs, c.offset}, ticks.Seconds(), text, sizeof text);
     EXPECT_STREQ(text, c.first) << c.span << " " << c.maxLabels;
   }
 }

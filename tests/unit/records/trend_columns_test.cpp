@@ -206,6 +206,58 @@ TEST(TrendColumns, DrawsNoLineAcrossAGapOrAValueThatIsNoNumber) {
   for (int i = 0; i < width; ++i) EXPECT_TRUE(columns[i].hasData) << i;
 }
 
+// Zoomed in, the line runs on to the plot's edges: to the sample before the
+// view that the first sample in view continues, and to the one after the
+// view that follows the last; never across a break (a clock set back makes
+// one too) or to a value that is no number.
+TEST(TrendColumns, FindTheSamplesOutsideTheViewThatTheLineJoins) {
+  struct Row {
+    std::int64_t timeMs;
+    float value;
+    bool gapBefore;
+  };
+  const struct {
+    const char* what;
+    std::vector<Row> rows;
+    bool before, after;
+    std::int64_t beforeMs, afterMs;
+  } cases[] = {
+      {"both joined", {{0, 1, true}, {2000, 2, false}, {4000, 3, false}, {6000, 4, false},
+                       {8000, 5, false}, {10000, 6, false}}, true, true, 2000, 8000},
+      {"a break at each edge", {{2000, 2, true}, {4000, 3, true}, {6000, 4, false},
+                                {8000, 5, true}}, false, false, 0, 0},
+      {"no number outside", {{2000, kNaN, true}, {4000, 3, false}, {6000, 4, false},
+                             {8000, kInf, false}}, false, false, 0, 0},
+      {"nothing outside", {{4000, 3, true}, {6000, 4, false}}, false, false, 0, 0},
+      {"nothing in view", {{2000, 2, true}, {8000, 5, false}}, false, false, 0, 0},
+  };
+  const TrendView view{3000, 7000, 4};
+  for (const auto& c : cases) {
+    std::vector<TrendSample> samples;
+    for (const Row& row : c.rows) {
+      TrendSample sample = Sample(row.timeMs, row.value);
+      sample.gapBefore = row.gapBefore;
+      samples.push_back(sample);
+    }
+    const TrendSnapshot snapshot(std::move(samples));
+    std::vector<TrendColumn> columns(4);
+    TrendEdge before, after;
+    BuildTrendColumns(snapshot, TrendValue::P2, view, columns.data(), &before, &after);
+    EXPECT_EQ(before.present, c.before) << c.what;
+    EXPECT_EQ(after.present, c.after) << c.what;
+    if (c.before) {
+      EXPECT_EQ(before.timeMs, c.beforeMs) << c.what;
+      EXPECT_EQ(before.column, view.ColumnOf(4000)) << c.what;
+      EXPECT_EQ(before.value, 2.0f) << c.what;
+    }
+    if (c.after) {
+      EXPECT_EQ(after.timeMs, c.afterMs) << c.what;
+      EXPECT_EQ(after.column, view.ColumnOf(6000)) << c.what;
+      EXPECT_EQ(after.value, 5.0f) << c.what;
+    }
+  }
+}
+
 TEST(TrendColumns, MarksModeFailureValveMainsAndLinkChangesInTheirColumns) {
   Measurements m;
   TrendStore store(16);

@@ -179,6 +179,7 @@ struct ChangedOnlyTerminalTest : ::testing::Test {
   void SetUp() override {
     fake.SetFieldUpdateHandler([this](int control) { terminal.OnFieldUpdate(control); });
     terminal.ResetPanelsAtStart();
+    ASSERT_EQ(link.Open("COM1"), DeviceOutcome::Ok);  // the replies' link
     signals.connect.Set();
     signals.remConn.Set();
     Measure(Reply{});
@@ -192,7 +193,7 @@ struct ChangedOnlyTerminalTest : ::testing::Test {
   Log Measure(const Reply& reply) {
     fake.ClearLog();
     const std::vector<std::uint8_t> bytes = reply.Bytes();
-    HandReply(terminal, link, RequestKind::ReadMeasurements, bytes.data(),
+    HandReply(terminal, link, queue, RequestKind::ReadMeasurements, bytes.data(),
               static_cast<std::uint32_t>(bytes.size()));
     PaintAll();
     return TextsSet();
@@ -200,7 +201,7 @@ struct ChangedOnlyTerminalTest : ::testing::Test {
   Log Power(std::uint8_t input) {
     fake.ClearLog();
     const std::uint8_t bytes[kPowerStatusReplyLength] = {0x01, 0x02, 0x01, input, 0x00, 0x00};
-    HandReply(terminal, link, RequestKind::ReadPowerStatus, bytes, sizeof bytes);
+    HandReply(terminal, link, queue, RequestKind::ReadPowerStatus, bytes, sizeof bytes);
     PaintAll();
     return TextsSet();
   }
