@@ -48,7 +48,8 @@ void AllocationsPerRequest() {
   RequestQueue queue{lock};
   TestSources sources;
   sources.SetAddress("01");
-  for (const int control : {35, 36, 37, 38, 39, 100, 104, 135, 137}) sources.SetText(control, "12.5");
+  for (const int control : {35, 36, 37, 38, 39, 100, 104, 135, 137})
+    sources.SetText(control, "12.5");
   constexpr int kRequests = 100000;
   allocations = 0;
   counting = true;
@@ -98,8 +99,7 @@ void CrossThreadCallsPerReply() {
       }
     });
     poll.join();
-    const double calls =
-        static_cast<double>(rig.controls.CrossThreadCalls() - before) / kReplies;
+    const double calls = static_cast<double>(rig.controls.CrossThreadCalls() - before) / kReplies;
     std::printf("  kind %2d: %.2f\n", code, calls);
   }
 }

@@ -21,8 +21,8 @@
 #include "records/record_reader.h"
 #include "records/session_record.h"
 #include "records/trend_store.h"
-#include "win32/trend_window_win32.h"
 #include "win32/clock_win32.h"
+#include "win32/trend_window_win32.h"
 
 namespace {
 
@@ -96,7 +96,9 @@ void Pump() {
   }
 }
 
-double Seconds() { return Now() / 1000.0; }
+double Seconds() {
+  return Now() / 1000.0;
+}
 
 // Opens the record in the window and pumps its messages until it is shown
 // and painted: gives the time to that first paint, and in *longestWaitMs
@@ -197,7 +199,8 @@ int main(int argc, char** argv) {
       double start = Now();
       const RecordReading reading = ReadRecordFile(record);
       reads.push_back(Now() - start);
-      if (reading.rows.size() != session.rows) std::printf("record read: %zu rows\n", reading.rows.size());
+      if (reading.rows.size() != session.rows)
+        std::printf("record read: %zu rows\n", reading.rows.size());
       double longest = 0;
       shown.push_back(OpenAndPaint(window, record, &longest));
       waits.push_back(longest);

@@ -28,7 +28,8 @@ std::uint8_t ReferenceAddress(const std::string& text) {
     i += 2;
   }
   unsigned value = 0;
-  for (; i < text.size() && Hex(text[i]) >= 0; ++i) value = (value * 16u + unsigned(Hex(text[i]))) & 0xFFu;
+  for (; i < text.size() && Hex(text[i]) >= 0; ++i)
+    value = (value * 16u + unsigned(Hex(text[i]))) & 0xFFu;
   return static_cast<std::uint8_t>(negative ? (0x100u - value) & 0xFFu : value);
 }
 

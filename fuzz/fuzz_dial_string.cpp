@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "connection/dial_string.h"
-#include "hayes/hayes_dialler.h"
 #include "fakes/terminal_rig.h"
 #include "fakes/virtual_clock.h"
 #include "fuzz_check.h"
+#include "hayes/hayes_dialler.h"
 #include "screen/control_indices.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "panels/field_text.h"
 #include "panels/address_text.h"
+#include "panels/field_text.h"
 #include "panels/text_scan.h"
 
 namespace {
@@ -68,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   errno = 0;
   long long wide = std::strtoll(seen.c_str(), nullptr, 10);
-  if (wide > std::numeric_limits<std::int32_t>::max()) wide = std::numeric_limits<std::int32_t>::max();
-  if (wide < std::numeric_limits<std::int32_t>::min()) wide = std::numeric_limits<std::int32_t>::min();
+  if (wide > std::numeric_limits<std::int32_t>::max())
+    wide = std::numeric_limits<std::int32_t>::max();
+  if (wide < std::numeric_limits<std::int32_t>::min())
+    wide = std::numeric_limits<std::int32_t>::min();
   FUZZ_CHECK(asInt == static_cast<std::int32_t>(wide));
 
   if (std::isnan(asDouble)) {

@@ -5,12 +5,12 @@
 // numeric field's StoredText is a fixed point of its mask (shown again, it
 // stays as it is) and fits its room; and the mask's outcome for any text is
 // final (checked again, it keeps both texts).
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "fakes/terminal_rig.h"
 #include "fuzz_check.h"
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string clipboard = input.ConsumeRandomLengthString(40);
         rig.controls.Paste(field, std::string(clipboard.c_str()));  // CF_TEXT ends at a zero
         // The mask's outcome is final: checked again it keeps both texts.
-        const MaskOutcome once = ApplyFieldMask(field, rig.terminal.Sources().StoredText(field),
-                                                clipboard.c_str());
+        const MaskOutcome once =
+            ApplyFieldMask(field, rig.terminal.Sources().StoredText(field), clipboard.c_str());
         const MaskOutcome twice = ApplyFieldMask(field, once.stored, once.shown);
         FUZZ_CHECK(std::strcmp(once.shown, twice.shown) == 0);
         FUZZ_CHECK(std::strcmp(once.stored, twice.stored) == 0);

@@ -1,12 +1,12 @@
 // The simulator's command line with any lines, then requests that meet the
 // faults and values they armed. Every line gets one answer, "ok ..." or
 // "error ...", within the answer's room.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz_check.h"
 #include "regsim/command_table.h"
@@ -53,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   regsim::Simulator sim(settings, sink, log, now);
   while (input.remaining_bytes() > 0) {
     const std::string line = input.ConsumeRandomLengthString(300);
-    const std::size_t capacity = input.ConsumeBool() ? regsim::kCommandReplyCapacity
-                                                     : input.ConsumeIntegralInRange<std::size_t>(0, 64);
+    const std::size_t capacity = input.ConsumeBool()
+                                     ? regsim::kCommandReplyCapacity
+                                     : input.ConsumeIntegralInRange<std::size_t>(0, 64);
     std::vector<char> reply(capacity + 1, '\x7F');
     const regsim::CommandOutcome outcome =
         regsim::RunCommand(sim, line.c_str(), now, reply.data(), capacity);
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(BeginsWith(answer, "ok ") || BeginsWith(answer, "error "));
     }
     if (outcome.quit) break;
-    const auto& request = kRequests[input.ConsumeIntegralInRange<std::size_t>(0, kRequests.size() - 1)];
+    const auto& request =
+        kRequests[input.ConsumeIntegralInRange<std::size_t>(0, kRequests.size() - 1)];
     sim.Receive(request.data(), request.size(), now);
     now += input.ConsumeIntegralInRange<regsim::Micros>(0, 700000000);
     sim.Advance(now);

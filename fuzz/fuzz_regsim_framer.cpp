@@ -1,10 +1,10 @@
 // The simulator's slave side with any bytes at any times: the framer, the
 // request checks and the replies. Every reply it writes is a whole frame
 // with a good checksum (no fault is armed) and fits one RTU frame.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz_check.h"
 #include "link/frame_codec.h"

@@ -4,11 +4,11 @@
 // and the connection state the input chooses. The decoders see the same
 // bytes. Memory errors and undefined behaviour stop the run; every text a
 // handler leaves on a control is a plain text of bounded length.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "fakes/terminal_rig.h"
 #include "fuzz_check.h"
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rig.StartUp();
   rig.OpenSession();
   while (input.remaining_bytes() > 0) {
-    const auto kind = static_cast<RequestKind>(input.ConsumeIntegralInRange<int>(1, kRequestKindCount));
+    const auto kind =
+        static_cast<RequestKind>(input.ConsumeIntegralInRange<int>(1, kRequestKindCount));
     const auto flags = input.ConsumeIntegral<std::uint8_t>();
     SetFlag(rig.signals.paRefCh, (flags & 0x01) != 0);
     SetFlag(rig.signals.qaRefCh, (flags & 0x02) != 0);
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PowerStatus power;
     FUZZ_CHECK(DecodeMeasurements(reply.data(), length, &measurements) ==
                (length == kMeasurementsReplyLength));
-    FUZZ_CHECK(DecodePowerStatus(reply.data(), length, &power) == (length == kPowerStatusReplyLength));
+    FUZZ_CHECK(DecodePowerStatus(reply.data(), length, &power) ==
+               (length == kPowerStatusReplyLength));
 
     rig.HandReply(kind, reply.data(), length);
     rig.TakeQueuedKinds();  // the session start queues reads: the queue must not fill

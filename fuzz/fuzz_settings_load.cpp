@@ -3,16 +3,16 @@
 // without a store that delivers the first part of a long value. The program
 // must take bounded, zero-free phone numbers and an address of at most two
 // characters.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include "connection/device_list.h"
+#include "connection/dial_string.h"
 #include "fakes/fake_controls.h"
 #include "fakes/memory_settings.h"
-#include "connection/dial_string.h"
 #include "fuzz_check.h"
 #include "panels/address_text.h"
 #include "screen/control_indices.h"

@@ -36,9 +36,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
   windowClass.lpszClassName = "OrbCpuReference";
   if (RegisterClassA(&windowClass) == 0) return 1;
-  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "CPU reference",
-                                WS_OVERLAPPEDWINDOW, 50, 10, 592, 524, nullptr, nullptr, instance,
-                                nullptr);
+  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "CPU reference", WS_OVERLAPPEDWINDOW,
+                                50, 10, 592, 524, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
   ShowWindow(window, showCommand);
   if (SetTimer(window, kTimerId, kTimerPeriodMs, nullptr) == 0) return 1;

@@ -10,7 +10,8 @@ bool IsBlank(char c) {
 // counted, not stored.
 class ArgumentText {
  public:
-  ArgumentText(char* text, std::size_t capacity) : text_(text), capacity_(text != nullptr ? capacity : 0) {}
+  ArgumentText(char* text, std::size_t capacity)
+      : text_(text), capacity_(text != nullptr ? capacity : 0) {}
   void Append(char c, std::size_t times = 1) {
     for (std::size_t i = 0; i < times; ++i) {
       if (length_ + 1 < capacity_) text_[length_] = c;

@@ -42,8 +42,12 @@ bool IsSwitchNamed(const Switch& argument, const char* slashName, const char* da
   return Is(argument, slashName) || Is(argument, dashName);
 }
 
-bool IsLogSwitch(const Switch& argument) { return IsSwitchNamed(argument, "/log", "-log"); }
-bool IsViewSwitch(const Switch& argument) { return IsSwitchNamed(argument, "/view", "-view"); }
+bool IsLogSwitch(const Switch& argument) {
+  return IsSwitchNamed(argument, "/log", "-log");
+}
+bool IsViewSwitch(const Switch& argument) {
+  return IsSwitchNamed(argument, "/view", "-view");
+}
 
 // The PATH after the last "/name PATH" of `rest`, as FindLogSwitch describes.
 bool FindPathSwitch(const char* rest, bool (*isSwitch)(const Switch&), char* path,

@@ -1,16 +1,15 @@
 #include "app/terminal.h"
 
 #include <cstdio>
-
 #include <cstring>
 
-#include "screen/control_indices.h"
-#include "screen/texts.h"
 #include "connection/device_list.h"
 #include "panels/mode_commands.h"
 #include "panels/parameters_panel.h"
 #include "panels/setpoint_commands.h"
 #include "panels/valve_commands.h"
+#include "screen/control_indices.h"
+#include "screen/texts.h"
 
 Terminal::Terminal(const TerminalSeams& seams)
     : seams_(seams),
@@ -97,19 +96,44 @@ void Terminal::OnButtonClicked(int control) {
 void Terminal::OnPanelCommand(int control) {
   CommandContext& c = commands_;
   switch (control) {
-    case ctl::kPaChangeButton: ToggleSetpointEdit(c, SetpointGroup::Pa); return;
-    case ctl::kPaEnterButton: SubmitSetpoints(c, SetpointGroup::Pa); return;
-    case ctl::kQaChangeButton: ToggleSetpointEdit(c, SetpointGroup::Qa); return;
-    case ctl::kQaEnterButton: SubmitSetpoints(c, SetpointGroup::Qa); return;
-    case ctl::kQmChangeButton: ToggleSetpointEdit(c, SetpointGroup::Qm); return;
-    case ctl::kQmEnterButton: SubmitSetpoints(c, SetpointGroup::Qm); return;
-    case ctl::kStepUpButton: StepSvrl(c, SvrlStep::Up); return;
-    case ctl::kStepDownButton: StepSvrl(c, SvrlStep::Down); return;
-    case ctl::kParametersButton: RequestParametersPanel(c); return;
-    case ctl::kSetButton: WriteAllParameters(c); return;
-    case ctl::kFilterButton: ToggleFilter(c); return;
-    case ctl::kExitButton: CloseParametersPanel(c.controls); return;
-    default: break;
+    case ctl::kPaChangeButton:
+      ToggleSetpointEdit(c, SetpointGroup::Pa);
+      return;
+    case ctl::kPaEnterButton:
+      SubmitSetpoints(c, SetpointGroup::Pa);
+      return;
+    case ctl::kQaChangeButton:
+      ToggleSetpointEdit(c, SetpointGroup::Qa);
+      return;
+    case ctl::kQaEnterButton:
+      SubmitSetpoints(c, SetpointGroup::Qa);
+      return;
+    case ctl::kQmChangeButton:
+      ToggleSetpointEdit(c, SetpointGroup::Qm);
+      return;
+    case ctl::kQmEnterButton:
+      SubmitSetpoints(c, SetpointGroup::Qm);
+      return;
+    case ctl::kStepUpButton:
+      StepSvrl(c, SvrlStep::Up);
+      return;
+    case ctl::kStepDownButton:
+      StepSvrl(c, SvrlStep::Down);
+      return;
+    case ctl::kParametersButton:
+      RequestParametersPanel(c);
+      return;
+    case ctl::kSetButton:
+      WriteAllParameters(c);
+      return;
+    case ctl::kFilterButton:
+      ToggleFilter(c);
+      return;
+    case ctl::kExitButton:
+      CloseParametersPanel(c.controls);
+      return;
+    default:
+      break;
   }
   if (const std::uint8_t mode = ModeCodeOfButton(control); mode != 0) {
     SelectMode(c, mode);
@@ -198,32 +222,50 @@ void Terminal::OnCallEvent(const CallEvent& event) {
 // or how the call ended.
 void Terminal::TellRoundOfCall(const CallEvent& event, bool wasHeld) {
   if (!wasHeld && seams_.link.IsHeld()) {
-    roundTap_->CallProgress(CallProgressKind::Connected, modem_.facts.rateKnown ? modem_.facts.rate : 0);
+    roundTap_->CallProgress(CallProgressKind::Connected,
+                            modem_.facts.rateKnown ? modem_.facts.rate : 0);
     return;
   }
   switch (event.kind) {
-    case CallEventKind::NotPlaced: roundTap_->CallProgress(CallProgressKind::Refused, 0); return;
-    case CallEventKind::Busy: roundTap_->CallProgress(CallProgressKind::Busy, 0); return;
-    case CallEventKind::NoAnswer: roundTap_->CallProgress(CallProgressKind::NoAnswer, 0); return;
+    case CallEventKind::NotPlaced:
+      roundTap_->CallProgress(CallProgressKind::Refused, 0);
+      return;
+    case CallEventKind::Busy:
+      roundTap_->CallProgress(CallProgressKind::Busy, 0);
+      return;
+    case CallEventKind::NoAnswer:
+      roundTap_->CallProgress(CallProgressKind::NoAnswer, 0);
+      return;
     case CallEventKind::Connected:  // without a channel the link did not open
       roundTap_->CallProgress(CallProgressKind::Refused, 0);
       return;
     case CallEventKind::Dropped:
       switch (event.cause) {
-        case CallDropCause::Busy: roundTap_->CallProgress(CallProgressKind::Busy, 0); return;
-        case CallDropCause::NoAnswer: roundTap_->CallProgress(CallProgressKind::NoAnswer, 0); return;
+        case CallDropCause::Busy:
+          roundTap_->CallProgress(CallProgressKind::Busy, 0);
+          return;
+        case CallDropCause::NoAnswer:
+          roundTap_->CallProgress(CallProgressKind::NoAnswer, 0);
+          return;
         case CallDropCause::NoDialTone:
           roundTap_->CallProgress(CallProgressKind::NoDialTone, 0);
           return;
-        case CallDropCause::Unavailable: roundTap_->CallProgress(CallProgressKind::Refused, 0); return;
+        case CallDropCause::Unavailable:
+          roundTap_->CallProgress(CallProgressKind::Refused, 0);
+          return;
         case CallDropCause::FarEndHungUp:
-        case CallDropCause::Other: roundTap_->CallProgress(CallProgressKind::Dropped, 0); return;
+        case CallDropCause::Other:
+          roundTap_->CallProgress(CallProgressKind::Dropped, 0);
+          return;
       }
       return;
-    case CallEventKind::Ended: roundTap_->CallProgress(CallProgressKind::Dropped, 0); return;
+    case CallEventKind::Ended:
+      roundTap_->CallProgress(CallProgressKind::Dropped, 0);
+      return;
     case CallEventKind::Placed:
     case CallEventKind::CommandRefused:
-    case CallEventKind::Dialling: return;
+    case CallEventKind::Dialling:
+      return;
   }
 }
 

@@ -4,35 +4,35 @@
 // the program and afresh by each test.
 #pragma once
 #include <cstdint>
-#include <mutex>
 #include <functional>
+#include <mutex>
 
-#include "screen/controls.h"
+#include "alarms/alarm_list.h"
+#include "app/round_tap.h"
 #include "connection/device_list.h"
+#include "connection/dialler.h"
 #include "connection/lifecycle.h"
 #include "connection/modem_link.h"
-#include "link/link_handle.h"
 #include "connection/settings_store.h"
-#include "connection/dialler.h"
+#include "journal/event_journal.h"
+#include "journal/journaling_recorder.h"
+#include "link/link_handle.h"
 #include "link/poll_events.h"
 #include "link/poll_thread.h"
 #include "link/request_queue.h"
 #include "link/signal_flag.h"
-#include "panels/shared_signals.h"
 #include "panels/address_text.h"
 #include "panels/command_context.h"
 #include "panels/entry_fields.h"
 #include "panels/indicator_colours.h"
 #include "panels/measurements_view.h"
 #include "panels/panel_shared.h"
-#include "panels/tone.h"
 #include "panels/read_backs.h"
+#include "panels/shared_signals.h"
+#include "panels/tone.h"
 #include "records/line_log.h"
 #include "records/measurement_recorder.h"
-#include "journal/event_journal.h"
-#include "journal/journaling_recorder.h"
-#include "app/round_tap.h"
-#include "alarms/alarm_list.h"
+#include "screen/controls.h"
 
 // The failure tone as the alarm list lets it sound: silent while the
 // failure's alarm is acknowledged.
@@ -80,9 +80,9 @@ class Terminal final : public PollEvents,
   // The dialler's start-up with the modem entries; false with its failure.
   bool StartTelephony(DiallerFailure* failure);
   // Steps of its destruction.
-  void CloseLinkAtEnd();     // the serial link, if held
+  void CloseLinkAtEnd();          // the serial link, if held
   void ShutdownTelephonyAtEnd();  // the call given up, the dialler stopped, if started
-  void SaveSettingsAtEnd();  // AddressText to the store
+  void SaveSettingsAtEnd();       // AddressText to the store
 
   // Window messages, by control index (0..141; others are ignored).
   void OnButtonClicked(int control);   // BN_CLICKED

@@ -101,14 +101,16 @@ void Terminal::RefsRead(const SetpointRefs& refs, const ReplyOrigin& origin) {
 
 void Terminal::ParametersRead(const RegulatorParameters& parameters, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadParameters, origin);
-  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->ReadAnswered(RequestKind::ReadParameters);
+  if (roundTap_ != nullptr && ForRound(origin))
+    roundTap_->ReadAnswered(RequestKind::ReadParameters);
   PresentReadBack(*this, origin,
                   [&](ReadBackContext& context) { PresentParameters(context, parameters); });
 }
 
 void Terminal::FilterSettingsRead(const FilterSettings& settings, const ReplyOrigin& origin) {
   journal_->ReplyHandedOn(RequestKind::ReadFilterSettings, origin);
-  if (roundTap_ != nullptr && ForRound(origin)) roundTap_->ReadAnswered(RequestKind::ReadFilterSettings);
+  if (roundTap_ != nullptr && ForRound(origin))
+    roundTap_->ReadAnswered(RequestKind::ReadFilterSettings);
   PresentReadBack(*this, origin,
                   [&](ReadBackContext& context) { PresentFilterSettings(context, settings); });
 }

@@ -49,7 +49,8 @@ void ReadAddress(SettingsStore& settings, AddressText& address) {
   const bool read =
       settings.ReadValue(kAddressValue, bytes, sizeof bytes, &delivered) == SettingsOutcome::Ok;
   const bool twoCharacters = read && delivered == 3 && bytes[2] == 0;
-  const bool oneDigit = read && delivered == 2 && IsAddressDigit(static_cast<char>(bytes[0])) && bytes[1] == 0;
+  const bool oneDigit =
+      read && delivered == 2 && IsAddressDigit(static_cast<char>(bytes[0])) && bytes[1] == 0;
   if (twoCharacters || oneDigit) {
     address.Set(reinterpret_cast<const char*>(bytes));
   } else {

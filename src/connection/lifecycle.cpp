@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "screen/control_indices.h"
-#include "screen/texts.h"
 #include "connection/direct_link.h"
 #include "panels/pending_changes.h"
+#include "screen/control_indices.h"
+#include "screen/texts.h"
 
 namespace {
 

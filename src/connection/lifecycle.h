@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <mutex>
 
-#include "screen/controls.h"
-#include "link/link_handle.h"
 #include "connection/modem_link.h"
+#include "link/link_handle.h"
 #include "link/request_queue.h"
 #include "link/request_sources.h"
 #include "link/signal_flag.h"
-#include "panels/shared_signals.h"
 #include "panels/address_text.h"
+#include "panels/shared_signals.h"
+#include "screen/controls.h"
 
 // The colour state of the address label (control 0).
 enum class AddressLabelState : std::uint8_t { AtRest = 0, Answered = 1, NotAvailable = 2 };

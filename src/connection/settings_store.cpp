@@ -28,8 +28,8 @@ SettingsOutcome SettingsStore::ReadText(const char* name, char* text, std::size_
   SettingsType type = SettingsType::Other;
   std::size_t delivered = 0;
   // One byte is kept for the zero that ends the text.
-  const SettingsOutcome outcome = Read(name, reinterpret_cast<std::uint8_t*>(text), capacity - 1,
-                                       &delivered, &type, true);
+  const SettingsOutcome outcome =
+      Read(name, reinterpret_cast<std::uint8_t*>(text), capacity - 1, &delivered, &type, true);
   if (outcome != SettingsOutcome::Ok && outcome != SettingsOutcome::TooLong) {
     text[0] = '\0';
     return outcome;

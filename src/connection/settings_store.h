@@ -62,8 +62,7 @@ class SettingsStore {
   // null) is its length. A value of any other type is refused as if it were
   // not there: Missing, with WrongTypeRefused told. TooLong delivers the
   // first bytes that fit. The key must be open.
-  SettingsOutcome ReadText(const char* name, char* text, std::size_t capacity,
-                           std::size_t* length);
+  SettingsOutcome ReadText(const char* name, char* text, std::size_t capacity, std::size_t* length);
 
  protected:
   // ReadText refused value `name` for its type.

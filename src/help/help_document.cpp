@@ -6,11 +6,11 @@ namespace help {
 
 namespace {
 
-constexpr std::string_view kOpenText = "\xC2\xAB";          // «
-constexpr std::string_view kCloseText = "\xC2\xBB";         // »
-constexpr std::string_view kOpenPart = "\xE2\x80\xB9";      // ‹
-constexpr std::string_view kClosePart = "\xE2\x80\xBA";     // ›
-constexpr std::string_view kBullet = "\xE2\x80\xA2 ";       // "• "
+constexpr std::string_view kOpenText = "\xC2\xAB";       // «
+constexpr std::string_view kCloseText = "\xC2\xBB";      // »
+constexpr std::string_view kOpenPart = "\xE2\x80\xB9";   // ‹
+constexpr std::string_view kClosePart = "\xE2\x80\xBA";  // ›
+constexpr std::string_view kBullet = "\xE2\x80\xA2 ";    // "• "
 constexpr std::string_view kLinkMiddle = "](#";
 
 // A jump whose target is known only once every page has been read.
@@ -94,7 +94,8 @@ class Parser {
     if (page.id.empty() || page.title.empty()) {
       return Fail(lineNumber, "a page needs a title and an id: = Title {id}");
     }
-    if (FindPage(document_, page.id) >= 0) return Fail(lineNumber, "page id used twice: " + page.id);
+    if (FindPage(document_, page.id) >= 0)
+      return Fail(lineNumber, "page id used twice: " + page.id);
     document_.pages.push_back(std::move(page));
     return true;
   }
@@ -151,8 +152,8 @@ class Parser {
         flush(SpanKind::Plain, plain);
         const std::string_view id =
             text.substr(middle + kLinkMiddle.size(), close - middle - kLinkMiddle.size());
-        links_.push_back(PendingLink{pageIndex, blockIndex, block.spans.size(), std::string(id),
-                                     blockLine_});
+        links_.push_back(
+            PendingLink{pageIndex, blockIndex, block.spans.size(), std::string(id), blockLine_});
         block.spans.push_back(Span{SpanKind::Link, std::string(text.substr(1, middle - 1)), -1});
         text.remove_prefix(close + 1);
       } else {

@@ -78,11 +78,13 @@ void Journal::RequestQueued(RequestKind kind, std::uint8_t firstArgument,
   command.kind = kind;
   command.session = session;
   command.change = change;
-  FormatCommandText(kind, firstArgument, secondArgument, sources, command.text, sizeof command.text);
+  FormatCommandText(kind, firstArgument, secondArgument, sources, command.text,
+                    sizeof command.text);
   std::lock_guard<std::mutex> guard(lock_);
   AddLocked(JournalKind::Command, command.text);
   // The queue holds at most 22; more waiting means some were never served.
-  if (pending_.size() >= static_cast<std::size_t>(kPendingCapacity)) pending_.erase(pending_.begin());
+  if (pending_.size() >= static_cast<std::size_t>(kPendingCapacity))
+    pending_.erase(pending_.begin());
   pending_.push_back(command);
 }
 
@@ -225,8 +227,8 @@ void Journal::Measured(const Measurements& values, std::uint32_t session) {
   failureCode_ = values.failureCode;
 }
 
-void Journal::FailureText(const char* plain, const char* withMeaning, std::uint8_t code,
-                          char* text, std::size_t capacity) const {
+void Journal::FailureText(const char* plain, const char* withMeaning, std::uint8_t code, char* text,
+                          std::size_t capacity) const {
   const unsigned number = code;
   if (failureMeanings_ != nullptr && !failureMeanings_->Meaning(code).empty()) {
     std::snprintf(text, capacity, withMeaning, number, failureMeanings_->Meaning(code).c_str());

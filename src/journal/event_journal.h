@@ -1,15 +1,15 @@
 // The event journal: what happened on the link and in the session, and what
 // the operator commanded, one event a line with its time, a kind and a text.
 // The terminal tells it through EventJournal (the read-backs tell it
-// directly; the queue and the link handle through the terminal); the program's Journal keeps the events
-// for the journal window and hands each to the record writer for the daily
-// file.
+// directly; the queue and the link handle through the terminal); the program's Journal keeps the
+// events for the journal window and hands each to the record writer for the daily file.
 #pragma once
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "journal/failure_meanings.h"
+#include "journal/journal_file.h"
 #include "journal/journal_texts.h"
 #include "link/clock.h"
 #include "link/link_handle.h"
@@ -17,7 +17,6 @@
 #include "link/poll_events.h"
 #include "link/request_queue.h"
 #include "panels/entry_fields.h"
-#include "journal/journal_file.h"
 #include "records/wall_time.h"
 
 class EventJournal : public LinkObserver, public ReadBackObserver {
@@ -54,8 +53,8 @@ class EventJournal : public LinkObserver, public ReadBackObserver {
 // Journals nothing: the terminal's journal until the program gives one.
 class NoEventJournal final : public EventJournal {
  public:
-  void RequestQueued(RequestKind, std::uint8_t, std::uint8_t, const CommandSources&,
-                     std::uint32_t, std::uint32_t) override {}
+  void RequestQueued(RequestKind, std::uint8_t, std::uint8_t, const CommandSources&, std::uint32_t,
+                     std::uint32_t) override {}
   void LinkOpened(const char*, std::uint32_t) override {}
   void LinkReleased(std::uint32_t) override {}
   void ReadBackRefused(int, const char*, bool) override {}
@@ -167,5 +166,5 @@ class Journal final : public EventJournal {
   int failedAttempts_ = 0;
   LinkCloseReason closeReason_ = LinkCloseReason::Operator;
   bool sessionActive_ = false;  // from a session's start to its end
-  std::uint32_t session_ = 0;    // the number of that session
+  std::uint32_t session_ = 0;   // the number of that session
 };

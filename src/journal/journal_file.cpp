@@ -88,7 +88,8 @@ std::vector<JournalEvent> ReadJournalFile(const std::string& path) {
 
 // The event crosses the writer's queue as its bytes.
 static_assert(std::is_trivially_copyable_v<JournalEvent>);
-static_assert(sizeof(JournalEvent) <= kWriterEntryBytes, "a journal event outgrows the writer's entry");
+static_assert(sizeof(JournalEvent) <= kWriterEntryBytes,
+              "a journal event outgrows the writer's entry");
 
 WriterEntry JournalEntryOf(const JournalEvent& event) {
   WriterEntry entry;
@@ -178,8 +179,8 @@ bool JournalDailyFile::OpenFor(const char* name) {
   } else {
     encoding_ = FileEncoding::Utf8;
     const std::size_t length = FormatJournalHeader(line_, sizeof line_, encoding_);
-    written = length > 0 && std::fwrite(line_, 1, length, file_) == length &&
-              std::fflush(file_) == 0;
+    written =
+        length > 0 && std::fwrite(line_, 1, length, file_) == length && std::fflush(file_) == 0;
   }
   if (!written) {
     Close();

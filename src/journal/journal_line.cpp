@@ -9,8 +9,8 @@
 namespace {
 
 constexpr const char* kKindNames[kJournalKindCount] = {
-    "link",     "session", "failure",   "mains", "mode",   "command", "confirmed",
-    "unconfirmed", "readback", "alarm", "alarmgone", "ack", "program"};
+    "link",        "session",  "failure", "mains",     "mode", "command", "confirmed",
+    "unconfirmed", "readback", "alarm",   "alarmgone", "ack",  "program"};
 
 void CopyCut(const std::string& text, char* out, std::size_t capacity) {
   const std::size_t count = text.size() < capacity - 1 ? text.size() : capacity - 1;

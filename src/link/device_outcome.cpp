@@ -22,8 +22,8 @@ const char* DeviceOutcomeName(DeviceOutcome outcome) {
   return "?";
 }
 
-void FormatDeviceRefusal(char* line, std::size_t capacity, const char* name,
-                         DeviceOutcome outcome, std::uint32_t systemError) {
+void FormatDeviceRefusal(char* line, std::size_t capacity, const char* name, DeviceOutcome outcome,
+                         std::uint32_t systemError) {
   if (capacity == 0) return;
   if (systemError != 0) {
     std::snprintf(line, capacity, "open %s: %s (system error %lu)", name != nullptr ? name : "",

@@ -35,15 +35,17 @@ constexpr std::uint16_t kAllSetpointRegisters =  // ReadRefs: 0025h..0036h
     kPaSetpointRegisters + kQaSetpointRegisters + kQmSetpointRegisters;
 constexpr std::uint16_t kParameters = 0x0037;  // 5 floats, then 8 registers: 0037h..0048h
 constexpr std::uint16_t kParameterRegisters = 18;
-constexpr std::uint16_t kFilterSwitch = 0x0049;  // 00FFh on, 0000h off
+constexpr std::uint16_t kFilterSwitch = 0x0049;                           // 00FFh on, 0000h off
 constexpr std::uint16_t kParametersWithSwitch = kParameterRegisters + 1;  // ReadParameters
 constexpr std::uint16_t kFilterSettings = 0x004A;  // 3 registers, then 1 float: 004Ah..004Eh
 constexpr std::uint16_t kFilterSettingRegisters = 5;
 
 static_assert(kQaSetpoints == kPaSetpoints + kPaSetpointRegisters, "setpoint blocks are adjacent");
 static_assert(kQmSetpoints == kQaSetpoints + kQaSetpointRegisters, "setpoint blocks are adjacent");
-static_assert(kParameters == kQmSetpoints + kQmSetpointRegisters, "parameters follow the setpoints");
-static_assert(kFilterSwitch == kParameters + kParameterRegisters, "the switch follows the parameters");
+static_assert(kParameters == kQmSetpoints + kQmSetpointRegisters,
+              "parameters follow the setpoints");
+static_assert(kFilterSwitch == kParameters + kParameterRegisters,
+              "the switch follows the parameters");
 static_assert(kFilterSettings == kFilterSwitch + 1, "the filter settings follow the switch");
 
 }  // namespace reg

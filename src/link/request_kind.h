@@ -23,7 +23,9 @@ enum class RequestKind : std::uint8_t {
 
 constexpr int kRequestKindCount = 16;
 
-inline bool IsValidRequestKind(int code) { return code >= 1 && code <= kRequestKindCount; }
+inline bool IsValidRequestKind(int code) {
+  return code >= 1 && code <= kRequestKindCount;
+}
 
 // The short name of a request kind: "RemoteConnect", "ReadRefs", ...; "?"
 // for a code that names none. From the kind's row of the catalogue.

@@ -15,8 +15,8 @@ enum class ValueType : std::uint8_t {
 
 struct RequestValue {
   ValueType type = ValueType::None;
-  float real = 0.0f;        // of a Float
-  std::uint16_t word = 0;   // of an Int16
+  float real = 0.0f;       // of a Float
+  std::uint16_t word = 0;  // of an Int16
 };
 
 constexpr int kMaxRequestValues = 13;

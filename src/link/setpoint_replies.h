@@ -43,10 +43,10 @@ struct RegulatorParameters {
 
 // Holding registers 004A..004E.
 struct FilterSettings {
-  std::uint16_t sequence = 0;     // "Filter seq."
-  std::uint16_t time = 0;         // "Filter time"
+  std::uint16_t sequence = 0;      // "Filter seq."
+  std::uint16_t time = 0;          // "Filter time"
   std::uint16_t ptimeDivisor = 0;  // "Ptime div."
-  float factor = 0;               // "Коэфф. F"
+  float factor = 0;                // "Коэфф. F"
 };
 
 // Values at their byte positions; the address, function code and byte count

@@ -3,10 +3,10 @@
 // Every command runs on the interface thread.
 #pragma once
 #include "link/request_queue.h"
-#include "panels/entry_fields.h"
 #include "link/signal_flag.h"
-#include "panels/shared_signals.h"
+#include "panels/entry_fields.h"
 #include "panels/panel_shared.h"
+#include "panels/shared_signals.h"
 #include "screen/controls.h"
 
 struct CommandContext {

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/controls.h"
 #include "link/request_kind.h"
 #include "link/request_sources.h"
 #include "link/signal_flag.h"
 #include "panels/address_text.h"
 #include "panels/entry_masks.h"
+#include "screen/controls.h"
 
 constexpr int kNumericFieldCount = 26;
 

@@ -41,7 +41,8 @@ Verdict CheckDigits(const char* text, std::size_t textLength, std::size_t length
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < textLength; ++i) {
     if (!IsDigit(text[i])) return Verdict::Revert;
-    if (largest > 0 && value <= largest) value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (largest > 0 && value <= largest)
+      value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
   }
   if (largest > 0) {
     for (std::size_t i = textLength; i < length && value <= largest; ++i) value *= 10;

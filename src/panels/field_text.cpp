@@ -1,12 +1,13 @@
 // Entry-field texts to the values a request carries: atof and atoi without
 // their locale dependence and without their undefined overflow.
+#include "panels/field_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
 
-#include "panels/field_text.h"
 #include "panels/text_scan.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "link/measurement_replies.h"
 #include "link/signal_flag.h"
-#include "panels/shared_signals.h"
 #include "panels/panel_shared.h"
+#include "panels/shared_signals.h"
 #include "panels/tone.h"
 #include "screen/controls.h"
 

@@ -45,7 +45,8 @@ bool FormatModeText(std::uint8_t mode, int stepPercent, char* buffer, std::size_
   } else {
     // "ШУ (%u %)" without its percentage.
     const char* open = std::strstr(text, " (");
-    const int length = open != nullptr ? static_cast<int>(open - text) : static_cast<int>(std::strlen(text));
+    const int length =
+        open != nullptr ? static_cast<int>(open - text) : static_cast<int>(std::strlen(text));
     std::snprintf(buffer, capacity, "%.*s", length, text);
   }
   return true;

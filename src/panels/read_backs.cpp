@@ -103,7 +103,8 @@ void PresentFilterSettings(ReadBackContext& context, const FilterSettings& setti
 void PresentFilterSwitch(ReadBackContext& context, std::uint8_t value) {
   const bool on = value != 0;
   context.panel.filterSwitchValue.store(on ? 0x00 : 0xFF);
-  context.controls.SetText(ctl::kFilterButton, on ? texts::kFilterSwitchOff : texts::kFilterSwitchOn);
+  context.controls.SetText(ctl::kFilterButton,
+                           on ? texts::kFilterSwitchOff : texts::kFilterSwitchOn);
 }
 
 namespace {

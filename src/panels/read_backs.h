@@ -9,9 +9,9 @@
 #include "link/session_number.h"
 #include "link/setpoint_replies.h"
 #include "link/signal_flag.h"
-#include "panels/shared_signals.h"
 #include "panels/entry_fields.h"
 #include "panels/panel_shared.h"
+#include "panels/shared_signals.h"
 #include "screen/controls.h"
 
 struct ReadBackContext {

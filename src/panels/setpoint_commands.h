@@ -8,9 +8,9 @@
 
 #include "link/request_kind.h"
 #include "link/signal_flag.h"
-#include "panels/shared_signals.h"
 #include "panels/command_context.h"
 #include "panels/panel_shared.h"
+#include "panels/shared_signals.h"
 
 enum class SetpointGroup : std::uint8_t { Pa, Qa, Qm };
 constexpr int kSetpointGroupCount = 3;

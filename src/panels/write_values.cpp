@@ -31,9 +31,7 @@ using namespace ctl;
 constexpr WriteRow kWrites[] = {
     {K::WritePaRefs, 2, {F(kPaUpperField), F(kPaLowerField)}},
     {K::WriteQaRefs, 3, {F(kQaUpperField), F(kQaLowerField), F(kQaFlowField)}},
-    {K::WriteQmRefs,
-     4,
-     {F(kQmUpperField), F(kQmLower1Field), F(kQmLower2Field), F(kQmFlowField)}},
+    {K::WriteQmRefs, 4, {F(kQmUpperField), F(kQmLower1Field), F(kQmLower2Field), F(kQmFlowField)}},
     {K::WriteParameters,
      13,
      {F(kP2MaxField), F(kP2MinField), F(kDeltaPField), F(kValveAreaField), F(kForcedModeField),
@@ -41,8 +39,7 @@ constexpr WriteRow kWrites[] = {
       I(kP1RangeField), I(kP2RangeField), I(kValve7WeightField), I(kValve8WeightField)}},
     {K::WriteFilterSettings,
      4,
-     {I(kFilterSequenceField), I(kFilterTimeField), I(kPtimeDivisorField),
-      F(kFilterFactorField)}},
+     {I(kFilterSequenceField), I(kFilterTimeField), I(kPtimeDivisorField), F(kFilterFactorField)}},
 };
 
 const WriteRow* RowOf(RequestKind kind) {
@@ -58,7 +55,8 @@ int FieldsOfWrite(RequestKind kind, int* controls, int capacity) {
   const WriteRow* row = RowOf(kind);
   if (row == nullptr) return 0;
   int count = 0;
-  for (int i = 0; i < row->count && count < capacity; ++i) controls[count++] = row->fields[i].control;
+  for (int i = 0; i < row->count && count < capacity; ++i)
+    controls[count++] = row->fields[i].control;
   return count;
 }
 

@@ -1,6 +1,8 @@
 // The POSIX serial port: termios on a tty or pty, non-blocking I/O driven by
 // poll() with the time-outs of the link, and a self-pipe that AbortPending
 // writes to so that a blocked step ends at once.
+#include "posix/serial_port_posix.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -12,8 +14,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-
-#include "posix/serial_port_posix.h"
 
 namespace {
 

@@ -48,7 +48,7 @@ class PosixSerialPort final : public SerialDevice {
 
   int fd_ = -1;
   std::uint32_t lastError_ = 0;  // errno of the last refused step
-  int wakeRead_ = -1;  // self-pipe that AbortPending writes to
+  int wakeRead_ = -1;            // self-pipe that AbortPending writes to
   int wakeWrite_ = -1;
   LinkTimeouts timeouts_;
 };

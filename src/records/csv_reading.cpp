@@ -15,7 +15,9 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeap(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -95,8 +97,8 @@ bool ParseIsoTime(const char* text, WallTime* time) {
     const int sign = text[at] == '-' ? -1 : 1;
     ++at;
     int hours = 0, minutes = 0;
-    if (!Digits(text, &at, 2, &hours) || !Expect(text, &at, ':') || !Digits(text, &at, 2, &minutes) ||
-        hours > 23 || minutes > 59) {
+    if (!Digits(text, &at, 2, &hours) || !Expect(text, &at, ':') ||
+        !Digits(text, &at, 2, &minutes) || hours > 23 || minutes > 59) {
       return false;
     }
     offset = sign * (hours * 60 + minutes);

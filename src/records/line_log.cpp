@@ -29,11 +29,16 @@ void AppendText(char* out, std::size_t capacity, std::size_t* used, const char* 
 
 const char* LineLogStatusText(FileOutcome outcome) {
   switch (outcome) {
-    case FileOutcome::Ok: return nullptr;
-    case FileOutcome::OpenFailed: return texts::kLineLogOpenFailed;
-    case FileOutcome::WriteFailed: return texts::kLineLogWriteFailed;
-    case FileOutcome::RotateFailed: return texts::kLineLogStopped;
-    case FileOutcome::PathTooLong: return texts::kLineLogPathTooLong;
+    case FileOutcome::Ok:
+      return nullptr;
+    case FileOutcome::OpenFailed:
+      return texts::kLineLogOpenFailed;
+    case FileOutcome::WriteFailed:
+      return texts::kLineLogWriteFailed;
+    case FileOutcome::RotateFailed:
+      return texts::kLineLogStopped;
+    case FileOutcome::PathTooLong:
+      return texts::kLineLogPathTooLong;
   }
   return nullptr;
 }

@@ -24,7 +24,9 @@ bool StdLogFile::CutBack(long size) {
   return size >= 0 && CutOpenFileBack(file_, static_cast<std::uint64_t>(size));
 }
 
-long StdLogFile::Size() { return file_ != nullptr ? std::ftell(file_) : -1; }
+long StdLogFile::Size() {
+  return file_ != nullptr ? std::ftell(file_) : -1;
+}
 
 bool StdLogFile::Append(const char* bytes, std::size_t length) {
   if (file_ == nullptr) return false;
@@ -91,9 +93,9 @@ void LineLogFile::Write(const LoggedLine& line) {
   if (!Open()) return Failed(FileOutcome::OpenFailed);
   char text[kLineLogLineCapacity + 32];
   const CivilTime t = LocalCivilTime(line.time);
-  const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d %s\n",
-                                   t.year, t.month, t.day, t.hour, t.minute, t.second,
-                                   t.millisecond, line.text);
+  const int length =
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d %s\n", t.year, t.month,
+                    t.day, t.hour, t.minute, t.second, t.millisecond, line.text);
   const bool formatted = length > 0 && static_cast<std::size_t>(length) < sizeof text;
   // The end of the last whole line: a short write is cut back to it, so
   // that the log never ends in part of a line.

@@ -5,8 +5,8 @@
 // failed is reported once to the interface thread (FileOutcome).
 #pragma once
 #include <atomic>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "link/clock.h"

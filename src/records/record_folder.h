@@ -39,5 +39,4 @@ std::vector<std::string> RecordsToPrune(std::vector<RecordFileEntry> files,
 bool PrepareRecordFolder(const std::string& folder, WallTime sessionStart, std::string* path,
                          std::string_view site = {});
 // The same for the next file of an open session, whose files stay.
-bool PrepareRecordPart(const std::string& folder, const SessionRecordName& part,
-                       std::string* path);
+bool PrepareRecordPart(const std::string& folder, const SessionRecordName& part, std::string* path);

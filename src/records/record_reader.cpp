@@ -92,11 +92,16 @@ const char* RecordRefusalText(RecordReadStatus status) {
     case RecordReadStatus::Cut:
     case RecordReadStatus::Damaged:
       return nullptr;
-    case RecordReadStatus::Missing: return texts::kRecordMissing;
-    case RecordReadStatus::Folder: return texts::kRecordIsFolder;
-    case RecordReadStatus::NoAccess: return texts::kRecordNoAccess;
-    case RecordReadStatus::TooLarge: return texts::kRecordTooLarge;
-    case RecordReadStatus::NotARecord: return texts::kNotARecord;
+    case RecordReadStatus::Missing:
+      return texts::kRecordMissing;
+    case RecordReadStatus::Folder:
+      return texts::kRecordIsFolder;
+    case RecordReadStatus::NoAccess:
+      return texts::kRecordNoAccess;
+    case RecordReadStatus::TooLarge:
+      return texts::kRecordTooLarge;
+    case RecordReadStatus::NotARecord:
+      return texts::kNotARecord;
   }
   return texts::kNotARecord;
 }
@@ -190,8 +195,7 @@ RecordReading ReadRecordTextFrom(const char* bytes, std::size_t length, ReadProg
   return reading;
 }
 
-RecordReading ReadPartFile(const std::string& path, ReadProgress* progress,
-                           std::uint64_t before) {
+RecordReading ReadPartFile(const std::string& path, ReadProgress* progress, std::uint64_t before) {
   RecordReading refused;
   refused.status = StatusOfPath(path);
   if (refused.status != RecordReadStatus::Whole) return refused;
@@ -210,7 +214,8 @@ RecordReading ReadPartFile(const std::string& path, ReadProgress* progress,
   }
   if (size > 0) bytes.resize(static_cast<std::size_t>(size));
   readable = readable && std::fseek(file, 0, SEEK_SET) == 0;
-  const std::size_t got = readable && !bytes.empty() ? std::fread(&bytes[0], 1, bytes.size(), file) : 0;
+  const std::size_t got =
+      readable && !bytes.empty() ? std::fread(&bytes[0], 1, bytes.size(), file) : 0;
   // A file that opens but gives nothing where it has bytes (locked ranges).
   const bool failed = !readable || std::ferror(file) != 0;
   std::fclose(file);

@@ -144,8 +144,7 @@ void RecordWriter::Drain() {
 void RecordWriter::Run() {
   std::unique_lock<std::mutex> guard(lock_);
   for (;;) {
-    wake_.wait(guard,
-               [this] { return stop_ || count_ > 0 || lineCount_ > 0 || !jobs_.empty(); });
+    wake_.wait(guard, [this] { return stop_ || count_ > 0 || lineCount_ > 0 || !jobs_.empty(); });
     if (count_ == 0 && lineCount_ == 0 && stop_) break;
     // The rows and lines before a job go first; a job at a stop is dropped.
     if (count_ == 0 && lineCount_ == 0 && !jobs_.empty()) {

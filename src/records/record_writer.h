@@ -57,8 +57,8 @@ struct RecordItem {
   // Entry: an entry for the writer's entry file.
   enum class Kind : std::uint8_t { Begin, Row, End, Entry };
   Kind kind = Kind::Row;
-  std::uint32_t session = 0;  // the session it belongs to
-  RecordRow row;              // Begin: its time is the session's start
+  std::uint32_t session = 0;            // the session it belongs to
+  RecordRow row;                        // Begin: its time is the session's start
   char site[kRecordSiteCapacity] = {};  // Begin: the session's site, empty for none
   WriterEntry entry;                    // Entry only
 };
@@ -183,7 +183,7 @@ class RecordWriter {
   char recordName_[kWriterRecordNameCapacity] = {};
   SessionRecordName recordFile_;  // the open record's file: the session and its part
   int recordDay_ = 0;             // the local date (YYYYMMDD) of the open file's rows
-  bool entryFailing_ = false;  // told; told again after it was written once more
+  bool entryFailing_ = false;     // told; told again after it was written once more
   FileOutcomeReport recordReport_;
   FileOutcomeReport journalReport_;
 };

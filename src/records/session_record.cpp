@@ -47,9 +47,9 @@ std::size_t FormatRecordHeader(char* buffer, std::size_t capacity) {
     fits = fits && AppendCsvField(kRecordColumns[i].header, buffer, capacity, &length);
   }
   if (!fits) return 0;
-  const std::string line =
-      std::string(kUtf8Mark) + FileTextOf(std::string_view(buffer, length), FileEncoding::Utf8) +
-      "\r\n";
+  const std::string line = std::string(kUtf8Mark) +
+                           FileTextOf(std::string_view(buffer, length), FileEncoding::Utf8) +
+                           "\r\n";
   if (line.size() >= capacity) return 0;
   std::memcpy(buffer, line.data(), line.size() + 1);
   return line.size();

@@ -72,10 +72,9 @@ TimeTicks ChooseTimeTicks(std::int64_t startMs, std::int64_t endMs, std::int32_t
                           int maxLabels) {
   static constexpr std::int64_t kMinute = 60000;
   // Seconds for the shortest views, so that a minute zoomed in has labels.
-  static constexpr std::int64_t kSteps[] = {10000,        15000,        30000,
-                                            kMinute,      2 * kMinute,  5 * kMinute,
-                                            10 * kMinute, 15 * kMinute, 30 * kMinute,
-                                            60 * kMinute, 120 * kMinute, 240 * kMinute,
+  static constexpr std::int64_t kSteps[] = {10000, 15000, 30000, kMinute, 2 * kMinute, 5 * kMinute,
+                                            10 * kMinute, 15 * kMinute, 30 * kMinute, 60 * kMinute,
+                                            120 * kMinute, 240 * kMinute,
                                             // a past session of days
                                             360 * kMinute, 720 * kMinute, 1440 * kMinute};
   TimeTicks ticks;

@@ -41,7 +41,8 @@ void BuildTrendColumns(const TrendSnapshot& samples, TrendValue value, const Tre
       if (opens && i > 0 && !sample.gapBefore && (!lead.present || c < lead.column)) {
         const TrendSample& earlier = samples.At(i - 1);
         const float e = earlier.Value(value);
-        if (earlier.timeMs < view.startMs && std::isfinite(e)) lead = TrendEdge{true, c, earlier.timeMs, e};
+        if (earlier.timeMs < view.startMs && std::isfinite(e))
+          lead = TrendEdge{true, c, earlier.timeMs, e};
       }
     } else if (previousColumn >= 0 && finite && !sample.gapBefore && sample.timeMs >= view.endMs &&
                (!trail.present || previousColumn > trail.column)) {
@@ -65,7 +66,8 @@ void BuildTrendMarkers(const TrendSnapshot& samples, const TrendView& view, std:
     if (sample.mode != before.mode) bits |= kModeMarker;
     if (sample.failureCode != before.failureCode) bits |= kFailureMarker;
     if (sample.valveBits != before.valveBits) bits |= kValveMarker;
-    if (sample.mains >= 0 && before.mains >= 0 && sample.mains != before.mains) bits |= kMainsMarker;
+    if (sample.mains >= 0 && before.mains >= 0 && sample.mains != before.mains)
+      bits |= kMainsMarker;
     if (sample.gapBefore) bits |= kLinkMarker;
     markers[c] = static_cast<std::uint8_t>(markers[c] | bits);
   }

@@ -33,7 +33,9 @@ void TrendRecorder::Measured(const Measurements& values) {
   writer_.Post(item);
 }
 
-void TrendRecorder::PowerStatusRead(std::uint8_t input) { mains_.store(input); }
+void TrendRecorder::PowerStatusRead(std::uint8_t input) {
+  mains_.store(input);
+}
 
 const char* TrendRecorder::Tick(bool sessionOpen) {
   if (sessionOpen) {

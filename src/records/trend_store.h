@@ -16,7 +16,7 @@ enum class TrendValue : std::uint8_t { P1, P2, Flow, Temperature, Svrl };
 constexpr int kTrendValueCount = 5;
 
 struct TrendSample {
-  std::int64_t timeMs = 0;  // wall clock, ms since 1970 UTC
+  std::int64_t timeMs = 0;              // wall clock, ms since 1970 UTC
   float values[kTrendValueCount] = {};  // NaN or infinite: no value
   std::uint8_t mode = 0;
   std::uint8_t failureCode = 0;

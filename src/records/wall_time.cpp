@@ -17,28 +17,28 @@ std::size_t FormatIsoTime(WallTime time, char* buffer, std::size_t capacity) {
   const CivilTime c = LocalCivilTime(time);
   const std::int32_t offset = time.utcOffsetMinutes;
   const std::int32_t size = offset < 0 ? -offset : offset;
-  const int written = std::snprintf(buffer, capacity, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d",
-                                    c.year, c.month, c.day, c.hour, c.minute, c.second,
-                                    c.millisecond, offset < 0 ? '-' : '+',
-                                    static_cast<int>(size / 60), static_cast<int>(size % 60));
+  const int written = std::snprintf(
+      buffer, capacity, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", c.year, c.month, c.day,
+      c.hour, c.minute, c.second, c.millisecond, offset < 0 ? '-' : '+',
+      static_cast<int>(size / 60), static_cast<int>(size % 60));
   return Finish(written, capacity);
 }
 
 std::size_t FormatClockTime(WallTime time, bool withSeconds, char* buffer, std::size_t capacity) {
   if (buffer == nullptr || capacity == 0) return 0;
   const CivilTime c = LocalCivilTime(time);
-  const int written = withSeconds
-                          ? std::snprintf(buffer, capacity, "%02d:%02d:%02d", c.hour, c.minute, c.second)
-                          : std::snprintf(buffer, capacity, "%02d:%02d", c.hour, c.minute);
+  const int written =
+      withSeconds ? std::snprintf(buffer, capacity, "%02d:%02d:%02d", c.hour, c.minute, c.second)
+                  : std::snprintf(buffer, capacity, "%02d:%02d", c.hour, c.minute);
   return Finish(written, capacity);
 }
 
 std::size_t FormatClockDate(WallTime time, bool withYear, char* buffer, std::size_t capacity) {
   if (buffer == nullptr || capacity == 0) return 0;
   const CivilTime c = LocalCivilTime(time);
-  const int written = withYear
-                          ? std::snprintf(buffer, capacity, "%02d.%02d.%04d", c.day, c.month, c.year)
-                          : std::snprintf(buffer, capacity, "%02d.%02d", c.day, c.month);
+  const int written =
+      withYear ? std::snprintf(buffer, capacity, "%02d.%02d.%04d", c.day, c.month, c.year)
+               : std::snprintf(buffer, capacity, "%02d.%02d", c.day, c.month);
   return Finish(written, capacity);
 }
 

@@ -67,9 +67,9 @@ constexpr int kQaEnterButton = 47;
 constexpr int kQmChangeButton = 48;
 constexpr int kQmEnterButton = 49;
 
-constexpr int kStepUpButton = 58;  // "Svrl + 1"
+constexpr int kStepUpButton = 58;    // "Svrl + 1"
 constexpr int kStepDownButton = 59;  // "Svrl - 1"
-constexpr int kQmModeButton = 60;  // mode buttons QM, QA, PA, ШУ, РУ
+constexpr int kQmModeButton = 60;    // mode buttons QM, QA, PA, ШУ, РУ
 constexpr int kQaModeButton = 61;
 constexpr int kPaModeButton = 62;
 constexpr int kStepModeButton = 63;
@@ -85,18 +85,18 @@ constexpr int kFailureDelayField = 102;    // failure handling delay, s
 constexpr int kDeltaPField = 103;
 constexpr int kP2MaxField = 104;
 constexpr int kP2MinField = 105;
-constexpr int kValveAreaField = 106;  // cross-section of valve 1, mm2
-constexpr int kDeltaGField = 107;     // % of valve 1's cross-section
-constexpr int kForcedModeField = 108; // D of the forced mode
-constexpr int kP1RangeField = 109;    // sensor ranges
+constexpr int kValveAreaField = 106;   // cross-section of valve 1, mm2
+constexpr int kDeltaGField = 107;      // % of valve 1's cross-section
+constexpr int kForcedModeField = 108;  // D of the forced mode
+constexpr int kP1RangeField = 109;     // sensor ranges
 constexpr int kP2RangeField = 110;
 constexpr int kValve7WeightField = 111;
 constexpr int kValve8WeightField = 112;
 constexpr int kFailureDelayLabel = 86;  // "Время задержки отработки отказа ="
 constexpr int kBatteryDisplay = 113;
-constexpr int kFilterButton = 114;      // "Фильтр"
-constexpr int kSetButton = 115;         // "Установить"
-constexpr int kExitButton = 116;        // "Выйти"
+constexpr int kFilterButton = 114;  // "Фильтр"
+constexpr int kSetButton = 115;     // "Установить"
+constexpr int kExitButton = 116;    // "Выйти"
 // Input-filter settings 134..141.
 constexpr int kFirstFilterSetting = 134;
 constexpr int kFilterFactorField = 135;    // "Коэфф. F ="

@@ -39,7 +39,7 @@ constexpr char kSettingsWriteFailed[] = "Настройки не сохраня�
 constexpr char kSettingWrongTypeFormat[] = "Настройка %s: неверный тип значения, не используется.";
 
 // The live view: measurement and status replies.
-constexpr char kFlowError[] = "Error!";        // a flow below zero
+constexpr char kFlowError[] = "Error!";         // a flow below zero
 constexpr char kFailureFormat[] = "Отказ: %u";  // the failure code in decimal
 // The message line for each control mode code 0..5; Q and P are Latin,
 // РУ and ШУ Cyrillic. Mode 2 takes the step-control percentage.
@@ -127,8 +127,8 @@ constexpr char kSpreadsheetNothingShown[] = "В показанном отрез�
 // The columns of the spreadsheet copy.
 constexpr int kSpreadsheetColumnCount = 10;
 constexpr const char* kSpreadsheetHeader[kSpreadsheetColumnCount] = {
-    "Время",       "P1, кгс/см2", "P2, кгс/см2", "Qи, тыс. нм3/ч", "Tг, °C",
-    "Svrl",        "Режим",       "Код отказа",  "Сеть пропала",   "Включённые клапаны",
+    "Время", "P1, кгс/см2", "P2, кгс/см2", "Qи, тыс. нм3/ч", "Tг, °C",
+    "Svrl",  "Режим",       "Код отказа",  "Сеть пропала",   "Включённые клапаны",
 };
 // A past session's record in the trend window.
 constexpr char kOpenRecordButton[] = "Открыть запись...";
@@ -144,8 +144,7 @@ constexpr char kRecordNoAccess[] = "Файл не читается (нет до�
 constexpr char kRecordTooLarge[] = "Файл больше 512 МБ, запись не открыта:";
 // A record with its header and no rows (after the file's name).
 constexpr char kRecordNoRows[] = "в записи нет строк";
-constexpr char kRecordCutFormat[] =
-    "Запись оборвана в строке %u: показаны строки до неё (%u).";
+constexpr char kRecordCutFormat[] = "Запись оборвана в строке %u: показаны строки до неё (%u).";
 constexpr char kRecordDamagedFormat[] =
     "Запись повреждена в строке %u: показаны строки до неё (%u).";
 constexpr char kRecordFailed[] = "Запись сеанса прервана: файл не записывается.";
@@ -178,7 +177,7 @@ constexpr char kJournalCopy[] = "Копировать";
 constexpr char kJournalSelectAll[] = "Выделить всё";
 // The kinds as the window names them, in the order of JournalKind.
 constexpr const char* kJournalKindLabels[13] = {
-    "канал", "сеанс",   "отказ",      "сеть",    "режим",         "команда",     "эхо",
+    "канал",   "сеанс",      "отказ",   "сеть",          "режим",       "команда",  "эхо",
     "без эха", "считывание", "тревога", "тревога снята", "квитировано", "программа"};
 constexpr char kJournalProgramStartedFormat[] = "Программа запущена: версия %s";
 constexpr char kJournalProgramEnded[] = "Программа завершена";

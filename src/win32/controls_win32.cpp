@@ -161,7 +161,8 @@ std::size_t Win32Controls::GetListEntryText(int control, int position, char* buf
         SendMessageW(handle, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(entry));
     if (copied < 0) return;
     std::size_t units = static_cast<std::size_t>(copied);
-    if (units > static_cast<std::size_t>(entryLength)) units = static_cast<std::size_t>(entryLength);
+    if (units > static_cast<std::size_t>(entryLength))
+      units = static_cast<std::size_t>(entryLength);
     const std::string text = Cp1251FromWide(std::wstring(entry, units));
     length = text.size() < capacity ? text.size() : capacity - 1;
     std::memcpy(buffer, text.data(), length);

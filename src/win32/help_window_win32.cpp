@@ -56,8 +56,8 @@ help::Document BrokenHelp(const help::ParseError& error) {
   page.title = u8"Справка недоступна";
   help::Block block;
   block.spans.push_back(help::Span{help::SpanKind::Plain,
-                                   u8"Текст справки повреждён (строка " + std::to_string(error.line) +
-                                       ": " + error.message + ").",
+                                   u8"Текст справки повреждён (строка " +
+                                       std::to_string(error.line) + ": " + error.message + ").",
                                    -1});
   page.blocks.push_back(block);
   document.pages.push_back(page);
@@ -126,7 +126,8 @@ void HelpWindow::LeaveToProcessEnd() {
 bool HelpWindow::LoadDocument() {
   help::ParseError error;
   error.message = "no help resource";
-  const HRSRC resource = FindResourceW(instance_, kHelpResource, MAKEINTRESOURCEW(10));  // RT_RCDATA
+  const HRSRC resource =
+      FindResourceW(instance_, kHelpResource, MAKEINTRESOURCEW(10));  // RT_RCDATA
   const HGLOBAL loaded = resource != nullptr ? LoadResource(instance_, resource) : nullptr;
   const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
   if (bytes != nullptr) {
@@ -162,10 +163,10 @@ HFONT HelpWindow::CreateListFont() const {
 
 void HelpWindow::CreateChildren() {
   font_ = CreateListFont();
-  contents_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY |
-                                  LBS_NOINTEGRALHEIGHT,
-                              0, 0, 0, 0, window_, nullptr, instance_, nullptr);
+  contents_ =
+      CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0,
+                      0, 0, window_, nullptr, instance_, nullptr);
   SendMessageW(contents_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   for (const help::Page& page : document_.pages) {
     const std::wstring title = Wide(page.title);
@@ -174,8 +175,8 @@ void HelpWindow::CreateChildren() {
 
   const wchar_t* richEditClass = RichEditClass();
   richEdit_ = richEditClass != nullptr;
-  const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
-                      ES_AUTOVSCROLL;
+  const DWORD style =
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
   text_ = CreateWindowExW(WS_EX_CLIENTEDGE, richEdit_ ? richEditClass : L"EDIT", L"", style, 0, 0,
                           0, 0, window_, nullptr, instance_, nullptr);
   if (text_ == nullptr && richEdit_) {
@@ -226,8 +227,8 @@ namespace {
 
 LONG TextEnd(HWND text) {
   GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
-  return static_cast<LONG>(SendMessageW(text, EM_GETTEXTLENGTHEX,
-                                        reinterpret_cast<WPARAM>(&length), 0));
+  return static_cast<LONG>(
+      SendMessageW(text, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
 }
 
 void CaretToEnd(HWND text) {
@@ -267,11 +268,18 @@ void HelpWindow::AppendBlock(const help::Block& block) {
   for (const help::Span& span : block.spans) {
     int style = base;
     switch (span.kind) {
-      case help::SpanKind::Plain: break;
+      case help::SpanKind::Plain:
+        break;
       case help::SpanKind::Emphasis:
-      case help::SpanKind::ProgramText: style = base == kBody ? kStrong : base; break;
-      case help::SpanKind::Placeholder: style = kPlaceholder; break;
-      case help::SpanKind::Link: style = kLink; break;
+      case help::SpanKind::ProgramText:
+        style = base == kBody ? kStrong : base;
+        break;
+      case help::SpanKind::Placeholder:
+        style = kPlaceholder;
+        break;
+      case help::SpanKind::Link:
+        style = kLink;
+        break;
     }
     AppendRun(Wide(span.text).c_str(), style, span.kind == help::SpanKind::Link ? span.target : -1);
   }
@@ -300,13 +308,18 @@ void HelpWindow::AppendRun(const wchar_t* text, int kind, int target) {
       format.dwEffects = CFE_BOLD;
       format.crTextColor = kHeadingColour;
       break;
-    case kStrong: format.dwEffects = CFE_BOLD; break;
-    case kPlaceholder: format.dwEffects = CFE_BOLD | CFE_ITALIC; break;
+    case kStrong:
+      format.dwEffects = CFE_BOLD;
+      break;
+    case kPlaceholder:
+      format.dwEffects = CFE_BOLD | CFE_ITALIC;
+      break;
     case kLink:
       format.dwEffects = CFE_LINK | CFE_UNDERLINE;
       format.crTextColor = kLinkColour;
       break;
-    default: break;
+    default:
+      break;
   }
   SendMessageW(text_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
   SendMessageW(text_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));

@@ -131,7 +131,8 @@ void JournalWindow::ShowListMenu(LPARAM lParam) {
   const bool anySelected = SendMessageW(list_, LB_GETSELCOUNT, 0, 0) > 0;
   AppendMenuW(menu, anySelected ? MF_STRING : MF_STRING | MF_GRAYED, kCopyCommand,
               (WideFromCp1251(texts::kJournalCopy) + L"\tCtrl+C").c_str());
-  AppendMenuW(menu, MF_STRING, kSelectAllCommand, (WideFromCp1251(texts::kJournalSelectAll) + L"\tCtrl+A").c_str());
+  AppendMenuW(menu, MF_STRING, kSelectAllCommand,
+              (WideFromCp1251(texts::kJournalSelectAll) + L"\tCtrl+A").c_str());
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
   DestroyMenu(menu);

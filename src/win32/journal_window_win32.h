@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "journal/event_journal.h"
-#include "win32/report_dialog_win32.h"
 #include "journal/journal_filter.h"
+#include "win32/report_dialog_win32.h"
 
 class JournalWindow {
  public:

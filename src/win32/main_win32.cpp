@@ -9,8 +9,8 @@
 #include "app/command_line.h"
 #include "screen/texts.h"
 #include "win32/dpi_win32.h"
-#include "win32/shell_names.h"
 #include "win32/main_window_win32.h"
+#include "win32/shell_names.h"
 #include "win32/single_instance_win32.h"
 #include "win32/wide_text.h"
 

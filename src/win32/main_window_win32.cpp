@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/alarm_settings.h"
+#include "screen/alarm_texts.h"
 #include "screen/control_indices.h"
 #include "screen/control_table.h"
 #include "screen/entry_field_table.h"
 #include "screen/texts.h"
-#include "screen/alarm_texts.h"
 #include "win32/record_folder_win32.h"
-#include "app/alarm_settings.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
 #include "win32/window_thunk_win32.h"
@@ -59,26 +59,13 @@ MainWindow::MainWindow(HINSTANCE instance, const CommandLineChoices& choices)
       help_(instance),
       dpiLayout_(kMainWindowWidth, kMainWindowHeight),
       tapi_(instance),
-      assembly_(PlatformSeams{controls_,
-                              machineSettings_,
-                              userSettings_,
-                              clock_,
-                              port_,
-                              modemPort_,
-                              tapi_,
-                              RunningUnderWine(),
-                              tone_,
-                              sharedObjects_.Signals(),
-                              sharedObjects_.Lock(),
-                              [this](WorkSignal& work) { sharedObjects_.NotifyConnectChanges(work); },
-                              recordFile_,
-                              lineLogFile_,
-                              pollThread_,
-                              *this,
-                              kPlatformPathLimit,
-                              "\\",
-                              ORB_PROGRAM_VERSION},
-                choices),
+      assembly_(
+          PlatformSeams{
+              controls_, machineSettings_, userSettings_, clock_, port_, modemPort_, tapi_,
+              RunningUnderWine(), tone_, sharedObjects_.Signals(), sharedObjects_.Lock(),
+              [this](WorkSignal& work) { sharedObjects_.NotifyConnectChanges(work); }, recordFile_,
+              lineLogFile_, pollThread_, *this, kPlatformPathLimit, "\\", ORB_PROGRAM_VERSION},
+          choices),
       viewPath_(choices.viewPath) {}
 
 bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
@@ -192,7 +179,7 @@ LRESULT MainWindow::AnswerColourRequest(UINT message, WPARAM wParam, LPARAM lPar
   HBRUSH fill = answer.applies ? brushes_.Brush(answer.fill) : nullptr;
   // The colours this paint gets: the default ones without a fill.
   assembly_.shownControls().Painted(control, fill != nullptr ? ColourKey(answer) : 0,
-                         PaintsWholeControl(handle, context));
+                                    PaintsWholeControl(handle, context));
   if (fill == nullptr) return 0;
   SetTextColor(context, ToColorRef(answer.text));
   SetBkColor(context, ToColorRef(answer.background));

@@ -21,11 +21,10 @@ constexpr int kClientHeight = 226;
 // A control laid out in pixels at 96 DPI, placed and lettered at `dpi`.
 HWND Child(HWND parent, int dpi, HFONT font, const wchar_t* type, const char* text, DWORD style,
            int x, int y, int w, int h) {
-  HWND handle = CreateWindowExW(type[0] == L'E' ? WS_EX_CLIENTEDGE : 0, type,
-                                WideFromCp1251(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                                ScaleToDpi(x, dpi), ScaleToDpi(y, dpi), ScaleToDpi(w, dpi),
-                                ScaleToDpi(h, dpi), parent, nullptr, GetModuleHandleW(nullptr),
-                                nullptr);
+  HWND handle = CreateWindowExW(
+      type[0] == L'E' ? WS_EX_CLIENTEDGE : 0, type, WideFromCp1251(text).c_str(),
+      WS_CHILD | WS_VISIBLE | style, ScaleToDpi(x, dpi), ScaleToDpi(y, dpi), ScaleToDpi(w, dpi),
+      ScaleToDpi(h, dpi), parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return handle;
 }
@@ -82,8 +81,11 @@ bool ReportDialog::Create(HINSTANCE instance) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (font_ == nullptr) font_ = CreateDialogFontForDpi(dpi, &fontOwned_);
   const auto child = [&](const wchar_t* type, const char* text, DWORD kind, int x, int y, int w,
-                         int h) { return Child(window_, dpi, font_, type, text, kind, x, y, w, h); };
-  last8_ = child(L"BUTTON", texts::kReportLast8Hours, BS_AUTORADIOBUTTON | WS_GROUP, 12, 10, 200, 20);
+                         int h) {
+    return Child(window_, dpi, font_, type, text, kind, x, y, w, h);
+  };
+  last8_ =
+      child(L"BUTTON", texts::kReportLast8Hours, BS_AUTORADIOBUTTON | WS_GROUP, 12, 10, 200, 20);
   last12_ = child(L"BUTTON", texts::kReportLast12Hours, BS_AUTORADIOBUTTON, 12, 34, 200, 20);
   fromTo_ = child(L"BUTTON", texts::kReportFromTo, BS_AUTORADIOBUTTON, 12, 58, 90, 20);
   from_ = child(L"EDIT", "", ES_AUTOHSCROLL, 106, 57, 150, 22);
@@ -183,7 +185,8 @@ void ReportDialog::Write() {
   if (!ChosenSpan(&request.span)) return;
   request.writtenAt = clock_.Now();
   request.folder = folder_;
-  request.path = chosenPath_.empty() ? folder_ + "\\" + ReportFileName(request.writtenAt) : chosenPath_;
+  request.path =
+      chosenPath_.empty() ? folder_ + "\\" + ReportFileName(request.writtenAt) : chosenPath_;
   if (site_) request.site = site_();
   // The record folder may not exist before the first session.
   if (chosenPath_.empty()) CreateDirectoryW(WideFromUtf8(folder_).c_str(), nullptr);

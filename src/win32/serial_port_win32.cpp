@@ -11,13 +11,14 @@
 // that call with CancelSynchronousIo. An abort holds until ClearAbort (the
 // aborted step is over), Open or Adopt, so that a transfer about to start
 // when it came is refused too.
+#include "win32/serial_port_win32.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "win32/serial_port_win32.h"
 #include "win32/wide_text.h"
 
 namespace {
@@ -116,8 +117,8 @@ DeviceOutcome Win32SerialPort::Open(const char* name) {
   DevicePath(name, path, sizeof path);
   // Read and write access, no sharing, an existing device only; overlapped
   // so that a pending read can be ended from another thread.
-  HANDLE handle = CreateFileW(WideFromCp1251(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  HANDLE handle = CreateFileW(WideFromCp1251(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     lastError_ = GetLastError();
     return OpenOutcomeOfError(lastError_);
@@ -264,7 +265,8 @@ unsigned long Win32SerialPort::WaitLimitMs(bool write, std::uint32_t count) cons
   // Otherwise the driver ends the transfer at its total time-out; the margin
   // only bounds one that does not.
   constexpr std::uint64_t kMarginMs = 1000;
-  const std::uint64_t multiplier = write ? timeouts_.writeTotalMultiplier : timeouts_.readTotalMultiplier;
+  const std::uint64_t multiplier =
+      write ? timeouts_.writeTotalMultiplier : timeouts_.readTotalMultiplier;
   const std::uint64_t constant = write ? timeouts_.writeTotalConstant : timeouts_.readTotalConstant;
   const std::uint64_t total = multiplier * count + constant;
   if (total == 0) return INFINITE;  // no total time-out: waits for the bytes
@@ -272,7 +274,9 @@ unsigned long Win32SerialPort::WaitLimitMs(bool write, std::uint32_t count) cons
   return limit >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(limit);
 }
 
-bool Win32SerialPort::AbortIsSet() const { return cancelled_.load(); }
+bool Win32SerialPort::AbortIsSet() const {
+  return cancelled_.load();
+}
 
 bool Win32SerialPort::Write(const std::uint8_t* bytes, std::uint32_t count) {
   if (handle_ == nullptr || bytes == nullptr) return false;

@@ -78,11 +78,11 @@ class Win32SerialPort final : public SerialDevice {
   // The cancel event's state as AbortPending, ClearAbort, Open and Adopt left
   // it, tested before each transfer without asking the system.
   std::atomic<bool> cancelled_{false};
-  LinkTimeouts timeouts_;        // as last applied
+  LinkTimeouts timeouts_;  // as last applied
 
   // The thread in a synchronous call, for AbortPending to cancel.
   std::mutex callLock_;
-  void* callThread_ = nullptr;        // HANDLE with cancel access; kept until destruction
-  unsigned long callThreadId_ = 0;    // whose handle callThread_ is
+  void* callThread_ = nullptr;      // HANDLE with cancel access; kept until destruction
+  unsigned long callThreadId_ = 0;  // whose handle callThread_ is
   bool inSynchronousCall_ = false;
 };

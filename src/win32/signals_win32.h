@@ -6,12 +6,12 @@
 #include <atomic>
 #include <mutex>
 
-#include "screen/texts.h"
-#include "win32/shell_names.h"
 #include "link/queue_lock.h"
 #include "link/signal_flag.h"
-#include "panels/shared_signals.h"
 #include "link/work_signal.h"
+#include "panels/shared_signals.h"
+#include "screen/texts.h"
+#include "win32/shell_names.h"
 
 // A named manual-reset event used as a boolean, tested without waiting.
 // Only this process sets and resets its signals, so a test reads the state

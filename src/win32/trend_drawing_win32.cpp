@@ -279,8 +279,8 @@ void TrendWindow::DrawSeries(HDC dc, const RECT& area, int value, int width, dou
     const int last = ValueY(column.last, low, high, area);
     if (before.present && before.column == c && inRun == 0) {
       // In from the sample before the view, cut at the plot's left edge.
-      const int y = HeightBetween(columnOf(before.timeMs), ValueY(before.value, low, high, area),
-                                  c, first, -1);
+      const int y = HeightBetween(columnOf(before.timeMs), ValueY(before.value, low, high, area), c,
+                                  first, -1);
       points_.push_back(POINT{area.left - 1, y});
       ++inRun;
     }

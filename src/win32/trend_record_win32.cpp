@@ -17,8 +17,8 @@
 #include "records/record_names.h"
 #include "records/spreadsheet_copy.h"
 #include "screen/texts.h"
-#include "win32/trend_window_win32.h"
 #include "win32/file_dialogs_win32.h"
+#include "win32/trend_window_win32.h"
 #include "win32/wide_text.h"
 
 // One reading of a record. The thread and the window share it: whichever
@@ -186,7 +186,8 @@ void TrendWindow::OnRecordLoaded(unsigned serial, RecordLoadJob* job) {
     const std::string& where = loaded.stoppedInFile.empty() ? name : loaded.stoppedInFile;
     TellOperator(WideFromUtf8(where) + L"\n" + ProgramText(text), MB_ICONINFORMATION);
   } else if (loaded.rows == 0) {
-    TellOperator(WideFromUtf8(name) + L": " + ProgramText(texts::kRecordNoRows), MB_ICONINFORMATION);
+    TellOperator(WideFromUtf8(name) + L": " + ProgramText(texts::kRecordNoRows),
+                 MB_ICONINFORMATION);
   }
   delete job;
 }

@@ -1,7 +1,8 @@
 // The trend window at its display's resolution: created at its size for 96
 // DPI, then scaled to the window's, with the dialog font of that resolution
 // and the buttons where they lie at 96 DPI, scaled; again on WM_DPICHANGED.
-// The window is kept within its monitor's work area. The drawing scales its margins, offsets and pens by Px.
+// The window is kept within its monitor's work area. The drawing scales its margins, offsets and
+// pens by Px.
 #include "screen/control_scale.h"
 #include "win32/dpi_win32.h"
 #include "win32/trend_window_win32.h"

@@ -93,10 +93,10 @@ void TrendWindow::LeaveToProcessEnd() {
 
 void TrendWindow::CreateButtons(HINSTANCE instance) {
   for (int i = 0; i < 3; ++i) {
-    spanButtons_[i] = CreateWindowExW(0, L"BUTTON", WideFromCp1251(kSpanTexts[i]).c_str(),
-                                      WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                                      8 + i * (kButtonWidth + kButtonGap), 5, kButtonWidth, 24,
-                                      window_, nullptr, instance, nullptr);
+    spanButtons_[i] =
+        CreateWindowExW(0, L"BUTTON", WideFromCp1251(kSpanTexts[i]).c_str(),
+                        WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 8 + i * (kButtonWidth + kButtonGap),
+                        5, kButtonWidth, 24, window_, nullptr, instance, nullptr);
     SendMessageW(spanButtons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
   toolButtons_.clear();
@@ -112,8 +112,8 @@ void TrendWindow::CreateButtons(HINSTANCE instance) {
   }
   scrollBar_ = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | SBS_HORZ, 0, 0, 0, 0, window_,
                                nullptr, instance, nullptr);
-  readoutText_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 0, 0, window_, nullptr,
-                                 instance, nullptr);
+  readoutText_ =
+      CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 0, 0, window_, nullptr, instance, nullptr);
   // "Сейчас" only while a record is shown or the live view is scrolled back.
   EnableWindow(toolButtons_[1], record_ != nullptr || !viewport_.AtEnd());
 }
@@ -235,7 +235,8 @@ bool TrendWindow::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
       const int y = static_cast<short>(HIWORD(lParam));
       const RECT& top = plotArea_[0];
       const RECT& bottom = plotArea_[2];
-      const int over = (x >= top.left && x < top.right && y >= top.top && y < bottom.bottom) ? x : -1;
+      const int over =
+          (x >= top.left && x < top.right && y >= top.top && y < bottom.bottom) ? x : -1;
       if (over != mouseX_) {
         mouseX_ = over;
         InvalidateRect(window_, nullptr, FALSE);
@@ -286,4 +287,3 @@ void TrendWindow::Paint() {
   }
   EndPaint(window_, &paint);
 }
-

@@ -133,14 +133,14 @@ class TrendWindow {
 
   // The drawing (trend_drawing_win32.cpp, trend_readout_win32.cpp).
   void BuildColumns(const TrendView& view);
-  void DrawPlot(HDC dc, const RECT& area, const TrendValue* values, int valueCount,
-                bool rightAxis, const char* unit);
+  void DrawPlot(HDC dc, const RECT& area, const TrendValue* values, int valueCount, bool rightAxis,
+                const char* unit);
   // The line of value `value` from its columns, run on to the plot's edges
   // where it joins samples outside the view.
   void DrawSeries(HDC dc, const RECT& area, int value, int width, double low, double high,
                   COLORREF colour);
-  void DrawLegend(HDC dc, const RECT& area, const TrendValue* values, int valueCount,
-                  int leftCount, const char* unit);
+  void DrawLegend(HDC dc, const RECT& area, const TrendValue* values, int valueCount, int leftCount,
+                  const char* unit);
   void DrawMarks(HDC dc, const RECT& strip, const TrendView& view);
   void DrawTimeAxis(HDC dc, const RECT& strip, const TrendView& view, std::int32_t offset);
   void DrawReadout(HDC dc, const TrendView& view, std::int32_t offset);
@@ -149,7 +149,7 @@ class TrendWindow {
   TrendStore& store_;
   Clock& clock_;
   std::unique_ptr<TrendSnapshot> record_;  // the record shown, if any
-  std::string recordName_;  // UTF-8, of the record shown
+  std::string recordName_;                 // UTF-8, of the record shown
   std::string recordFolder_;
   std::int32_t recordOffset_ = 0;
   TrendViewport viewport_;

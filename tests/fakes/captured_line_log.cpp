@@ -7,13 +7,14 @@ constexpr std::size_t kStampLength = 24;
 
 }  // namespace
 
-CapturedLineLog::CapturedLineLog()
-    : writer_(recordFile_), log_("orb.log", clock_, writer_, file_) {
+CapturedLineLog::CapturedLineLog() : writer_(recordFile_), log_("orb.log", clock_, writer_, file_) {
   // Nothing is recorded here: the folder is only the writer's start.
   writer_.Start("/nonexistent-orb-records");
 }
 
-CapturedLineLog::~CapturedLineLog() { writer_.Stop(); }
+CapturedLineLog::~CapturedLineLog() {
+  writer_.Stop();
+}
 
 std::vector<std::string> CapturedLineLog::Lines() {
   writer_.Drain();

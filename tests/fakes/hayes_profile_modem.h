@@ -60,11 +60,11 @@ class HayesProfileModem final : public SerialDevice {
   int ignoreCommands = 0;                   // this many commands go unanswered (a modem waking up)
   bool present = true;                      // false: nothing ever answers
   bool openFails = false;
-  bool reportsDcd = true;  // false: CarrierDetect gives -1
-  int readyLines = -1;     // ModemReady: -1 not reported, 0 DSR and CTS off, 1 on
+  bool reportsDcd = true;         // false: CarrierDetect gives -1
+  int readyLines = -1;            // ModemReady: -1 not reported, 0 DSR and CTS off, 1 on
   std::uint32_t systemError = 5;  // LastSystemError after a refused open
-  std::string setUpResult;  // answers the set-up's profile command with this instead of OK
-  bool dtrWorks = true;    // false: SetDtr fails (a pty)
+  std::string setUpResult;        // answers the set-up's profile command with this instead of OK
+  bool dtrWorks = true;           // false: SetDtr fails (a pty)
   std::size_t chunkSize = 0;
   std::uint32_t s12Ms = 1000;       // the escape's guard time
   std::vector<std::string> dtrLog;  // "off 1234", "on 2234"

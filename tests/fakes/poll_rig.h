@@ -14,14 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "link/link_handle.h"
 #include "fakes/recording_poll_events.h"
 #include "fakes/reply_kind_events.h"
 #include "fakes/std_seams.h"
+#include "link/link_handle.h"
 #include "link/poll_thread.h"
+#include "link/thread_stop.h"
 #include "posix/clock_posix.h"
 #include "posix/serial_port_posix.h"
-#include "link/thread_stop.h"
 
 class WaitablePollEvents final : public ReplyKindEvents {
  public:

@@ -1,7 +1,5 @@
 #include "fakes/regsim_peer.h"
 
-#include "fakes/child_process.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "fakes/child_process.h"
 
 namespace {
 

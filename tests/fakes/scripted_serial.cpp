@@ -45,8 +45,8 @@ bool ScriptedSerial::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32
   *got = delivered;
   Record(SerialOpType::Read, std::vector<std::uint8_t>(buffer, buffer + delivered), count);
   if (delivered == 0) {
-    clock_.nowMs += static_cast<std::uint32_t>(std::uint64_t{timeouts_.readTotalMultiplier} * count +
-                                               timeouts_.readTotalConstant);
+    clock_.nowMs += static_cast<std::uint32_t>(
+        std::uint64_t{timeouts_.readTotalMultiplier} * count + timeouts_.readTotalConstant);
   } else if (delivered < count) {
     clock_.nowMs += timeouts_.readInterval;  // the interval runs from the last byte
   }

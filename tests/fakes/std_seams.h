@@ -9,12 +9,12 @@
 
 #include "link/queue_lock.h"
 #include "link/request_sources.h"
+#include "link/signal_flag.h"
+#include "link/work_signal.h"
 #include "panels/address_text.h"
 #include "panels/entry_fields.h"
-#include "panels/write_values.h"
-#include "link/signal_flag.h"
 #include "panels/shared_signals.h"
-#include "link/work_signal.h"
+#include "panels/write_values.h"
 
 class StdQueueLock final : public QueueLock {
  public:

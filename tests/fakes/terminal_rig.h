@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "app/terminal.h"
-#include "link/hand_on_reply.h"
-#include "link/link_handle.h"
 #include "connection/dialler.h"
 #include "fakes/fake_controls.h"
 #include "fakes/memory_settings.h"
 #include "fakes/recording_tone.h"
 #include "fakes/scripted_dialler.h"
 #include "fakes/std_seams.h"
+#include "link/hand_on_reply.h"
+#include "link/link_handle.h"
 #include "link/request_catalogue.h"
 #include "link/request_queue.h"
-#include "screen/control_indices.h"
 #include "link/serial_device.h"
+#include "screen/control_indices.h"
 
 // A serial device for opening: each step succeeds unless told otherwise; a
 // device already open refuses a second open, as an exclusive port does.
@@ -81,8 +81,7 @@ inline ReplyOrigin OriginOfNow(const RequestQueue& queue, const LinkHandle& link
   const int first = ring == RingId::Main ? kRingPositions : 0;
   const int write = ring == RingId::Main ? queue.main.write : queue.deferred.write;
   for (int back = 1; back <= kRingPositions; ++back) {
-    const RequestSlot& slot =
-        queue.slots[first + (write - back + kRingPositions) % kRingPositions];
+    const RequestSlot& slot = queue.slots[first + (write - back + kRingPositions) % kRingPositions];
     if (slot.kind != kind || slot.session != session) continue;
     origin.change = slot.change;
     break;
@@ -159,6 +158,5 @@ struct TerminalRig {
   StepSerial modemChannel;  // a connected call's data channel
   LinkHandle link{serial};
   RecordingTone tone;
-  Terminal terminal{
-      TerminalSeams{controls, settings, dialler, signals.shared, queue, link, tone}};
+  Terminal terminal{TerminalSeams{controls, settings, dialler, signals.shared, queue, link, tone}};
 };

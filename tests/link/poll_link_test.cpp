@@ -196,9 +196,9 @@ TEST_F(PollLinkTest, ALateReplyOfAnotherFunctionIsNeverTakenForTheNextRequest) {
   play.join();
 
   ASSERT_TRUE(served);
-  EXPECT_EQ(requests, (std::vector<Bytes>{FrameOf(RequestKind::ReadMeasurements),
-                                          FrameOf(RequestKind::ReadRefs),
-                                          FrameOf(RequestKind::ReadRefs)}));
+  EXPECT_EQ(requests,
+            (std::vector<Bytes>{FrameOf(RequestKind::ReadMeasurements),
+                                FrameOf(RequestKind::ReadRefs), FrameOf(RequestKind::ReadRefs)}));
   EXPECT_EQ(rig.events.replies[0].kind, RequestKind::ReadMeasurements);
   EXPECT_EQ(rig.events.replies[0].bytes, measurements);
   EXPECT_EQ(rig.events.replies[1].kind, RequestKind::ReadRefs);

@@ -46,7 +46,7 @@ struct Case {
   int value = 0;   // bit, cut length, exception code, noise bytes, tail delay in ms
   int value2 = 0;  // tail bytes
   std::string Name() const {
-    static const char* const kNames[] = {"flip", "cut", "exception", "noise-before",
+    static const char* const kNames[] = {"flip",        "cut",       "exception", "noise-before",
                                          "noise-after", "late-tail", "silence"};
     std::ostringstream name;
     name << kNames[static_cast<int>(fault)] << " kind " << static_cast<int>(kind);
@@ -167,7 +167,8 @@ class FaultMatrix : public ::testing::TestWithParam<int> {
     rig.events.Clear();
     rig.controls.ClearLog();
     rig.Enqueue(kind);
-    const RequestKind last = kind == RequestKind::RemoteConnect ? RequestKind::ReadFilterSettings : kind;
+    const RequestKind last =
+        kind == RequestKind::RemoteConnect ? RequestKind::ReadFilterSettings : kind;
     ASSERT_TRUE(rig.events.WaitUntil([&](const auto& seen) { return Answered(seen, last); }, 30s))
         << "no clean reply of kind " << static_cast<int>(kind);
     for (const MatrixEvent& e : rig.events.Events()) {
@@ -269,7 +270,8 @@ class FaultMatrix : public ::testing::TestWithParam<int> {
       if (text.first == ctl::kConnectButton) continue;  // the teardown's own text
       if (text.first == ctl::kAddressLabel) {
         const std::string notAvailable = addressLabel + texts::kAddressNotAvailable;
-        EXPECT_TRUE(text.second == addressLabel || (remoteConnectFailed && text.second == notAvailable))
+        EXPECT_TRUE(text.second == addressLabel ||
+                    (remoteConnectFailed && text.second == notAvailable))
             << "address label " << text.second;
         continue;
       }
@@ -300,8 +302,9 @@ class FaultMatrix : public ::testing::TestWithParam<int> {
       case Fault::Silence:
         EXPECT_EQ(outcomes.size(), static_cast<std::size_t>(kAttemptsPerRequest));
         EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), AttemptOutcome::Answered), 0);
-        EXPECT_TRUE(c.kind == RequestKind::RemoteConnect ? remoteConnectFailed
-                                                         : Happened(events, MatrixEvent::LinkFailed));
+        EXPECT_TRUE(c.kind == RequestKind::RemoteConnect
+                        ? remoteConnectFailed
+                        : Happened(events, MatrixEvent::LinkFailed));
         break;
       case Fault::LateTail:
         break;
@@ -316,8 +319,8 @@ class FaultMatrix : public ::testing::TestWithParam<int> {
     }
     // A write may change what the reads give: learn them again when needed.
     if (!IsRead(c.kind)) {
-      for (RequestKind read : {RequestKind::ReadRefs, RequestKind::ReadParameters,
-                               RequestKind::ReadFilterSettings}) {
+      for (RequestKind read :
+           {RequestKind::ReadRefs, RequestKind::ReadParameters, RequestKind::ReadFilterSettings}) {
         truthReply.erase(read);
       }
     }

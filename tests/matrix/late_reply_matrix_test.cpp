@@ -43,7 +43,7 @@ WindowState StateOf(MatrixRig& rig) {
     state.pushed.push_back(rig.controls.Pushed(control));
   }
   TestSignals& s = rig.signals;
-  state.pending = {s.connect.IsSet(), s.remConn.IsSet(), s.paRefCh.IsSet(), s.qaRefCh.IsSet(),
+  state.pending = {s.connect.IsSet(), s.remConn.IsSet(),  s.paRefCh.IsSet(), s.qaRefCh.IsSet(),
                    s.qmRefCh.IsSet(), s.regimeCh.IsSet(), s.valveCh.IsSet()};
   state.boxes = rig.controls.MessageBoxes().size();
   return state;

@@ -18,7 +18,10 @@ void RecordingTerminalEvents::ReplyHandedOn(RequestKind kind,
 }
 
 void RecordingTerminalEvents::RemoteConnectFailed() {
-  Add({MatrixEvent::RemoteConnectFailed, RequestKind::RemoteConnect, AttemptOutcome::Discarded, {}});
+  Add({MatrixEvent::RemoteConnectFailed,
+       RequestKind::RemoteConnect,
+       AttemptOutcome::Discarded,
+       {}});
   terminal_.RemoteConnectFailed();
 }
 
@@ -97,7 +100,8 @@ bool MatrixRig::PressRemoteAndWaitForTheSession() {
   const bool opened = events.WaitUntil(
       [](const std::vector<MatrixEvent>& seen) {
         for (const MatrixEvent& e : seen) {
-          if (e.type == MatrixEvent::Reply && e.kind == RequestKind::ReadFilterSettings) return true;
+          if (e.type == MatrixEvent::Reply && e.kind == RequestKind::ReadFilterSettings)
+            return true;
         }
         return false;
       },

@@ -74,8 +74,7 @@ int main() {
   const std::wstring folder =
       std::wstring(temp) + L"orb-names-" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring names[] = {folder + L"\\orb-\xD800.csv",
-                                folder + L"\\orb-journal-\xDC01.csv"};
+  const std::wstring names[] = {folder + L"\\orb-\xD800.csv", folder + L"\\orb-journal-\xDC01.csv"};
   bool made = true;
   for (const std::wstring& name : names) made = MakeFile(name) && made;
   if (!made) std::printf("note: the file system took no name with an unpaired surrogate\n");

@@ -46,7 +46,8 @@ class FarEnd {
     o.hEvent = event_;
     DWORD done = 0;
     const auto length = static_cast<DWORD>(std::strlen(text));
-    if (!WriteFile(pipe_, text, length, nullptr, &o) && GetLastError() != ERROR_IO_PENDING) return false;
+    if (!WriteFile(pipe_, text, length, nullptr, &o) && GetLastError() != ERROR_IO_PENDING)
+      return false;
     return GetOverlappedResult(pipe_, &o, &done, TRUE) && done == length;
   }
   // Reads what has arrived within a second, as text.
@@ -76,9 +77,12 @@ enum class Kind { Opened, AdoptedOverlapped, AdoptedSynchronous };
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::Opened: return "opened";
-    case Kind::AdoptedOverlapped: return "adopted overlapped";
-    case Kind::AdoptedSynchronous: return "adopted synchronous";
+    case Kind::Opened:
+      return "opened";
+    case Kind::AdoptedOverlapped:
+      return "adopted overlapped";
+    case Kind::AdoptedSynchronous:
+      return "adopted synchronous";
   }
   return "?";
 }
@@ -87,13 +91,15 @@ const char* KindName(Kind kind) {
 // the port, opened by it or handed over with the mode of `kind`.
 bool Connect(Kind kind, int serial, Win32SerialPort& port, HANDLE* farEnd) {
   char name[64];
-  std::snprintf(name, sizeof name, "\\\\.\\pipe\\orb-serialcheck-%lu-%d", GetCurrentProcessId(), serial);
+  std::snprintf(name, sizeof name, "\\\\.\\pipe\\orb-serialcheck-%lu-%d", GetCurrentProcessId(),
+                serial);
   *farEnd = CreateNamedPipeA(name, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
                              kPipeBuffer, kPipeBuffer, 0, nullptr);
   if (*farEnd == INVALID_HANDLE_VALUE) return false;
   if (kind == Kind::Opened) return port.Open(name) == DeviceOutcome::Ok;
   const DWORD flags = kind == Kind::AdoptedOverlapped ? FILE_FLAG_OVERLAPPED : 0;
-  HANDLE client = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, flags, nullptr);
+  HANDLE client =
+      CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, flags, nullptr);
   if (client == INVALID_HANDLE_VALUE) return false;
   if (port.Adopt(client)) return true;
   CloseHandle(client);
@@ -115,7 +121,8 @@ void CheckKind(Kind kind, int serial) {
     return;
   }
   FarEnd peer(pipe);
-  Check(port.IsSynchronous() == (kind == Kind::AdoptedSynchronous), name, "the handle's mode is told");
+  Check(port.IsSynchronous() == (kind == Kind::AdoptedSynchronous), name,
+        "the handle's mode is told");
   // A pipe has no comm time-outs to set; the port keeps them all the same.
   port.ApplyTimeouts(LinkTimeouts{});
 
@@ -147,7 +154,8 @@ void CheckKind(Kind kind, int serial) {
   const bool abortedOk = channel.Read(reply, 7, &got);
   const DWORD abortMs = Since(start);
   releaser.join();
-  std::printf("        %s: read released after %lu ms, ok=%d got=%u\n", name, abortMs, abortedOk, got);
+  std::printf("        %s: read released after %lu ms, ok=%d got=%u\n", name, abortMs, abortedOk,
+              got);
   Check(!abortedOk && got == 0 && abortMs < kSanityLimitMs, name, "a release ends the read");
   Check(!port.Write(reinterpret_cast<const std::uint8_t*>("x"), 1), name,
         "the released step's next write is refused");
@@ -158,7 +166,8 @@ void CheckKind(Kind kind, int serial) {
   const bool wrote = port.Write(reinterpret_cast<const std::uint8_t*>(kHangUp), 3);
   char heard[32] = {};
   const bool heardOk = peer.Read(heard, sizeof heard);
-  Check(wrote && heardOk && std::strcmp(heard, kHangUp) == 0, name, "a hang-up after the release is written");
+  Check(wrote && heardOk && std::strcmp(heard, kHangUp) == 0, name,
+        "a hang-up after the release is written");
   std::thread answer([&] {
     Sleep(kReplyDelayMs);
     peer.Write("\r\nOK\r\n");

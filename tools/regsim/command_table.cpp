@@ -289,7 +289,9 @@ void DoDelayFunction(Call& c) {
   char function_text[8] = {};
   const char* at = which != nullptr ? std::strchr(which, '@') : nullptr;
   const std::size_t function_length =
-      which == nullptr ? 0 : (at != nullptr ? static_cast<std::size_t>(at - which) : std::strlen(which));
+      which == nullptr
+          ? 0
+          : (at != nullptr ? static_cast<std::size_t>(at - which) : std::strlen(which));
   long function = 0;
   long first = -1;
   long ms = 0;

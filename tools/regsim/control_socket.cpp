@@ -36,7 +36,8 @@ Listener ProbeListener(const sockaddr_un& address) {
 bool ControlSocket::BindAndListen(const void* address, std::size_t length) {
   listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listen_fd_ < 0) return false;
-  if (bind(listen_fd_, static_cast<const sockaddr*>(address), static_cast<socklen_t>(length)) == 0 &&
+  if (bind(listen_fd_, static_cast<const sockaddr*>(address), static_cast<socklen_t>(length)) ==
+          0 &&
       listen(listen_fd_, kMaxControlClients) == 0) {
     return true;
   }
@@ -70,12 +71,14 @@ bool ControlSocket::Listen(const char* path, char* error, std::size_t capacity) 
     }
     switch (ProbeListener(address)) {
       case Listener::Answers:
-        std::snprintf(error, capacity,
-                      "%s is in use: another regsim listens on it (stop it or choose another --control path)",
-                      path);
+        std::snprintf(
+            error, capacity,
+            "%s is in use: another regsim listens on it (stop it or choose another --control path)",
+            path);
         return false;
       case Listener::Unknown:
-        std::snprintf(error, capacity, "cannot tell whether %s is in use: %s", path, std::strerror(errno));
+        std::snprintf(error, capacity, "cannot tell whether %s is in use: %s", path,
+                      std::strerror(errno));
         return false;
       case Listener::Absent:
         unlink(path);

@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <ctime>
+#include <string>
 
 #include "command_table.h"
 #include "control_socket.h"
@@ -168,7 +168,8 @@ void Runner::RunLine(const char* line, bool too_long, char* reply) {
     std::snprintf(reply, kCommandReplyCapacity, "error command too long");
     return;
   }
-  if (options_.modem && modem_.RunCommand(line, MonotonicNow(), reply, kCommandReplyCapacity)) return;
+  if (options_.modem && modem_.RunCommand(line, MonotonicNow(), reply, kCommandReplyCapacity))
+    return;
   const CommandOutcome outcome =
       RunCommand(sim_, line, MonotonicNow(), reply, kCommandReplyCapacity);
   if (outcome.quit) quit_ = true;

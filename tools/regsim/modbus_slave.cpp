@@ -169,8 +169,7 @@ bool RequestLengthMatches(const std::uint8_t* frame, std::size_t length) {
   // A multiple write shorter than its header has no length yet: it is cut,
   // not a request of unknown length, and its registers would come from
   // whatever an earlier frame left in the buffer.
-  const bool multipleWrite =
-      frame[1] == kWriteMultipleCoils || frame[1] == kWriteMultipleRegisters;
+  const bool multipleWrite = frame[1] == kWriteMultipleCoils || frame[1] == kWriteMultipleRegisters;
   if (expected == 0) return !multipleWrite;
   return expected == length;
 }

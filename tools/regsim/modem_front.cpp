@@ -18,9 +18,9 @@ struct NumericCode {
 };
 
 constexpr NumericCode kNumericCodes[] = {
-    {"OK", 0},          {"CONNECT", 1},      {"RING", 2},         {"NO CARRIER", 3},
-    {"ERROR", 4},       {"CONNECT 1200", 5}, {"NO DIALTONE", 6},  {"BUSY", 7},
-    {"NO ANSWER", 8},   {"CONNECT 2400", 10}, {"CONNECT 4800", 11}, {"CONNECT 9600", 12},
+    {"OK", 0},        {"CONNECT", 1},       {"RING", 2},          {"NO CARRIER", 3},
+    {"ERROR", 4},     {"CONNECT 1200", 5},  {"NO DIALTONE", 6},   {"BUSY", 7},
+    {"NO ANSWER", 8}, {"CONNECT 2400", 10}, {"CONNECT 4800", 11}, {"CONNECT 9600", 12},
 };
 
 // The numeric form of a result; a CONNECT at another rate is plain CONNECT.
@@ -39,7 +39,8 @@ int ReadNumber(const char*& p) {
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+    if (std::toupper(static_cast<unsigned char>(*a)) !=
+        std::toupper(static_cast<unsigned char>(*b)))
       return false;
   }
   return *a == *b;
@@ -137,7 +138,8 @@ void ModemFront::CommandLine(char* line, Micros now) {
     }
   }
   if (at == nullptr) return;
-  for (char* p = at; *p != '\0'; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (char* p = at; *p != '\0'; ++p)
+    *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   sim_.LogText(kLogModem, at, now);
   const char* rest = at + 2;
   if (*rest == 'O') {
@@ -279,7 +281,8 @@ void ModemFront::FarEndHangsUp(Micros now) {
 bool ModemFront::RunFleetCommand(const char* line, int count, const char* word, char* reply,
                                  std::size_t capacity) {
   if (count == 2) {
-    std::snprintf(reply, capacity, "ok fleet: %s", fleet_.Empty() ? "empty" : fleet_.Describe().c_str());
+    std::snprintf(reply, capacity, "ok fleet: %s",
+                  fleet_.Empty() ? "empty" : fleet_.Describe().c_str());
   } else if (EqualsIgnoringCase(word, "clear")) {
     fleet_.Clear();
     std::snprintf(reply, capacity, "ok fleet cleared");
@@ -310,8 +313,9 @@ void ModemFront::Result(const char* text, Micros now) {
   sim_.LogText(kLogModem, note, now);
   if (profile_.quiet) return;
   char line[64];
-  const int length = profile_.numeric ? std::snprintf(line, sizeof line, "%d\r", NumericCodeOf(text))
-                                      : std::snprintf(line, sizeof line, "\r\n%s\r\n", text);
+  const int length = profile_.numeric
+                         ? std::snprintf(line, sizeof line, "%d\r", NumericCodeOf(text))
+                         : std::snprintf(line, sizeof line, "\r\n%s\r\n", text);
   if (length <= 0) return;
   sink_.WriteOnce(reinterpret_cast<const std::uint8_t*>(line), static_cast<std::size_t>(length));
 }
@@ -340,11 +344,13 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
   } else if (EqualsIgnoringCase(words[1], "profile") && count >= 3) {
     // AT settings without the "AT": "E0V0Q1X0&C0&D0".
     ModemProfile profile = stored_;
-    for (char* p = words[2]; *p != '\0'; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (char* p = words[2]; *p != '\0'; ++p)
+      *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     const char* rest = words[2];
     while (*rest != '\0') {
       if (!ApplySettings(rest, profile)) {
-        std::snprintf(reply, capacity, "error profile: E V Q X &C &D settings, such as E0V0Q1X0&C0&D0");
+        std::snprintf(reply, capacity,
+                      "error profile: E V Q X &C &D settings, such as E0V0Q1X0&C0&D0");
         return true;
       }
     }
@@ -386,9 +392,10 @@ bool ModemFront::RunCommand(const char* line, Micros now, char* reply, std::size
     }
     std::snprintf(reply, capacity, "ok next dial: %s", words[2]);
   } else {
-    std::snprintf(reply, capacity,
-                  "error modem [answer connect [RATE]|busy|nocarrier|nodialtone|noanswer | delay MS | "
-                  "hangup | profile SETTINGS | fleet [clear | NUMBER ADDRESS BEHAVIOUR ...]]");
+    std::snprintf(
+        reply, capacity,
+        "error modem [answer connect [RATE]|busy|nocarrier|nodialtone|noanswer | delay MS | "
+        "hangup | profile SETTINGS | fleet [clear | NUMBER ADDRESS BEHAVIOUR ...]]");
   }
   return true;
 }

@@ -91,7 +91,8 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, char* err
       std::string why;
       Fleet check;
       if (value == nullptr || o.site_count == Options::kMaxSites || !check.Add(value, &why)) {
-        std::snprintf(error, capacity, "--site: %s", value == nullptr ? "a site expected" : why.c_str());
+        std::snprintf(error, capacity, "--site: %s",
+                      value == nullptr ? "a site expected" : why.c_str());
         return false;
       }
       o.sites[o.site_count++] = argv[++i];

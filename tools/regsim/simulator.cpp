@@ -113,8 +113,7 @@ void Simulator::EndFrame(Micros now) {
 
 // The lasting delay of the replies to this request's function (and first
 // register), 0 when none applies.
-Micros DelayOfFunction(const ReplyFaults& faults, const std::uint8_t* request,
-                       std::size_t length) {
+Micros DelayOfFunction(const ReplyFaults& faults, const std::uint8_t* request, std::size_t length) {
   if (faults.delay_function < 0 || length < 4 || request[1] != faults.delay_function) return 0;
   const long first = (static_cast<long>(request[2]) << 8) | request[3];
   if (faults.delay_register >= 0 && first != faults.delay_register) return 0;

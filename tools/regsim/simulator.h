@@ -43,7 +43,7 @@ struct ReplyFaults {
   Micros delay_next = 0;
   Micros late_tail = 0;  // the next reply's last bytes go out this much later
   std::size_t late_tail_bytes = kDefaultLateTailBytes;
-  long flip_bit_next = -1;           // bit of the next reply to invert (byte bit / 8, bit bit % 8)
+  long flip_bit_next = -1;            // bit of the next reply to invert (byte bit / 8, bit bit % 8)
   std::size_t noise_before_next = 0;  // random bytes written in front of the next reply
   std::size_t noise_after_next = 0;   // random bytes written behind it
   int corrupt_percent = 0;            // lasting: share of replies whose checksum is inverted

@@ -3,19 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "alarm_window.h"
 #include "dpi_change.h"
 #include "help_window.h"
+#include "journal_window.h"
 #include "latency.h"
 #include "message_box.h"
 #include "operator_input.h"
 #include "process_stats.h"
+#include "round_window.h"
 #include "text_codec.h"
 #include "text_fit.h"
 #include "trend_window.h"
-#include "alarm_window.h"
-#include "journal_window.h"
-#include "message_box.h"
-#include "round_window.h"
 #include "win32/shell_names.h"
 #include "win32/tone_win32.h"
 #include "window_reads.h"
@@ -132,7 +131,8 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   }
   if (verb == "find") return Find(args);
   if (verb == "table") return Table();
-  if (verb == "codepage") return "{\"ok\":true,\"codepage\":" + Number(static_cast<long long>(GetACP())) + "}";
+  if (verb == "codepage")
+    return "{\"ok\":true,\"codepage\":" + Number(static_cast<long long>(GetACP())) + "}";
   if (verb == "hold") return Hold(args);
   if (verb == "release") return Release();
   if (verb == "windows") return Windows();
@@ -165,10 +165,9 @@ std::string DriverCommands::Execute(const std::string& line, bool& quit) {
   if (verb == "alarms") return AlarmWindowState(orb_);
   if (verb == "alarms-menu" || verb == "report-menu") {
     // The report's item is in the trend window's system menu.
-    const HWND target = verb == "alarms-menu" ? orb_.Main()
-                                              : FindTrendWindow(orb_);
-    const UINT command = verb == "alarms-menu" ? shell_names::kAlarmsMenuCommand
-                                               : shell_names::kReportMenuCommand;
+    const HWND target = verb == "alarms-menu" ? orb_.Main() : FindTrendWindow(orb_);
+    const UINT command =
+        verb == "alarms-menu" ? shell_names::kAlarmsMenuCommand : shell_names::kReportMenuCommand;
     if (target == nullptr || !PostMessageA(target, WM_SYSCOMMAND, command, 0)) {
       return Failure("WM_SYSCOMMAND could not be posted");
     }

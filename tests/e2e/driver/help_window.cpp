@@ -124,8 +124,9 @@ std::string HelpWindowState(const OrbWindow& orb) {
   answer += GetForegroundWindow() == help ? "true" : "false";
   RECT frame{};
   GetWindowRect(help, &frame);
-  answer += ",\"frame\":{\"x\":" + std::to_string(frame.left) + ",\"y\":" +
-            std::to_string(frame.top) + ",\"width\":" + std::to_string(frame.right - frame.left) +
+  answer += ",\"frame\":{\"x\":" + std::to_string(frame.left) +
+            ",\"y\":" + std::to_string(frame.top) +
+            ",\"width\":" + std::to_string(frame.right - frame.left) +
             ",\"height\":" + std::to_string(frame.bottom - frame.top) + "}";
   std::string title;
   ReadWindowText(help, title);
@@ -148,7 +149,8 @@ std::string HelpWindowState(const OrbWindow& orb) {
   }
   DWORD_PTR selected = 0;
   SendMessageTimeoutW(contents, LB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &selected);
-  answer += "],\"selected\":" + std::to_string(static_cast<long long>(static_cast<LRESULT>(selected)));
+  answer +=
+      "],\"selected\":" + std::to_string(static_cast<long long>(static_cast<LRESULT>(selected)));
   std::wstring page;
   ReadWideText(text, page);
   answer += ",\"text\":";

@@ -7,9 +7,8 @@
 
 #include "dpi_change.h"
 #include "win32/dpi_win32.h"
-
-#include "window_reads.h"
 #include "win32/shell_names.h"
+#include "window_reads.h"
 
 namespace {
 
@@ -97,7 +96,8 @@ std::vector<RECT> TitleBoxes(HWND journal, HWND list) {
   for (const RECT& box : titles) {
     if (box.bottom <= listBox.top && above.size() < 3) above.push_back(box);
   }
-  std::sort(above.begin(), above.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
+  std::sort(above.begin(), above.end(),
+            [](const RECT& a, const RECT& b) { return a.left < b.left; });
   return above;
 }
 
@@ -122,9 +122,11 @@ std::string JournalFitAnswer(const OrbWindow& orb, int dpiGiven) {
     std::size_t start = 0;
     for (int column = 0; column < 3; ++column) {
       const std::size_t tab = column < 2 ? line.find(L'\t', start) : std::wstring::npos;
-      const std::wstring part = line.substr(start, tab == std::wstring::npos ? std::wstring::npos : tab - start);
+      const std::wstring part =
+          line.substr(start, tab == std::wstring::npos ? std::wstring::npos : tab - start);
       SIZE extent{0, 0};
-      if (!part.empty()) GetTextExtentPoint32W(screen, part.c_str(), static_cast<int>(part.size()), &extent);
+      if (!part.empty())
+        GetTextExtentPoint32W(screen, part.c_str(), static_cast<int>(part.size()), &extent);
       if (extent.cx > widest[column]) {
         widest[column] = extent.cx;
         widestText[column] = part;
@@ -137,7 +139,8 @@ std::string JournalFitAnswer(const OrbWindow& orb, int dpiGiven) {
   ReleaseDC(nullptr, screen);
   if (owned) DeleteObject(font);
   DWORD_PTR extent = 0;
-  SendMessageTimeoutW(list, LB_GETHORIZONTALEXTENT, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &extent);
+  SendMessageTimeoutW(list, LB_GETHORIZONTALEXTENT, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs,
+                      &extent);
   POINT listOrigin{0, 0};
   MapWindowPoints(list, journal, &listOrigin, 1);
   RECT client{};
@@ -230,7 +233,8 @@ std::string ListWindowState(const OrbWindow& orb, const wchar_t* className) {
   AppendWide(answer, title);
   RECT frame{};
   GetWindowRect(journal, &frame);
-  answer += ",\"frame\":{\"x\":" + std::to_string(frame.left) + ",\"y\":" + std::to_string(frame.top) +
+  answer += ",\"frame\":{\"x\":" + std::to_string(frame.left) +
+            ",\"y\":" + std::to_string(frame.top) +
             ",\"width\":" + std::to_string(frame.right - frame.left) +
             ",\"height\":" + std::to_string(frame.bottom - frame.top) + "}";
   const HWND list = FindWindowExW(journal, nullptr, L"LISTBOX", nullptr);
@@ -238,7 +242,8 @@ std::string ListWindowState(const OrbWindow& orb, const wchar_t* className) {
   DWORD_PTR selectedCount = 0;
   if (list != nullptr) {
     SendMessageTimeoutW(list, LB_GETCARETINDEX, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &caret);
-    SendMessageTimeoutW(list, LB_GETSELCOUNT, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &selectedCount);
+    SendMessageTimeoutW(list, LB_GETSELCOUNT, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs,
+                        &selectedCount);
   }
   answer += ",\"caret\":" + std::to_string(static_cast<long long>(static_cast<LRESULT>(caret))) +
             ",\"selected_count\":" +

@@ -80,8 +80,7 @@ ProcessStats ReadProcessStats(HWND window) {
   ProcessStats stats;
   GetWindowThreadProcessId(window, &stats.processId);
   if (stats.processId == 0) return stats;
-  HANDLE process =
-      OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, stats.processId);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, stats.processId);
   if (process == nullptr) return stats;
   PROCESS_MEMORY_COUNTERS_EX memory{};
   memory.cb = sizeof memory;

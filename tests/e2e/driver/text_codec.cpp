@@ -62,9 +62,13 @@ std::string Narrow(const std::wstring& wide, UINT codePage) {
 
 }  // namespace
 
-std::wstring WideFromUtf8Text(const std::string& utf8) { return Widen(utf8, CP_UTF8); }
+std::wstring WideFromUtf8Text(const std::string& utf8) {
+  return Widen(utf8, CP_UTF8);
+}
 
-std::string Utf8FromWideText(const std::wstring& wide) { return Narrow(wide, CP_UTF8); }
+std::string Utf8FromWideText(const std::wstring& wide) {
+  return Narrow(wide, CP_UTF8);
+}
 
 std::string Utf8FromCp1251Text(const char* text) {
   return text == nullptr ? std::string() : Narrow(Widen(text, kTableCodePage), CP_UTF8);

@@ -4,8 +4,8 @@
 
 #include "message_box.h"
 #include "text_codec.h"
-#include "window_reads.h"
 #include "win32/shell_names.h"
+#include "window_reads.h"
 
 namespace {
 
@@ -72,8 +72,9 @@ std::string TrendWindowFields(const OrbWindow& orb) {
   if (bar != nullptr && IsWindowVisible(bar)) {
     SCROLLINFO info = {sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(bar, SB_CTL, &info);
-    fields += "{\"position\":" + std::to_string(info.nPos) + ",\"max\":" +
-              std::to_string(info.nMax) + ",\"page\":" + std::to_string(info.nPage) + "}";
+    fields += "{\"position\":" + std::to_string(info.nPos) +
+              ",\"max\":" + std::to_string(info.nMax) + ",\"page\":" + std::to_string(info.nPage) +
+              "}";
   } else {
     fields += "null";
   }
@@ -146,7 +147,8 @@ bool TurnWheelOverTrends(const OrbWindow& orb, int x, int y, int notches, bool c
   ClientToScreen(trends, &point);
   const int step = notches > 0 ? 1 : -1;
   for (int i = 0; i != notches; i += step) {
-    const WPARAM wParam = MAKEWPARAM(control ? MK_CONTROL : 0, static_cast<WORD>(step * WHEEL_DELTA));
+    const WPARAM wParam =
+        MAKEWPARAM(control ? MK_CONTROL : 0, static_cast<WORD>(step * WHEEL_DELTA));
     const LPARAM lParam = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
     if (!PostMessageA(trends, WM_MOUSEWHEEL, wParam, lParam)) {
       error = "WM_MOUSEWHEEL could not be posted";

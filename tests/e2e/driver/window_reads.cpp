@@ -1,8 +1,8 @@
 #include "window_reads.h"
 
-#include "text_codec.h"
-
 #include <vector>
+
+#include "text_codec.h"
 
 bool SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result,
                      UINT timeoutMs) {
@@ -21,7 +21,8 @@ bool ReadWindowText(HWND window, std::string& text) {
                        &copied)) {
     return false;
   }
-  text = Utf8FromWideText(std::wstring(buffer.data(), copied < buffer.size() ? copied : buffer.size() - 1));
+  text = Utf8FromWideText(
+      std::wstring(buffer.data(), copied < buffer.size() ? copied : buffer.size() - 1));
   return true;
 }
 

@@ -85,10 +85,14 @@ TEST(TelephonyFromCommandLine, OnlyTheTwoWordsChooseAndTheLastCounts) {
     const char* rest;
     TelephonyChoice choice;
   } cases[] = {
-      {"", TelephonyChoice::Default},        {nullptr, TelephonyChoice::Default},
-      {"/hayes", TelephonyChoice::Hayes},    {"x /HAYES\ty", TelephonyChoice::Hayes},
-      {"/tapi", TelephonyChoice::Tapi},      {"/hayes /tapi", TelephonyChoice::Tapi},
-      {"/hayesx", TelephonyChoice::Default}, {"hayes /haye", TelephonyChoice::Default},
+      {"", TelephonyChoice::Default},
+      {nullptr, TelephonyChoice::Default},
+      {"/hayes", TelephonyChoice::Hayes},
+      {"x /HAYES\ty", TelephonyChoice::Hayes},
+      {"/tapi", TelephonyChoice::Tapi},
+      {"/hayes /tapi", TelephonyChoice::Tapi},
+      {"/hayesx", TelephonyChoice::Default},
+      {"hayes /haye", TelephonyChoice::Default},
       // Arguments as Windows splits them: a quoted path is no switch, nor
       // is the path after a log switch; a quoted switch is still one.
       {"/log \"C:\\my /hayes\\l.txt\"", TelephonyChoice::Default},

@@ -24,8 +24,8 @@
 #include "fakes/std_seams.h"
 #include "fakes/terminal_rig.h"
 #include "fakes/virtual_clock.h"
-#include "posix/serial_port_posix.h"
 #include "journal/journal_file.h"
+#include "posix/serial_port_posix.h"
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 

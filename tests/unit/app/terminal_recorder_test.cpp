@@ -67,8 +67,8 @@ TEST(RecorderHooks, TheTerminalReportsSessionsRepliesAndTicks) {
   rig.terminal.OnTimerTick();
 
   const std::vector<std::string> expected = {
-      "tick closed", "session", "measured p2=5.500000 valves=50", "power 1", "tick open",
-      "tick closed"};
+      "tick closed", "session",   "measured p2=5.500000 valves=50",
+      "power 1",     "tick open", "tick closed"};
   EXPECT_EQ(recorder.log, expected);
   EXPECT_EQ(rig.controls.StatusText(), "record failed");
 }
@@ -139,7 +139,8 @@ TEST(RecorderHooks, EachFailedStepOfTheLineLogReachesTheStatusBarOnce) {
     file.opens = c.fault != Fault::Open;
     file.appends = c.fault != Fault::Write;
     file.replaces = c.fault != Fault::Rotate;
-    LineLog log("line.log", clock, writer, file, c.fault == Fault::Rotate ? 1 : LineLog::kRotateBytes);
+    LineLog log("line.log", clock, writer, file,
+                c.fault == Fault::Rotate ? 1 : LineLog::kRotateBytes);
     TerminalRig rig;
     rig.StartUp();
     rig.terminal.SetLineLog(&log);

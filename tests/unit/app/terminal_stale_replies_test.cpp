@@ -12,9 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "link/frame_codec.h"
-
 #include "fakes/terminal_rig.h"
+#include "link/frame_codec.h"
 #include "link/request_catalogue.h"
 #include "screen/control_indices.h"
 #include "screen/control_table.h"
@@ -143,11 +142,16 @@ enum class Moment { None, SessionEnded, LinkTornDown, NewSession, NewLinkAndSess
 
 const char* NameOf(Moment m) {
   switch (m) {
-    case Moment::None: return "none";
-    case Moment::SessionEnded: return "session ended";
-    case Moment::LinkTornDown: return "link torn down";
-    case Moment::NewSession: return "new session";
-    case Moment::NewLinkAndSession: return "new link and session";
+    case Moment::None:
+      return "none";
+    case Moment::SessionEnded:
+      return "session ended";
+    case Moment::LinkTornDown:
+      return "link torn down";
+    case Moment::NewSession:
+      return "new session";
+    case Moment::NewLinkAndSession:
+      return "new link and session";
   }
   return "?";
 }
@@ -177,10 +181,10 @@ void Reach(StaleRig& s, Moment moment) {
 }
 
 constexpr K kEveryKindWithAHandler[] = {
-    K::RemoteConnect,    K::WritePaRefs,      K::WriteQaRefs,     K::WriteQmRefs,        K::WriteRegime,
-    K::WriteValve,       K::ReadMeasurements, K::ReadRefs,          K::ReadPowerStatus,
-    K::ReadParameters,   K::WriteParameters, K::WriteFilterSwitch,  K::ReadFilterSettings,
-    K::WriteFilterSettings,
+    K::RemoteConnect,      K::WritePaRefs,         K::WriteQaRefs,      K::WriteQmRefs,
+    K::WriteRegime,        K::WriteValve,          K::ReadMeasurements, K::ReadRefs,
+    K::ReadPowerStatus,    K::ReadParameters,      K::WriteParameters,  K::WriteFilterSwitch,
+    K::ReadFilterSettings, K::WriteFilterSettings,
 };
 
 TEST(StaleReplyTest, ALateReplyOfEveryKindActsOnlyInItsOwnSessionAndLink) {
@@ -312,8 +316,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 struct ReadBackCase {
   float value;
   const char* shown;
-  const char* paFrame;     // WritePaRefs with P2В 5.0 and P2Н the value; null: none
-  const char* p2MaxWire;   // the value's four bytes in WriteParameters; null: none
+  const char* paFrame;    // WritePaRefs with P2В 5.0 and P2Н the value; null: none
+  const char* p2MaxWire;  // the value's four bytes in WriteParameters; null: none
 };
 
 const ReadBackCase kReadBackCases[] = {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/control_indices.h"
 #include "fakes/terminal_rig.h"
+#include "screen/control_indices.h"
 
 namespace {
 
@@ -109,7 +109,11 @@ TEST(LoadSettings, PhoneValuesOfEveryKindNeverOverrunTheirButton) {
       {SettingsType::String, BytesOf(std::string(400, '9')), "", "9999999999999999"},
       {SettingsType::ExpandableString, BytesOf(std::string("112", 4)), "112", "112"},
       {SettingsType::ExpandableString, BytesOf(std::string("%N%", 4)), "", ""},  // not expanded
-      {SettingsType::MultiString, BytesOf(std::string("112\0" "333\0\0", 9)), "112", "112"},
+      {SettingsType::MultiString,
+       BytesOf(std::string("112\0"
+                           "333\0\0",
+                           9)),
+       "112", "112"},
       {SettingsType::Binary, Bytes{}, "", ""},
   };
   for (bool prefixDelivered : {false, true}) {

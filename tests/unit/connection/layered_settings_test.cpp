@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "connection/device_list.h"
-#include "fakes/fake_controls.h"
 #include "fakes/captured_line_log.h"
+#include "fakes/fake_controls.h"
 #include "fakes/memory_settings.h"
 #include "fakes/outcome_printers.h"
 #include "screen/control_indices.h"

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "screen/control_indices.h"
 #include "connection/lifecycle.h"
 #include "fakes/terminal_rig.h"
+#include "screen/control_indices.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "fakes/terminal_rig.h"
 #include "screen/control_indices.h"
 #include "screen/control_table.h"
-#include "fakes/terminal_rig.h"
 
 namespace {
 
@@ -281,8 +281,8 @@ TEST_F(LifecycleTest, TheRemoteConnectAnswerOpensTheSession) {
     mutable std::vector<bool> flagWhenBuilt;
   } sources(rig.terminal.Shared());
   ConnectionContext context = rig.terminal.Connection();
-  ConnectionContext recording{context.controls, context.signals, context.queue,     sources,
-                              context.address,  context.link,    context.modem,     context.shared};
+  ConnectionContext recording{context.controls, context.signals, context.queue, sources,
+                              context.address,  context.link,    context.modem, context.shared};
   rig.controls.SetStatusText("Соединение установлено...");
   rig.controls.ClearLog();
   OnPollThread([&] {
@@ -462,7 +462,7 @@ TEST_F(LifecycleTest, RemoteControlEndsTheSessionAndStartsItAgain) {
   rig.controls.ClearLog();
   Click(ctl::kRemoteButton);
   EXPECT_EQ(rig.controls.Log(), (Log{"enable 35..64 off", "enable 74..74 off", "repaint 0..0",
-                                      "repaint 50..57", "repaint 66..67"}));
+                                     "repaint 50..57", "repaint 66..67"}));
   EXPECT_FALSE(InSession());
   EXPECT_TRUE(Connected());
   EXPECT_EQ(rig.terminal.AddressLabel(), AddressLabelState::AtRest);

@@ -29,11 +29,21 @@ std::string Kinds(const Block& block) {
   std::string kinds;
   for (const Span& span : block.spans) {
     switch (span.kind) {
-      case SpanKind::Plain: kinds += 'p'; break;
-      case SpanKind::Emphasis: kinds += 'e'; break;
-      case SpanKind::ProgramText: kinds += 't'; break;
-      case SpanKind::Placeholder: kinds += 'h'; break;
-      case SpanKind::Link: kinds += 'l'; break;
+      case SpanKind::Plain:
+        kinds += 'p';
+        break;
+      case SpanKind::Emphasis:
+        kinds += 'e';
+        break;
+      case SpanKind::ProgramText:
+        kinds += 't';
+        break;
+      case SpanKind::Placeholder:
+        kinds += 'h';
+        break;
+      case SpanKind::Link:
+        kinds += 'l';
+        break;
     }
   }
   return kinds;

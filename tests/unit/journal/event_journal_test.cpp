@@ -2,6 +2,8 @@
 // link, the session, the controller's mode, failures and mains, the
 // operator's commands with their echoes, a command lost at a teardown and a
 // read-back that is not a number; and what goes to the daily file.
+#include "journal/event_journal.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 
 #include "fakes/terminal_rig.h"
 #include "fakes/virtual_clock.h"
-#include "journal/event_journal.h"
 #include "link/frame_codec.h"
 #include "link/measurement_replies.h"
 #include "link/poll_thread.h"
@@ -39,7 +40,8 @@ using Row = std::pair<std::string, std::string>;
 
 std::vector<Row> RowsOf(const std::vector<JournalEvent>& events) {
   std::vector<Row> rows;
-  for (const JournalEvent& event : events) rows.emplace_back(JournalKindName(event.kind), event.text);
+  for (const JournalEvent& event : events)
+    rows.emplace_back(JournalKindName(event.kind), event.text);
   return rows;
 }
 
@@ -224,8 +226,8 @@ TEST(EventJournal, CommandsCarryTheirValuesAndADisconnectDiscardsTheUnanswered) 
   rig.terminal.OnButtonClicked(ctl::kStepDownButton);
   j.Echo(K::WritePaRefs);
   j.Attempt(K::WriteValve, AttemptOutcome::Discarded,
-            j.Take(K::WriteValve));  // a reset while it was served
-  rig.terminal.OnButtonClicked(ctl::kConnectButton);    // the operator's disconnect
+            j.Take(K::WriteValve));                   // a reset while it was served
+  rig.terminal.OnButtonClicked(ctl::kConnectButton);  // the operator's disconnect
 
   std::vector<JournalEvent> shown;
   j.journal.CopySince(2, &shown);
@@ -293,8 +295,8 @@ TEST(EventJournal, ReadBacksOutsideTheirFieldAreJournaledAndGoodOnesAreNot) {
   std::vector<JournalEvent> shown;
   const std::uint64_t opened = j.journal.CopySince(0, &shown);
   std::uint8_t refs[kRefsReplyLength] = {0x01, 0x03, 36};
-  const float values[9] = {5.0f, 3.0f, 4.5f, 2.5f, 12345.6f, 6.0f, 1.0f, 2.0f,
-                           std::numeric_limits<float>::infinity()};
+  const float values[9] = {
+      5.0f, 3.0f, 4.5f, 2.5f, 12345.6f, 6.0f, 1.0f, 2.0f, std::numeric_limits<float>::infinity()};
   for (int i = 0; i < 9; ++i) EncodeFloat(values[i], refs + 3 + 4 * i);
   j.OnPollThread([&] { rig.HandReply(K::ReadRefs, refs, sizeof refs); });
   shown.clear();
@@ -375,7 +377,8 @@ TEST(EventJournal, AModemLinkNamesItsModemNumberAndRate) {
   ASSERT_TRUE(rig.signals.connect.IsSet());
   std::vector<JournalEvent> shown;
   journal.CopySince(0, &shown);
-  const std::vector<Row> expected = {{"link", "Канал открыт: модем Modem A, номер 5551234, 9600 бод"}};
+  const std::vector<Row> expected = {
+      {"link", "Канал открыт: модем Modem A, номер 5551234, 9600 бод"}};
   EXPECT_EQ(RowsOf(shown), expected);
 }
 
@@ -398,7 +401,8 @@ TEST(EventJournal, TheWindowGetsOnlyNewEventsAndTheOldestGoFirst) {
   seen = journal.CopySince(0, &out);
   EXPECT_EQ(seen, Journal::kKeptEvents + 10);
   ASSERT_EQ(out.size(), Journal::kKeptEvents);
-  EXPECT_STREQ(out.front().text, "Сеть пропала");  // the preloaded three, the start and six more are gone
+  EXPECT_STREQ(out.front().text,
+               "Сеть пропала");  // the preloaded three, the start and six more are gone
   EXPECT_STREQ(out.back().text, "Сеть восстановлена");
   out.clear();
   EXPECT_EQ(journal.CopySince(seen, &out), seen);

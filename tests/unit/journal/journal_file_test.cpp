@@ -1,18 +1,19 @@
 // The journal's lines and its daily file: the CSV line and its reading
 // back, a new file at local midnight, a cut last line, and the journal
 // items of the record writer beside a session's record.
+#include "journal/journal_file.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "journal/journal_file.h"
 #include "journal/writer_journal_output.h"
 #include "records/record_writer.h"
 #include "screen/texts.h"
@@ -41,8 +42,9 @@ std::string ReadAll(const fs::path& path) {
 
 struct TempFolder {
   TempFolder() {
-    path = fs::temp_directory_path() / ("orb-journal-test-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path = fs::temp_directory_path() /
+           ("orb-journal-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path);
   }
   ~TempFolder() { fs::remove_all(path); }
@@ -50,7 +52,8 @@ struct TempFolder {
 };
 
 TEST(JournalFile, ALineCarriesTimeKindTextAndRecordAndReadsBack) {
-  JournalEvent event = EventAt(kBeforeMidnight, JournalKind::Command, "Уставки PA: 35=05.00, 36=\"x\"");
+  JournalEvent event =
+      EventAt(kBeforeMidnight, JournalKind::Command, "Уставки PA: 35=05.00, 36=\"x\"");
   std::snprintf(event.recordName, sizeof event.recordName, "orb-20261218-235000.csv");
   std::snprintf(event.site, sizeof event.site, "Южная, 2");
   char line[1024];
@@ -67,9 +70,10 @@ TEST(JournalFile, ALineCarriesTimeKindTextAndRecordAndReadsBack) {
   EXPECT_STREQ(back.recordName, event.recordName);
   EXPECT_STREQ(back.site, event.site);
 
-  for (const char* bad : {"", "Время / Time,Вид / Kind,Событие / Event,Запись сеанса / Session record",
-                          "2026-12-18T23:59:58+03:00,nosuch,text,", "2026-12-18T23:59:58+03:00,link,\"cut",
-                          "2026-02-30T10:00:00+03:00,link,text,", "2026-12-18T23:59:58,link,text,"}) {
+  for (const char* bad :
+       {"", "Время / Time,Вид / Kind,Событие / Event,Запись сеанса / Session record",
+        "2026-12-18T23:59:58+03:00,nosuch,text,", "2026-12-18T23:59:58+03:00,link,\"cut",
+        "2026-02-30T10:00:00+03:00,link,text,", "2026-12-18T23:59:58,link,text,"}) {
     EXPECT_FALSE(ParseJournalLine(bad, std::strlen(bad), &back)) << bad;
   }
 }
@@ -227,8 +231,8 @@ TEST(JournalFile, NamesOfJournalsAreTheirOwn) {
   EXPECT_STREQ(name, "orb-journal-20261218.csv");
   EXPECT_EQ(std::strlen(name), kJournalFileNameLength);  // what the folder's length check adds
   EXPECT_TRUE(IsJournalFileName(name));
-  for (const char* other : {"orb-20261218-235958.csv", "orb-journal-2026121.csv", "orb-journal-2026121x.csv",
-                            "orb-journal-20261218.txt"}) {
+  for (const char* other : {"orb-20261218-235958.csv", "orb-journal-2026121.csv",
+                            "orb-journal-2026121x.csv", "orb-journal-20261218.txt"}) {
     EXPECT_FALSE(IsJournalFileName(other)) << other;
   }
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fakes/std_seams.h"
-#include "panels/write_values.h"
 #include "journal/journal_file.h"
+#include "panels/write_values.h"
 #include "screen/control_indices.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <mutex>
 #include <vector>
 
-#include "link/link_handle.h"
 #include "fakes/recording_poll_events.h"
 #include "fakes/scripted_serial.h"
 #include "fakes/std_seams.h"
 #include "fakes/virtual_clock.h"
 #include "link/frame_codec.h"
+#include "link/link_handle.h"
 #include "link/request_catalogue.h"
 #include "link/request_queue.h"
 
@@ -317,9 +317,9 @@ TEST_P(PollThreadSessionEndTest, NothingOfTheEndedSessionIsWrittenNorCountedAgai
                  }});
   clock.afterPause = [this, c, endAfterPauses] {
     const bool between = c.at == SessionEndAt::BetweenAttempts && clock.pauses.size() == 3;
-    const bool inPause = (c.at == SessionEndAt::PreWritePause ||
-                          c.at == SessionEndAt::BeforeReadPause) &&
-                         clock.pauses.size() == endAfterPauses;
+    const bool inPause =
+        (c.at == SessionEndAt::PreWritePause || c.at == SessionEndAt::BeforeReadPause) &&
+        clock.pauses.size() == endAfterPauses;
     if (between || inPause) EndSession();
   };
   clock.stopWhen = [this] { return ended_ && WaitingAll(queue) == 0 && clock.pauses.size() > 8; };
@@ -334,11 +334,11 @@ TEST_P(PollThreadSessionEndTest, NothingOfTheEndedSessionIsWrittenNorCountedAgai
 }
 
 std::vector<SessionEndCase> SessionEndCases() {
-  const RequestKind writes[] = {
-      RequestKind::WritePaRefs,     RequestKind::WriteQaRefs,       RequestKind::WriteQmRefs,
-      RequestKind::WriteRegime,     RequestKind::SvrlStepUp,        RequestKind::SvrlStepDown,
-      RequestKind::WriteValve,      RequestKind::WriteParameters,   RequestKind::WriteFilterSwitch,
-      RequestKind::WriteFilterSettings};
+  const RequestKind writes[] = {RequestKind::WritePaRefs,       RequestKind::WriteQaRefs,
+                                RequestKind::WriteQmRefs,       RequestKind::WriteRegime,
+                                RequestKind::SvrlStepUp,        RequestKind::SvrlStepDown,
+                                RequestKind::WriteValve,        RequestKind::WriteParameters,
+                                RequestKind::WriteFilterSwitch, RequestKind::WriteFilterSettings};
   std::vector<SessionEndCase> cases;
   for (RequestKind kind : writes) {
     cases.push_back({kind, SessionEndAt::PreWritePause, 0});
@@ -376,28 +376,32 @@ std::vector<ReplyCase> ReplyCases() {
   return {
       {"first_reply_valid", {{good}}, {kAnswered}},
       {"other_address_accepted", {{other}}, {kAnswered}},
-      {"bad_checksum_then_valid", {{WithBadChecksum(good)}, {good}},
+      {"bad_checksum_then_valid",
+       {{WithBadChecksum(good)}, {good}},
        {AttemptOutcome::Checksum, kAnswered}},
-      {"short_then_valid", {{Bytes(good.begin(), good.end() - 1)}, {good}},
+      {"short_then_valid",
+       {{Bytes(good.begin(), good.end() - 1)}, {good}},
        {AttemptOutcome::Short, kAnswered}},
-      {"exception_reply_then_valid", {{exception}, {good}},
-       {AttemptOutcome::Exception, kAnswered}},
+      {"exception_reply_then_valid", {{exception}, {good}}, {AttemptOutcome::Exception, kAnswered}},
       // The late reply of an earlier request, same length, another function
       // code (ReadMeasurements answers function 4 with as many bytes as the
       // power status here): a failed attempt, never handed on.
       {"other_function_code_then_valid",
        {{ValidReply(RequestKind::ReadPowerStatus, 0x01, RequestKind::ReadMeasurements)}, {good}},
        {AttemptOutcome::Mismatch, kAnswered}},
-      {"exception_of_another_function_is_short", {{Bytes{0x01, 0x84, 0x02, 0xC2, 0xC1}}, {good}},
+      {"exception_of_another_function_is_short",
+       {{Bytes{0x01, 0x84, 0x02, 0xC2, 0xC1}}, {good}},
        {AttemptOutcome::Short, kAnswered}},
       {"read_failure_then_valid", {{good, false}, {good}}, {AttemptOutcome::ReadError, kAnswered}},
       {"silence_four_times_then_valid",
        {{}, {}, {}, {}, {good}},
-       {AttemptOutcome::Short, AttemptOutcome::Short, AttemptOutcome::Short,
-        AttemptOutcome::Short, kAnswered}},
+       {AttemptOutcome::Short, AttemptOutcome::Short, AttemptOutcome::Short, AttemptOutcome::Short,
+        kAnswered}},
       // A reply that comes although the write failed (a late one) is still taken.
-      {"write_failure_silence_then_reply", {{}, {good}},
-       {AttemptOutcome::WriteError, kAnswered}, true},
+      {"write_failure_silence_then_reply",
+       {{}, {good}},
+       {AttemptOutcome::WriteError, kAnswered},
+       true},
   };
 }
 

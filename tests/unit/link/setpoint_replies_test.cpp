@@ -26,13 +26,13 @@ struct Reply {
 
 TEST(DecodeRefs, TakesTheNineSetpointsFromTheirBytePositions) {
   Reply<kRefsReplyLength> reply;
-  const float values[9] = {1.5f, -2.25f, 3.0f, 4.5f, 250.0f, 6.5f, 5.0f, 4.0f,
-                           std::numeric_limits<float>::infinity()};
+  const float values[9] = {
+      1.5f, -2.25f, 3.0f, 4.5f, 250.0f, 6.5f, 5.0f, 4.0f, std::numeric_limits<float>::infinity()};
   for (std::uint32_t k = 0; k < 9; ++k) reply.Float(3 + 4 * k, values[k]);
   SetpointRefs refs;
   ASSERT_TRUE(DecodeRefs(reply.bytes, kRefsReplyLength, &refs));
-  const float got[9] = {refs.paUpper,  refs.paLower,  refs.qaUpper,  refs.qaLower, refs.qaFlow,
-                        refs.qmUpper,  refs.qmLower1, refs.qmLower2, refs.qmFlow};
+  const float got[9] = {refs.paUpper, refs.paLower,  refs.qaUpper,  refs.qaLower, refs.qaFlow,
+                        refs.qmUpper, refs.qmLower1, refs.qmLower2, refs.qmFlow};
   for (int k = 0; k < 9; ++k) EXPECT_EQ(got[k], values[k]) << k;
 
   SetpointRefs untouched;

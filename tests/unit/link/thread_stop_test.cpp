@@ -8,10 +8,10 @@
 #include <chrono>
 #include <thread>
 
-#include "link/link_handle.h"
 #include "fakes/recording_poll_events.h"
 #include "fakes/scripted_serial.h"
 #include "fakes/std_seams.h"
+#include "link/link_handle.h"
 #include "link/poll_thread.h"
 #include "posix/clock_posix.h"
 

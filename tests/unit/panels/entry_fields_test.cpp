@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "screen/control_indices.h"
 #include "fakes/fake_controls.h"
 #include "fakes/std_seams.h"
+#include "screen/control_indices.h"
 
 namespace {
 

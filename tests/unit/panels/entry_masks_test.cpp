@@ -36,7 +36,7 @@ struct MaskCase {
   const char* stored;  // the StoredText before, also shown in the field
   Input input;         // typed over the emptied field, pasted over it, or set by the program
   const char* text;
-  const char* shown;      // the field's text after
+  const char* shown;  // the field's text after
   const char* storedAfter;
 };
 

@@ -1,3 +1,5 @@
+#include "panels/field_text.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,8 +11,6 @@
 #include <memory>
 #include <random>
 #include <string>
-
-#include "panels/field_text.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The measurement and power-status replies through the terminal's reply
 // handlers, as the poll thread hands them over: bytes in, controls, signals,
 // shared bytes and tones out.
+#include "panels/measurements_view.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +14,6 @@
 #include "fakes/terminal_rig.h"
 #include "link/frame_codec.h"
 #include "link/measurement_replies.h"
-#include "panels/measurements_view.h"
 #include "screen/control_indices.h"
 
 namespace {

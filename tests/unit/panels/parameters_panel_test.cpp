@@ -2,6 +2,8 @@
 // The operator's commands of the main view and the parameters panel: what
 // each one switches on the controls and the shared state, and the exact
 // requests it queues (frames written out by hand, to address 01).
+#include "panels/parameters_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +14,6 @@
 #include "fakes/std_seams.h"
 #include "panels/command_context.h"
 #include "panels/mode_commands.h"
-#include "panels/parameters_panel.h"
 #include "panels/pending_changes.h"
 #include "panels/setpoint_commands.h"
 #include "panels/valve_commands.h"

@@ -162,11 +162,11 @@ TEST_F(ReadBackTest, ParameterAndFilterFieldsTakeTheWidthsOfTheirPatterns) {
     int field;
     const char* text;
   } cases[] = {
-      {104, "08.00"},    {105, "03.00"}, {103, "00.50"}, {106, "00012.50"}, {108, "0.50"},
-      {100, "00300"},    {101, "00010"}, {102, "65535"}, {107, "025"},      {109, "06"},
-      {110, "16"},       {111, "064"},   {112, "128"},   {137, "04"},
-      {139, "12"},  // wider than its width of 1, taken whole
-      {141, "10"},       {135, "000012"},
+      {104, "08.00"}, {105, "03.00"},  {103, "00.50"}, {106, "00012.50"},
+      {108, "0.50"},  {100, "00300"},  {101, "00010"}, {102, "65535"},
+      {107, "025"},   {109, "06"},     {110, "16"},    {111, "064"},
+      {112, "128"},   {137, "04"},     {139, "12"},  // wider than its width of 1, taken whole
+      {141, "10"},    {135, "000012"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Text(c.field), c.text) << c.field;
@@ -216,10 +216,10 @@ TEST_F(ReadBackTest, ThePanelOpensOnlyOnAReadOutsideTheSessionStartAndTeardownCl
   DefaultParameters();
   const std::vector<std::string> log = rig.controls.Log();
   const std::vector<std::string> panelSwitch(log.end() - 8, log.end());
-  EXPECT_EQ(panelSwitch, (std::vector<std::string>{
-                             "show 37..43 off", "show 46..49 off", "show 58..64 off",
-                             "show 66..66 off", "show 67..67 off", "show 72..77 off",
-                             "show 78..116 on", "show 134..141 on"}));
+  EXPECT_EQ(panelSwitch,
+            (std::vector<std::string>{"show 37..43 off", "show 46..49 off", "show 58..64 off",
+                                      "show 66..66 off", "show 67..67 off", "show 72..77 off",
+                                      "show 78..116 on", "show 134..141 on"}));
   for (int i = 0; i < kControlCount; ++i) {
     const bool covered = (i >= 37 && i <= 43) || (i >= 46 && i <= 49) || (i >= 58 && i <= 64) ||
                          i == 66 || i == 67 || (i >= 72 && i <= 77);
@@ -279,7 +279,8 @@ TEST_F(ReadBackTest, ConfirmationsEndTheirPendingChanges) {
       EXPECT_EQ(flag->IsSet(), !reset);
     }
     for (int button = ctl::kPaChangeButton; button <= ctl::kQmEnterButton; ++button) {
-      const bool disabled = std::find(c.disabled.begin(), c.disabled.end(), button) != c.disabled.end();
+      const bool disabled =
+          std::find(c.disabled.begin(), c.disabled.end(), button) != c.disabled.end();
       EXPECT_EQ(rig.controls.Enabled(button), !disabled) << button;
     }
   }

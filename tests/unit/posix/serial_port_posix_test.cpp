@@ -1,5 +1,7 @@
 // The POSIX serial port over a pseudo-terminal of this process: exclusive
 // open, line settings, the read time-outs, purge, abort and hang-up.
+#include "posix/serial_port_posix.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
@@ -19,10 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "hayes/hayes_channel.h"
 #include "fakes/outcome_printers.h"
+#include "hayes/hayes_channel.h"
 #include "posix/clock_posix.h"
-#include "posix/serial_port_posix.h"
 
 namespace {
 

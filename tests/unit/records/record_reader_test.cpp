@@ -3,6 +3,8 @@
 // earlier versions in both encodings and of later ones with other columns,
 // each refusal with its cause, a session's parts joined; the rows as samples
 // whose read-out gives the rows' values.
+#include "records/record_reader.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "records/record_reader.h"
 #include "records/trend_axis.h"
 #include "screen/texts.h"
 
@@ -45,7 +46,9 @@ std::string RecordText(int rows) {
   return text;
 }
 
-RecordReading Read(const std::string& text) { return ReadRecordText(text.data(), text.size()); }
+RecordReading Read(const std::string& text) {
+  return ReadRecordText(text.data(), text.size());
+}
 
 void ExpectRowsMatch(const std::vector<RecordRow>& rows, int count) {
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(count));
@@ -112,10 +115,10 @@ TEST(RecordReader, BlankLinesAndLineFeedsAreNoDamage) {
   std::string lf = whole;
   for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
   const std::string cases[] = {
-      whole + "\r\n",                                              // a blank line at the end
-      whole + "\r\n\r\n  \r\n",                                    // several, one of spaces
-      whole.substr(0, second) + "\r\n\n" + whole.substr(second),   // blank lines in the middle
-      lf,                                                          // LF line ends throughout
+      whole + "\r\n",                                             // a blank line at the end
+      whole + "\r\n\r\n  \r\n",                                   // several, one of spaces
+      whole.substr(0, second) + "\r\n\n" + whole.substr(second),  // blank lines in the middle
+      lf,                                                         // LF line ends throughout
   };
   for (const std::string& text : cases) {
     const RecordReading reading = Read(text);
@@ -147,7 +150,8 @@ TEST(RecordReader, EveryEarlierHeaderInEitherEncodingReads) {
     EXPECT_TRUE(std::isnan(reading.rows[2].values.p2));
     EXPECT_EQ(reading.rows[2].values.mode, 4);
     const bool later = std::strcmp(name, "record-later-columns.csv") == 0;
-    EXPECT_EQ(reading.rows[2].values.battery, later ? 0.0f : 12.5f) << "a column gone reads as none";
+    EXPECT_EQ(reading.rows[2].values.battery, later ? 0.0f : 12.5f)
+        << "a column gone reads as none";
   }
 }
 

@@ -1,21 +1,21 @@
 // The session record: the CSV text (locale, quoting), the end of a record
 // at its first write error, the writer thread with real files, the names
 // and the pruning of the record folder.
-#include <gtest/gtest.h>
+#include "records/session_record.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstdio>
-#include <iterator>
-
 #include <clocale>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -27,7 +27,6 @@
 #include "records/record_folder.h"
 #include "records/record_reader.h"
 #include "records/record_writer.h"
-#include "records/session_record.h"
 #include "records/trend_recorder.h"
 #include "screen/texts.h"
 
@@ -245,8 +244,8 @@ TEST_F(RecordFolderTest, WritesOneFilePerSessionWithOneRowPerReply) {
   Measurements second = Values();
   second.p2 = 7.25f;
   recorder.Measured(second);
-  recorder.Tick(false);             // the session ended
-  recorder.Measured(Values());      // a late reply belongs to no record
+  recorder.Tick(false);         // the session ended
+  recorder.Measured(Values());  // a late reply belongs to no record
   recorder.SessionOpened();
   recorder.Tick(true);
   recorder.Measured(Values());
@@ -260,8 +259,9 @@ TEST_F(RecordFolderTest, WritesOneFilePerSessionWithOneRowPerReply) {
   EXPECT_EQ(first[0].rfind("\xEF\xBB\xBFВремя / Time,", 0), 0u) << "UTF-8 with its mark";
   EXPECT_EQ(first[1],
             "2026-12-18T22:23:22.123+03:00,12.34,5.5,-0.25,1234.5,300,65535,00110010,26,,12.6,3\r");
-  EXPECT_EQ(first[2],
-            "2026-12-18T22:23:24.123+03:00,12.34,7.25,-0.25,1234.5,300,65535,00110010,26,1,12.6,3\r");
+  EXPECT_EQ(
+      first[2],
+      "2026-12-18T22:23:24.123+03:00,12.34,7.25,-0.25,1234.5,300,65535,00110010,26,1,12.6,3\r");
   const std::vector<std::string> next = ReadLines(records[1]);
   ASSERT_EQ(next.size(), 2u);
   EXPECT_NE(next[1].find(",26,,12.6,"), std::string::npos) << "mains unknown in a new session";
@@ -309,8 +309,7 @@ TEST_F(RecordFolderTest, ARecordIsSplitAtMidnightAndAtItsSize) {
     EXPECT_EQ(lines[0].rfind("\xEF\xBB\xBF", 0), 0u) << names[i];
   }
   EXPECT_EQ(ReadLines(folder_ / names[1])[1].rfind("2026-12-19T00:03:20", 0), 0u);
-  const RecordReading joined =
-      ReadSessionRecord(SessionRecordParts((folder_ / names[1]).string()));
+  const RecordReading joined = ReadSessionRecord(SessionRecordParts((folder_ / names[1]).string()));
   EXPECT_EQ(joined.status, RecordReadStatus::Whole);
   ASSERT_EQ(joined.rows.size(), 8u);
   for (std::size_t i = 1; i < joined.rows.size(); ++i) {
@@ -398,8 +397,8 @@ TEST_F(RecordFolderTest, AFolderTooLongForThePlatformIsRefusedNeverCut) {
     bool fits;
   };
   const Case cases[] = {
-      {259, 0, 259, true}, {257, 2, 259, true}, {258, 2, 259, false},
-      {260, 0, 259, false}, {0, 0, 259, false}, {1, static_cast<std::size_t>(-1), 259, false},
+      {259, 0, 259, true},  {257, 2, 259, true}, {258, 2, 259, false},
+      {260, 0, 259, false}, {0, 0, 259, false},  {1, static_cast<std::size_t>(-1), 259, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PathFits(c.length, c.added, c.limit), c.fits) << c.length << "+" << c.added;
@@ -442,8 +441,10 @@ TEST(RecordFolder, PrunesTheOldestBeyondTheLimit) {
             (std::vector<std::string>{"orb-20261216-100000.csv", "orb-20261216-100000.2.csv",
                                       "orb-20261216-100000.10.csv"}));
   const std::vector<RecordFileEntry> journals = {
-      {"orb-journal-20261216.csv", 5 << 20},  {"orb-journal-20261218.csv", 1 << 10, true},
-      {"orb-journal-20301231.csv", 15 << 20}, {"orb-journal-20310101.csv", 15 << 20},
+      {"orb-journal-20261216.csv", 5 << 20},
+      {"orb-journal-20261218.csv", 1 << 10, true},
+      {"orb-journal-20301231.csv", 15 << 20},
+      {"orb-journal-20310101.csv", 15 << 20},
   };
   EXPECT_EQ(RecordsToPrune(journals, 20 << 20, 0),
             (std::vector<std::string>{"orb-journal-20261216.csv", "orb-journal-20301231.csv"}));

@@ -28,11 +28,11 @@ TEST(ValueAxis, HoldsTheDataInRoundSteps) {
       {0.0, 12.3, 7, 0.0, 14.0, 2.0, 0},
       {-3.2, 17.0, 4, -10.0, 20.0, 10.0, 0},
       {118.0, 161.5, 6, 110.0, 170.0, 10.0, 0},
-      {5.5, 5.5, 5, 5.0, 6.0, 0.2, 1},        // flat: widened around it
-      {0.0, 0.0, 5, -0.5, 0.5, 0.5, 1},       // flat at zero
+      {5.5, 5.5, 5, 5.0, 6.0, 0.2, 1},   // flat: widened around it
+      {0.0, 0.0, 5, -0.5, 0.5, 0.5, 1},  // flat at zero
       {0.001, 0.004, 3, 0.001, 0.004, 0.001, 3},
-      {2.0, 1.0, 5, 0.0, 1.0, 0.5, 1},        // no data
-      {nan, 3.0, 5, 0.0, 1.0, 0.5, 1},        // never breaks the scale
+      {2.0, 1.0, 5, 0.0, 1.0, 0.5, 1},  // no data
+      {nan, 3.0, 5, 0.0, 1.0, 0.5, 1},  // never breaks the scale
       {0.0, inf, 5, 0.0, 1.0, 0.5, 1},
   };
   for (const Case& c : cases) {
@@ -58,10 +58,16 @@ TEST(ValueAxis, LabelsWithAPointInAnyLocale) {
     int decimals;
     const char* text;
   };
-  const Case cases[] = {{5.2, 1, "5.2"},        {-0.00001, 1, "0.0"}, {12, 0, "12"},
-                        {0.004, 3, "0.004"},    {-10, 0, "-10"},
+  const Case cases[] = {{5.2, 1, "5.2"},
+                        {-0.00001, 1, "0.0"},
+                        {12, 0, "12"},
+                        {0.004, 3, "0.004"},
+                        {-10, 0, "-10"},
                         // Large values are never blank: 3e38 in fixed form has 39 digits.
-                        {3e38, 0, "3e38"}, {-1.5e29, 1, "-1.5e29"}, {3.014e38, 0, "3.01e38"}, {5e11, 0, "500000000000"}};
+                        {3e38, 0, "3e38"},
+                        {-1.5e29, 1, "-1.5e29"},
+                        {3.014e38, 0, "3.01e38"},
+                        {5e11, 0, "500000000000"}};
   for (const Case& c : cases) {
     FormatAxisValue(c.value, c.decimals, text, sizeof text);
     EXPECT_STREQ(text, c.text);
@@ -90,7 +96,7 @@ TEST(TimeAxis, LabelsRoundLocalClockTimesThatFitTheWidth) {
       {480 * minute, 180, 9, 60 * minute, "23:00"},
       {480 * minute, 180, 5, 120 * minute, "00:00"},
       {480 * minute, 330, 9, 60 * minute, "01:00"},  // half-hour offsets keep whole local hours
-      {3 * 1440 * minute, 180, 8, 720 * minute, "00:00"},  // a record of three days
+      {3 * 1440 * minute, 180, 8, 720 * minute, "00:00"},        // a record of three days
       {30 * 1440 * minute, 180, 8, 5 * 1440 * minute, "00:00"},  // whole days
       // A stamp in the year 9999: a handful of ticks, not millions.
       {253'402'300'799'000 - t0, 180, 12, 500000 * 1440 * minute, "00:00"},

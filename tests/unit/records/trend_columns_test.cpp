@@ -1,6 +1,8 @@
 // Mainly records/trend_columns; also the sample rings of records/trend_store they are built from.
 // The sample rings and their reduction to pixel columns: wrap, gaps, NaN,
 // extremes, one column per pixel, markers.
+#include "records/trend_columns.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <limits>
 #include <vector>
 
-#include "records/trend_columns.h"
 #include "records/trend_store.h"
 
 namespace {
@@ -48,14 +49,14 @@ TEST(TrendStore, KeepsTheNewestSamplesOldestFirstWhenTheRingWraps) {
 
 TEST(TrendStore, BreaksTheLineAtSessionEndsSilencesAndClockSteps) {
   TrendStore store(16);
-  store.Append(Sample(10000, 1));   // the first sample starts a line
-  store.Append(Sample(12000, 1));   // joins
-  store.MarkGap();                  // session ended
+  store.Append(Sample(10000, 1));  // the first sample starts a line
+  store.Append(Sample(12000, 1));  // joins
+  store.MarkGap();                 // session ended
   store.Append(Sample(14000, 1));
   store.Append(Sample(16000, 1));
-  store.Append(Sample(16000 + kLongestJoinMs + 1, 1));  // replies missed
+  store.Append(Sample(16000 + kLongestJoinMs + 1, 1));     // replies missed
   store.Append(Sample(16000 + kLongestJoinMs + 2001, 1));  // joins
-  store.Append(Sample(20000, 1));                       // the clock went back
+  store.Append(Sample(20000, 1));                          // the clock went back
   TrendSnapshot snapshot(16);
   store.CopyTo(snapshot);
   const bool expected[] = {true, false, true, false, true, false, true};
@@ -171,15 +172,13 @@ TEST(TrendColumns, DrawsNoLineAcrossAGapOrAValueThatIsNoNumber) {
     bool joins;
   };
   const Case cases[] = {
-      {5.0f, true, true, false},   // the line starts
-      {5.5f, false, true, true},   // joins
-      {kNaN, false, false, false}, // no value: nothing drawn
-      {6.0f, false, true, false},  // does not join across the NaN
-      {kInf, false, false, false}, // infinite: nothing drawn
-      {-kInf, false, false, false},
-      {6.5f, false, true, false},
-      {7.0f, false, true, true},
-      {7.5f, true, true, false},   // the session was interrupted
+      {5.0f, true, true, false},    // the line starts
+      {5.5f, false, true, true},    // joins
+      {kNaN, false, false, false},  // no value: nothing drawn
+      {6.0f, false, true, false},   // does not join across the NaN
+      {kInf, false, false, false},  // infinite: nothing drawn
+      {-kInf, false, false, false}, {6.5f, false, true, false},
+      {7.0f, false, true, true},    {7.5f, true, true, false},  // the session was interrupted
   };
   const int width = static_cast<int>(sizeof cases / sizeof cases[0]);
   TrendStore store(32);
@@ -222,12 +221,29 @@ TEST(TrendColumns, FindTheSamplesOutsideTheViewThatTheLineJoins) {
     bool before, after;
     std::int64_t beforeMs, afterMs;
   } cases[] = {
-      {"both joined", {{0, 1, true}, {2000, 2, false}, {4000, 3, false}, {6000, 4, false},
-                       {8000, 5, false}, {10000, 6, false}}, true, true, 2000, 8000},
-      {"a break at each edge", {{2000, 2, true}, {4000, 3, true}, {6000, 4, false},
-                                {8000, 5, true}}, false, false, 0, 0},
-      {"no number outside", {{2000, kNaN, true}, {4000, 3, false}, {6000, 4, false},
-                             {8000, kInf, false}}, false, false, 0, 0},
+      {"both joined",
+       {{0, 1, true},
+        {2000, 2, false},
+        {4000, 3, false},
+        {6000, 4, false},
+        {8000, 5, false},
+        {10000, 6, false}},
+       true,
+       true,
+       2000,
+       8000},
+      {"a break at each edge",
+       {{2000, 2, true}, {4000, 3, true}, {6000, 4, false}, {8000, 5, true}},
+       false,
+       false,
+       0,
+       0},
+      {"no number outside",
+       {{2000, kNaN, true}, {4000, 3, false}, {6000, 4, false}, {8000, kInf, false}},
+       false,
+       false,
+       0,
+       0},
       {"nothing outside", {{4000, 3, true}, {6000, 4, false}}, false, false, 0, 0},
       {"nothing in view", {{2000, 2, true}, {8000, 5, false}}, false, false, 0, 0},
   };
@@ -275,7 +291,7 @@ TEST(TrendColumns, MarksModeFailureValveMainsAndLinkChangesInTheirColumns) {
       {1, 5, 0x33, 0xFF, false, kMainsMarker},  // bit 0: the mains went
       {1, 5, 0x33, 1, false, 0},
       {1, 0, 0x33, 0, false, kFailureMarker | kMainsMarker},  // both came back
-      {1, 0, 0x33, -1, true, kLinkMarker},  // a new session
+      {1, 0, 0x33, -1, true, kLinkMarker},                    // a new session
   };
   constexpr int kSteps = sizeof steps / sizeof steps[0];
   int i = 0;

@@ -79,9 +79,9 @@ class RegsimOverPty : public ::testing::Test {
         dir_ + "/socat.out");
     ASSERT_GT(socat_, 0);
     ASSERT_TRUE(WaitFor([&] { return Exists(dir_ + "/com1") && Exists(dir_ + "/sim"); }, 3000));
-    regsim_ = SpawnWithOutput({REGSIM_BINARY, "--address", "01", "--log", dir_ + "/log", "--control",
-                     dir_ + "/ctl", "--no-noise", dir_ + "/sim"},
-                    dir_ + "/regsim.out");
+    regsim_ = SpawnWithOutput({REGSIM_BINARY, "--address", "01", "--log", dir_ + "/log",
+                               "--control", dir_ + "/ctl", "--no-noise", dir_ + "/sim"},
+                              dir_ + "/regsim.out");
     ASSERT_GT(regsim_, 0);
     ASSERT_TRUE(WaitFor([&] { return Exists(dir_ + "/ctl"); }, 3000)) << Output();
   }
@@ -95,7 +95,8 @@ class RegsimOverPty : public ::testing::Test {
       }
     }
     if (!dir_.empty()) {
-      for (const char* name : {"com1", "sim", "ctl", "log", "socat.out", "regsim.out", "second.out"}) {
+      for (const char* name :
+           {"com1", "sim", "ctl", "log", "socat.out", "regsim.out", "second.out"}) {
         unlink((dir_ + "/" + name).c_str());
       }
       rmdir(dir_.c_str());
@@ -149,8 +150,9 @@ class RegsimOverPty : public ::testing::Test {
 };
 
 TEST_F(RegsimOverPty, ASecondSimulatorOnTheSameControlPathRefusesToStart) {
-  const pid_t second = SpawnWithOutput(
-      {REGSIM_BINARY, "--control", dir_ + "/ctl", "--no-stdin", dir_ + "/sim"}, dir_ + "/second.out");
+  const pid_t second =
+      SpawnWithOutput({REGSIM_BINARY, "--control", dir_ + "/ctl", "--no-stdin", dir_ + "/sim"},
+                      dir_ + "/second.out");
   ASSERT_GT(second, 0);
   EXPECT_EQ(WaitExit(second, 3000), 1);
   EXPECT_NE(ReadFile(dir_ + "/second.out").find("another regsim listens on it"), std::string::npos)

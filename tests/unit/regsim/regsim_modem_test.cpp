@@ -25,7 +25,8 @@ struct ModemRig : SimRig {
   }
   std::string Written(std::size_t from) {
     std::string out;
-    for (std::size_t i = from; i < sink.writes.size(); ++i) out.append(sink.writes[i].begin(), sink.writes[i].end());
+    for (std::size_t i = from; i < sink.writes.size(); ++i)
+      out.append(sink.writes[i].begin(), sink.writes[i].end());
     return out;
   }
   // A request through the modem; the controller's reply, if any, in hex.
@@ -35,7 +36,8 @@ struct ModemRig : SimRig {
     modem.Receive(bytes.data(), bytes.size(), now);
     WaitModem(20000);
     std::vector<std::uint8_t> out;
-    for (std::size_t i = before; i < sink.writes.size(); ++i) out.insert(out.end(), sink.writes[i].begin(), sink.writes[i].end());
+    for (std::size_t i = before; i < sink.writes.size(); ++i)
+      out.insert(out.end(), sink.writes[i].begin(), sink.writes[i].end());
     return Hex(out);
   }
   void WaitModem(regsim::Micros span) {
@@ -155,7 +157,8 @@ TEST(RegsimModem, TheStoredProfileShapesEveryResultAndAtzBringsItBack) {
   EXPECT_EQ(rig.Send("ATDP1\r"), "\r\nBUSY\r\n");
   EXPECT_EQ(rig.Send("ATZ\r"), "0\r");  // the stored profile again
   EXPECT_EQ(rig.Send("ATE0V1Q0X4&C1&D2\r"), "\r\nOK\r\n");
-  EXPECT_EQ(rig.ModemCommand("modem"), "ok modem idle, echo off, verbose, results on, X4, &C1, &D2");
+  EXPECT_EQ(rig.ModemCommand("modem"),
+            "ok modem idle, echo off, verbose, results on, X4, &C1, &D2");
   EXPECT_NE(rig.Log().find("modem ATE0V1Q0X4&C1&D2"), std::string::npos);
 
   // Quiet: the commands are taken, nothing is answered; echo goes on.
@@ -170,10 +173,8 @@ TEST(RegsimModem, NumericConnectCodesAndNoAnswer) {
     const char* answer;
     const char* result;
   } cases[] = {
-      {"modem answer connect 9600", "12\r"},
-      {"modem answer connect 2400", "10\r"},
-      {"modem answer connect 14400", "1\r"},
-      {"modem answer noanswer", "8\r"},
+      {"modem answer connect 9600", "12\r"}, {"modem answer connect 2400", "10\r"},
+      {"modem answer connect 14400", "1\r"}, {"modem answer noanswer", "8\r"},
       {"modem answer nodialtone", "6\r"},
   };
   for (const auto& c : cases) {
@@ -257,10 +258,10 @@ TEST(RegsimModem, TheFleetRoutesEachNumberToItsSiteAndBehaviour) {
 
 TEST(RegsimModem, TheFleetRefusesASiteItCannotPlay) {
   ModemRig rig;
-  for (const char* bad : {"modem fleet 5551", "modem fleet 5551 123 answers",
-                          "modem fleet 5551 07 sings", "modem fleet 5551 07 hangup:0",
-                          "modem fleet 5551 07 busy:x", "modem fleet 5551 07 answers p1",
-                          "modem fleet abc 07 answers"}) {
+  for (const char* bad :
+       {"modem fleet 5551", "modem fleet 5551 123 answers", "modem fleet 5551 07 sings",
+        "modem fleet 5551 07 hangup:0", "modem fleet 5551 07 busy:x",
+        "modem fleet 5551 07 answers p1", "modem fleet abc 07 answers"}) {
     EXPECT_EQ(rig.ModemCommand(bad).rfind("error fleet", 0), 0u) << bad;
   }
   EXPECT_EQ(rig.ModemCommand("modem fleet"), "ok fleet: empty");

@@ -2,6 +2,8 @@
 // split into parts (at midnight and at their size): every file whose rows
 // reach into the span is taken, however long before it its session began,
 // and no other.
+#include "report/report_inputs.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "records/wall_time.h"
-#include "report/report_inputs.h"
 
 namespace fs = std::filesystem;
 
@@ -34,13 +35,14 @@ std::string IsoOf(std::int64_t unixMs) {
 // A record with rows every `stepS` seconds from `from` to `to` (inclusive).
 void WriteRecord(const fs::path& path, std::int64_t from, std::int64_t to, int stepS) {
   std::ofstream out(path, std::ios::binary);
-  out << "\xEF\xBB\xBF" << "Время / Time,\"P1, кгс/см2 / P1, kgf/cm2\"\r\n";
+  out << "\xEF\xBB\xBF"
+      << "Время / Time,\"P1, кгс/см2 / P1, kgf/cm2\"\r\n";
   for (std::int64_t t = from; t <= to; t += stepS * kSecond) out << IsoOf(t) << ",5.5\r\n";
 }
 
 TEST(ReportInputs, EveryPartOfALongSessionThatReachesIntoTheSpanIsTaken) {
-  const fs::path folder = fs::temp_directory_path() /
-                          ("orb-report-inputs-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("orb-report-inputs-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   const struct {
@@ -56,8 +58,8 @@ TEST(ReportInputs, EveryPartOfALongSessionThatReachesIntoTheSpanIsTaken) {
       // A site's session over midnight, its third file begun at its size.
       {"orb-20261217-230000-Severnaya.csv", kDay18 - kHour, kDay18 - kSecond, 10},
       {"orb-20261217-230000-Severnaya.2.csv", kDay18, kDay18 + 8 * kHour - kSecond, 60},
-      {"orb-20261217-230000-Severnaya.3.csv", kDay18 + 10 * kHour, kDay18 + 10 * kHour + 600 * kSecond,
-       10},
+      {"orb-20261217-230000-Severnaya.3.csv", kDay18 + 10 * kHour,
+       kDay18 + 10 * kHour + 600 * kSecond, 10},
       // After the span.
       {"orb-20261218-210000.csv", kDay18 + 21 * kHour, kDay18 + 22 * kHour, 10},
   };
@@ -83,15 +85,15 @@ TEST(ReportInputs, EveryPartOfALongSessionThatReachesIntoTheSpanIsTaken) {
 // The rounds of the span: each round file whose start minute lies within it,
 // read as its table; others, and files that only look like one, are not.
 TEST(ReportInputs, TheRoundsStartedWithinTheSpanComeWithTheirTables) {
-  const fs::path folder = fs::temp_directory_path() /
-                          ("orb-report-rounds-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("orb-report-rounds-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string table =
       "\xEF\xBB\xBFОбъект,Итог\r\n\"Северная, 1\",выполнен\r\nЮжная,занято\r\n";
-  for (const char* name : {"orb-round-20261218-0759.csv", "orb-round-20261218-0800.csv",
-                           "orb-round-20261218-1930.csv", "orb-round-20261218-2001.csv",
-                           "orb-round-2026121-80800.csv"}) {
+  for (const char* name :
+       {"orb-round-20261218-0759.csv", "orb-round-20261218-0800.csv", "orb-round-20261218-1930.csv",
+        "orb-round-20261218-2001.csv", "orb-round-2026121-80800.csv"}) {
     std::ofstream(folder / name, std::ios::binary) << table;
   }
   const ReportSpan span{{kDay18 + 8 * kHour, kOffset}, {kDay18 + 20 * kHour, kOffset}};

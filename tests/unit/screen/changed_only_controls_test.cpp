@@ -1,6 +1,8 @@
 // The controls that leave out the text sets which cannot change the screen:
 // alone over the fake controls with looks a test decides, and under a whole
 // terminal whose replies repeat, blink and change.
+#include "screen/changed_only_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,7 +14,6 @@
 #include "fakes/terminal_rig.h"
 #include "link/frame_codec.h"
 #include "link/measurement_replies.h"
-#include "screen/changed_only_controls.h"
 #include "screen/control_indices.h"
 #include "screen/texts.h"
 
