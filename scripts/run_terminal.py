@@ -212,8 +212,19 @@ def records_folder(prefix):
     return max(found, key=os.path.getmtime) if found else users
 
 
-def screenshot_past_session(drive, display, prefix, orb_exe, work):
-    """`orb.exe /view` of the session's own record, handed to the running copy."""
+PAST_SESSION_S = 150  # the record shown has this much of the session at least
+
+
+def screenshot_past_session(drive, display, sim, prefix, orb_exe, work, opened):
+    """`orb.exe /view` of the session's own record, handed to the running copy:
+    the session runs on for a while with a step of P2 and the alarms going,
+    then the whole record (Home) with the read-out under the mouse."""
+    sim.command("set p2 6.5")
+    time.sleep(max(0.0, opened + PAST_SESSION_S / 2 - time.monotonic()))
+    sim.command("set failure 0")
+    sim.command("set mains 0")
+    sim.command("set p2 5.5")
+    time.sleep(max(0.0, opened + PAST_SESSION_S - time.monotonic()))
     records = os.path.join(prefix.path, "drive_c", "users")
     found = []
     for folder, _, names in os.walk(records):
@@ -229,6 +240,8 @@ def screenshot_past_session(drive, display, prefix, orb_exe, work):
     drive.press("F2")  # in front of the journal
     time.sleep(0.5)
     state = wait_for_window(drive.trends, "the trend window with the past session")
+    drive.press("Home")  # the whole record
+    time.sleep(0.5)
     client = state["client"]
     drive.trends_mouse(client["width"] * 2 // 3, client["height"] // 5)
     time.sleep(0.5)
@@ -366,6 +379,7 @@ def main():
         session.keep(drive.quit)
         window = drive.find()["client"]
         measured = open_session_headless(drive, arguments.address, arguments.modem)
+        session_opened = time.monotonic()
         served = modem if arguments.modem else sim
         polls = [f for f in served.requests() if bytes(f.data[1:4]) == b"\x04\x00\x13"]
         if len(polls) < 2:
@@ -386,17 +400,18 @@ def main():
         print("The help window (F1): %s" % help_picture)
         for picture in screenshot_history(drive, display, work):
             print("Screenshot: %s" % picture)
-        if not arguments.modem:
-            try:
-                print("A past session (/view): %s"
-                      % screenshot_past_session(drive, display, prefix, arguments.orb, work))
-            except (RuntimeError, subprocess.SubprocessError) as problem:
-                print("No screenshot of a past session: %s" % problem, file=sys.stderr)
         print("The alarm list (F4): %s" % screenshot_alarms(drive, display, served, work))
         try:
             print("A shift report: %s" % screenshot_report(drive, prefix, work))
         except (RuntimeError, subprocess.SubprocessError) as problem:
             print("No picture of a shift report: %s" % problem, file=sys.stderr)
+        if not arguments.modem:
+            try:
+                print("A past session (/view): %s"
+                      % screenshot_past_session(drive, display, sim, prefix, arguments.orb,
+                                                work, session_opened))
+            except (RuntimeError, subprocess.SubprocessError) as problem:
+                print("No screenshot of a past session: %s" % problem, file=sys.stderr)
         if arguments.modem:
             picture = run_round(drive, display, work)
             print("A round of five simulated sites: %s" % picture)
