@@ -1,5 +1,4 @@
 #include "win32/clock_win32.h"
-
 #include <windows.h>
 
 namespace {

@@ -4,8 +4,9 @@
 // libraries), which cost the start several megabytes and the time to load
 // them, for dialogs an operator may never open.
 #pragma once
-#include <commdlg.h>
 #include <windows.h>
+
+#include <commdlg.h>
 
 // GetOpenFileNameW and GetSaveFileNameW; false also when comdlg32 cannot be
 // loaded (as when the operator cancels).

@@ -1,7 +1,7 @@
 #include "win32/record_folder_win32.h"
+#include <windows.h>
 
 #include <shlobj.h>
-#include <windows.h>
 
 #include "records/record_folder.h"
 #include "win32/wide_text.h"

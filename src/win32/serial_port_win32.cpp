@@ -12,7 +12,6 @@
 // aborted step is over), Open or Adopt, so that a transfer about to start
 // when it came is refused too.
 #include "win32/serial_port_win32.h"
-
 #include <windows.h>
 
 #include <cstdio>

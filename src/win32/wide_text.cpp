@@ -1,5 +1,4 @@
 #include "win32/wide_text.h"
-
 #include <windows.h>
 
 namespace {

@@ -2,8 +2,9 @@
 // against the program's own splitter, held here against Windows' own
 // CommandLineToArgvW, and the splitter against it on the same lines. Prints
 // each disagreement; exits 1 when there is one.
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,4 @@
 #include "text_codec.h"
-
 #include <windows.h>
 
 #include <cstdio>
