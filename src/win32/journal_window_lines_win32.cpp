@@ -143,25 +143,10 @@ void JournalWindow::ShowToday() {
 // The standard open dialog in the record folder; the day's file replaces the
 // live journal in the list until "Сегодня".
 void JournalWindow::ChooseDay() {
-  wchar_t file[MAX_PATH] = {};
-  std::wstring filter = WideFromCp1251(texts::kJournalFileFilterName);
-  filter += L'\0';
-  filter += L"orb-journal-*.csv";
-  filter += L'\0';
-  filter += WideFromCp1251(texts::kAllFilesFilterName);
-  filter += L'\0';
-  filter += L"*.*";
-  filter += L'\0';
-  const std::wstring folder = WideFromUtf8(recordFolder_);
-  OPENFILENAMEW dialog = {};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = window_;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.lpstrFile = file;
-  dialog.nMaxFile = MAX_PATH;
-  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!ShowOpenFileDialog(&dialog)) return;
+  const std::wstring file =
+      ChooseFileToOpen(window_, WideFromCp1251(texts::kJournalFileFilterName), L"orb-journal-*.csv",
+                       WideFromCp1251(texts::kAllFilesFilterName), WideFromUtf8(recordFolder_));
+  if (file.empty()) return;
   const std::vector<JournalEvent> events = ReadJournalFile(Utf8FromWide(file));
   live_ = false;
   lines_.clear();
@@ -173,7 +158,7 @@ void JournalWindow::ChooseDay() {
     lines_.push_back(std::move(line));
   }
   while (lines_.size() > kListLineLimit) lines_.pop_front();
-  const wchar_t* name = file + dialog.nFileOffset;
+  const std::wstring name = file.substr(file.find_last_of(L"\\/") + 1);
   char title[MAX_PATH + 64];
   std::snprintf(title, sizeof title, texts::kJournalDayTitleFormat, "");
   SetWindowTextW(window_, (WideFromCp1251(title) + name).c_str());

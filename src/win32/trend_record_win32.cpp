@@ -214,25 +214,10 @@ void TrendWindow::ShowLive() {
 
 // The standard open dialog in the record folder, listing the session records.
 void TrendWindow::ChooseRecord() {
-  wchar_t file[MAX_PATH] = {};
-  std::wstring filter = ProgramText(texts::kRecordFilterName);
-  filter += L'\0';
-  filter += WideFromUtf8(kSessionRecordWildcard);
-  filter += L'\0';
-  filter += ProgramText(texts::kAllFilesFilterName);
-  filter += L'\0';
-  filter += L"*.*";
-  filter += L'\0';
-  const std::wstring folder = WideFromUtf8(recordFolder_);
-  OPENFILENAMEW dialog = {};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = window_;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.lpstrFile = file;
-  dialog.nMaxFile = MAX_PATH;
-  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!ShowOpenFileDialog(&dialog)) return;
+  const std::wstring file = ChooseFileToOpen(
+      window_, ProgramText(texts::kRecordFilterName), WideFromUtf8(kSessionRecordWildcard),
+      ProgramText(texts::kAllFilesFilterName), WideFromUtf8(recordFolder_));
+  if (file.empty()) return;
   ShowRecord(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)),
              Utf8FromWide(file));
 }
