@@ -1,21 +1,11 @@
 #include "records/record_columns.h"
 
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 #include "records/csv_reading.h"
 
 namespace {
-
-bool AppendRaw(const char* text, std::size_t count, char* buffer, std::size_t capacity,
-               std::size_t* length) {
-  if (*length + count >= capacity) return false;
-  std::memcpy(buffer + *length, text, count);
-  *length += count;
-  buffer[*length] = '\0';
-  return true;
-}
 
 // The shortest text that reads back as the same float: "5.5", "12.34",
 // "nan", "inf". std::to_chars never uses the locale.

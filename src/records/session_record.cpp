@@ -10,6 +10,12 @@
 
 namespace {
 
+bool AppendSeparator(char* buffer, std::size_t capacity, std::size_t* length) {
+  return AppendRaw(",", 1, buffer, capacity, length);
+}
+
+}  // namespace
+
 bool AppendRaw(const char* text, std::size_t count, char* buffer, std::size_t capacity,
                std::size_t* length) {
   if (*length + count >= capacity) return false;
@@ -18,12 +24,6 @@ bool AppendRaw(const char* text, std::size_t count, char* buffer, std::size_t ca
   buffer[*length] = '\0';
   return true;
 }
-
-bool AppendSeparator(char* buffer, std::size_t capacity, std::size_t* length) {
-  return AppendRaw(",", 1, buffer, capacity, length);
-}
-
-}  // namespace
 
 bool AppendCsvField(const char* text, char* buffer, std::size_t capacity, std::size_t* length) {
   const bool quoted = std::strpbrk(text, ",\"\r\n") != nullptr;

@@ -24,6 +24,10 @@ struct RecordRow {
 // Room for the longest row and for the header.
 constexpr std::size_t kRecordLineCapacity = 1024;
 
+// Appends `count` bytes of `text` as they are at buffer[*length], keeping the
+// buffer ended by a NUL; false, and nothing appended, when they do not fit.
+bool AppendRaw(const char* text, std::size_t count, char* buffer, std::size_t capacity,
+               std::size_t* length);
 // Appends `text` as one CSV field (quoted when it holds a comma, a quote or
 // a line break; quotes doubled) at buffer[*length]; false when it does not fit.
 bool AppendCsvField(const char* text, char* buffer, std::size_t capacity, std::size_t* length);
