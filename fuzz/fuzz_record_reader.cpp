@@ -1,10 +1,13 @@
 // A session record and a journal line read back from any bytes: a record
-// gives rows only after its exact header, every row it gives reads back
+// gives rows only after a header that names its time column (the reader
+// finds the columns by their headers), every row it gives reads back
 // from its own formatted line, and it stops at the first line that is no row;
 // a journal line that parses formats back to the same event.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "fuzz_check.h"
 #include "journal/journal_file.h"
@@ -29,10 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again.time.unixMs == row.time.unixMs && again.values.mode == row.values.mode &&
                again.values.valveBits == row.values.valveBits && again.mains == row.mains);
   }
-  // The bare input is no record unless it starts with the header.
+  // The bare input is no record unless its first line names the time
+  // column ("Время / Time", in either encoding: its English half is ASCII).
   const RecordReading bare = ReadRecordText(bytes, size);
+  const std::string_view firstLine(bytes, std::find(bytes, bytes + size, '\n') - bytes);
   FUZZ_CHECK(bare.status == RecordReadStatus::NotARecord ||
-             (size >= headerLength && std::memcmp(bytes, header, headerLength) == 0));
+             firstLine.find("/ Time") != std::string_view::npos);
 
   JournalEvent event;
   if (ParseJournalLine(bytes, size, &event)) {
