@@ -53,18 +53,27 @@ void Tag(std::string& out, const char* tag, const std::string& native) {
   out += ">\n";
 }
 
-void Row(std::string& out, const std::vector<std::string>& cells, const char* cell = "td") {
+// A table row of `cell` elements, their texts already UTF-8.
+void Utf8Row(std::string& out, const std::vector<std::string>& cells, const char* cell) {
   out += "<tr>";
   for (const std::string& text : cells) {
     out += '<';
     out += cell;
     out += '>';
-    AppendEscaped(out, Utf8(text));
+    AppendEscaped(out, text);
     out += "</";
     out += cell;
     out += '>';
   }
   out += "</tr>\n";
+}
+
+// A table row of the program's own texts.
+void Row(std::string& out, const std::vector<std::string>& cells, const char* cell = "td") {
+  std::vector<std::string> utf8;
+  utf8.reserve(cells.size());
+  for (const std::string& text : cells) utf8.push_back(Utf8(text));
+  Utf8Row(out, utf8, cell);
 }
 
 std::string TimeOf(WallTime time) {
@@ -265,18 +274,7 @@ void AppendRounds(std::string& out, const ReportInputs& inputs) {
     AppendEscaped(out, round.name);
     out += "</h3>\n<table class=\"events\">\n";
     for (std::size_t r = 0; r < round.rows.size(); ++r) {
-      const char* cell = r == 0 ? "th" : "td";
-      out += "<tr>";
-      for (const std::string& text : round.rows[r]) {
-        out += '<';
-        out += cell;
-        out += '>';
-        AppendEscaped(out, text);
-        out += "</";
-        out += cell;
-        out += '>';
-      }
-      out += "</tr>\n";
+      Utf8Row(out, round.rows[r], r == 0 ? "th" : "td");
     }
     out += "</table>\n";
   }
