@@ -10,6 +10,7 @@
 #include "win32/dpi_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
+#include "win32/window_class_win32.h"
 #include "win32/window_fit_win32.h"
 #include "win32/window_front_win32.h"
 #include "win32/window_thunk_win32.h"
@@ -60,6 +61,17 @@ bool ControlHeld() {
   return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
 }
 
+// The height of `font`'s lines as drawn in `window`.
+int FontHeight(HWND window, HFONT font) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics;
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight;
+}
+
 }  // namespace
 
 void AlarmWindow::SetCallbacks(std::function<void()> onFront,
@@ -69,16 +81,8 @@ void AlarmWindow::SetCallbacks(std::function<void()> onFront,
 }
 
 bool AlarmWindow::RegisterClassOnce(HINSTANCE instance) {
-  WNDCLASSW existing;
-  if (GetClassInfoW(instance, shell_names::kAlarmWindowClass, &existing)) return true;
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = &OwnedWindowProc<AlarmWindow>;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, WideFromCp1251(shell_names::kIconResource).c_str());
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = shell_names::kAlarmWindowClass;
-  return RegisterClassW(&windowClass) != 0;
+  return RegisterWindowClassOnce(instance, shell_names::kAlarmWindowClass,
+                                 &OwnedWindowProc<AlarmWindow>);
 }
 
 void AlarmWindow::ShowInFront(HINSTANCE instance, bool activate) {
@@ -144,14 +148,8 @@ void AlarmWindow::UseDpi(int dpi) {
     if (child != nullptr) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   // The rows in the bold font with room around it; the header as high.
-  HDC dc = GetDC(window_);
-  HGDIOBJ old = SelectObject(dc, boldFont_);
-  TEXTMETRICW metrics;
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(window_, dc);
-  headerHeight_ = metrics.tmHeight + Px(6);
-  if (list_ != nullptr) SendMessageW(list_, LB_SETITEMHEIGHT, 0, metrics.tmHeight + Px(6));
+  headerHeight_ = FontHeight(window_, boldFont_) + Px(6);
+  if (list_ != nullptr) SendMessageW(list_, LB_SETITEMHEIGHT, 0, headerHeight_);
   if (oldOwned && oldFont != nullptr) DeleteObject(oldFont);
   if (oldBold != nullptr) DeleteObject(oldBold);
   Layout();
@@ -370,13 +368,7 @@ LRESULT AlarmWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         measure->itemHeight = static_cast<UINT>(Px(20));
         return TRUE;
       }
-      HDC dc = GetDC(window_);
-      HGDIOBJ old = SelectObject(dc, boldFont_);
-      TEXTMETRICW metrics;
-      GetTextMetricsW(dc, &metrics);
-      SelectObject(dc, old);
-      ReleaseDC(window_, dc);
-      measure->itemHeight = static_cast<UINT>(metrics.tmHeight + Px(6));
+      measure->itemHeight = static_cast<UINT>(FontHeight(window_, boldFont_) + Px(6));
       return TRUE;
     }
     case WM_DPICHANGED: {

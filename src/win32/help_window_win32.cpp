@@ -9,6 +9,7 @@
 #include "win32/dpi_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
+#include "win32/window_class_win32.h"
 #include "win32/window_thunk_win32.h"
 
 namespace {
@@ -141,17 +142,7 @@ bool HelpWindow::LoadDocument() {
 
 bool HelpWindow::RegisterWindowClass() {
   const std::wstring className = WideFromCp1251(shell_names::kHelpWindowClass);
-  const std::wstring iconName = WideFromCp1251(shell_names::kIconResource);
-  WNDCLASSW existing{};
-  if (GetClassInfoW(instance_, className.c_str(), &existing)) return true;
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = &OwnedWindowProc<HelpWindow>;
-  windowClass.hInstance = instance_;
-  windowClass.hIcon = LoadIconW(instance_, iconName.c_str());
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = className.c_str();
-  return RegisterClassW(&windowClass) != 0;
+  return RegisterWindowClassOnce(instance_, className.c_str(), &OwnedWindowProc<HelpWindow>);
 }
 
 // The font of the contents (and of a plain text control): 13 pixels at 96 DPI.

@@ -10,6 +10,7 @@
 #include "win32/dpi_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
+#include "win32/window_class_win32.h"
 #include "win32/window_fit_win32.h"
 #include "win32/window_front_win32.h"
 #include "win32/window_thunk_win32.h"
@@ -32,16 +33,8 @@ HWND CreateChild(HWND parent, HINSTANCE instance, const wchar_t* className, cons
 }  // namespace
 
 bool JournalWindow::RegisterClassOnce(HINSTANCE instance) {
-  WNDCLASSW existing;
-  if (GetClassInfoW(instance, shell_names::kJournalWindowClass, &existing)) return true;
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = &OwnedWindowProc<JournalWindow>;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, WideFromCp1251(shell_names::kIconResource).c_str());
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = shell_names::kJournalWindowClass;
-  return RegisterClassW(&windowClass) != 0;
+  return RegisterWindowClassOnce(instance, shell_names::kJournalWindowClass,
+                                 &OwnedWindowProc<JournalWindow>);
 }
 
 void JournalWindow::ShowInFront(HINSTANCE instance) {

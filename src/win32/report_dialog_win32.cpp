@@ -10,6 +10,7 @@
 #include "win32/file_dialogs_win32.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
+#include "win32/window_class_win32.h"
 #include "win32/window_fit_win32.h"
 #include "win32/window_thunk_win32.h"
 
@@ -52,15 +53,9 @@ void ReportDialog::SetSource(const std::string& folder, std::function<ReportSite
 }
 
 bool ReportDialog::Create(HINSTANCE instance) {
-  WNDCLASSW existing;
-  if (!GetClassInfoW(instance, shell_names::kReportDialogClass, &existing)) {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = &OwnedWindowProc<ReportDialog>;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = shell_names::kReportDialogClass;
-    if (RegisterClassW(&windowClass) == 0) return false;
+  if (!RegisterWindowClassOnce(instance, shell_names::kReportDialogClass,
+                               &OwnedWindowProc<ReportDialog>, false)) {
+    return false;
   }
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, shell_names::kReportDialogClass,

@@ -12,6 +12,7 @@
 #include "win32/round_window_ids.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
+#include "win32/window_class_win32.h"
 #include "win32/window_fit_win32.h"
 #include "win32/window_front_win32.h"
 
@@ -73,16 +74,8 @@ std::string ChooseFile(HWND owner, bool save) {
 }  // namespace
 
 bool RoundWindow::RegisterClassOnce(HINSTANCE instance) {
-  WNDCLASSW existing;
-  if (GetClassInfoW(instance, shell_names::kRoundWindowClass, &existing)) return true;
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = &RoundWindow::WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, WideFromCp1251(shell_names::kIconResource).c_str());
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = shell_names::kRoundWindowClass;
-  return RegisterClassW(&windowClass) != 0;
+  return RegisterWindowClassOnce(instance, shell_names::kRoundWindowClass,
+                                 &RoundWindow::WindowProc);
 }
 
 void RoundWindow::ShowInFront(HINSTANCE instance) {
