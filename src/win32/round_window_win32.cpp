@@ -1,7 +1,6 @@
 #include "win32/round_window_win32.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <cstdio>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "rounds/round_file.h"
 #include "screen/round_texts.h"
+#include "win32/file_dialogs_win32.h"
 #include "win32/round_window_ids.h"
 #include "win32/shell_names.h"
 #include "win32/wide_text.h"
@@ -67,7 +67,7 @@ std::string ChooseFile(HWND owner, bool save) {
   box.nMaxFile = MAX_PATH;
   box.lpstrDefExt = L"txt";
   box.Flags = OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-  const BOOL chosen = save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
+  const bool chosen = save ? ShowSaveFileDialog(&box) : ShowOpenFileDialog(&box);
   return chosen ? Utf8FromWide(path) : std::string();
 }
 
