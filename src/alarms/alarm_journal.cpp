@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "screen/alarm_texts.h"
 
@@ -60,6 +61,16 @@ bool ParseSubject(const char* subject, AlarmKind* kind, std::uint8_t* code) {
   return false;
 }
 
+// The site's name of a subject "... [site]" (the part before an
+// acknowledgement's user), empty when it names none.
+std::string SiteOfSubject(const char* subject, std::size_t length) {
+  const std::string_view text(subject, length);
+  if (text.empty() || text.back() != ']') return std::string();
+  const std::size_t open = text.rfind(" [");
+  if (open == std::string_view::npos) return std::string();
+  return std::string(text.substr(open + 2, text.size() - open - 3));
+}
+
 void Note(Journal& journal, JournalKind kind, const char* prefix, const std::string& subject,
           const char* tail = "") {
   const std::string text = prefix + subject + tail;
@@ -105,6 +116,10 @@ bool ParseAlarmEvent(const JournalEvent& event, AlarmEventFacts* facts) {
       next = std::strstr(by + 1, texts::kAlarmAcknowledgedBy);
     }
     if (by != nullptr) parsed.user = by + std::strlen(texts::kAlarmAcknowledgedBy);
+    parsed.site = SiteOfSubject(
+        subject, by != nullptr ? static_cast<std::size_t>(by - subject) : std::strlen(subject));
+  } else {
+    parsed.site = SiteOfSubject(subject, std::strlen(subject));
   }
   *facts = parsed;
   return true;
@@ -116,13 +131,14 @@ void RebuildAlarms(AlarmList& alarms, const std::vector<JournalEvent>& events) {
     if (!ParseAlarmEvent(event, &facts)) continue;
     switch (facts.event) {
       case JournalKind::Alarm:
-        alarms.RestoreCame(facts.kind, facts.code, event.time);
+        alarms.RestoreCame(facts.kind, facts.code, event.time, facts.site.c_str());
         break;
       case JournalKind::AlarmGone:
-        alarms.RestoreWent(facts.kind, facts.code, event.time);
+        alarms.RestoreWent(facts.kind, facts.code, event.time, facts.site.c_str());
         break;
       case JournalKind::Acknowledged:
-        alarms.RestoreAcknowledged(facts.kind, facts.code, event.time, facts.user.c_str());
+        alarms.RestoreAcknowledged(facts.kind, facts.code, event.time, facts.user.c_str(),
+                                   facts.site.c_str());
         break;
       default:
         break;

@@ -26,6 +26,7 @@ struct AlarmEventFacts {
   AlarmKind kind = AlarmKind::Failure;
   std::uint8_t code = 0;
   std::string user;
+  std::string site;  // the "[site]" the subject ends in, empty for none
 };
 bool ParseAlarmEvent(const JournalEvent& event, AlarmEventFacts* facts);
 

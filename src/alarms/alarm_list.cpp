@@ -55,9 +55,21 @@ Alarm* AlarmList::ActiveOfKindLocked(AlarmKind kind, std::uint8_t code) {
   return nullptr;
 }
 
-Alarm* AlarmList::ActiveFailureLocked() {
+Alarm* AlarmList::ActiveOfSiteLocked(AlarmKind kind, std::uint8_t code, const char* site) {
   for (Alarm& alarm : alarms_) {
-    if (alarm.active && IsFailureKind(alarm.kind)) return &alarm;
+    if (alarm.active && alarm.kind == kind && alarm.code == code &&
+        std::strcmp(alarm.site, site) == 0) {
+      return &alarm;
+    }
+  }
+  return nullptr;
+}
+
+Alarm* AlarmList::ActiveFailureLocked(const char* site) {
+  for (Alarm& alarm : alarms_) {
+    if (alarm.active && IsFailureKind(alarm.kind) && std::strcmp(alarm.site, site) == 0) {
+      return &alarm;
+    }
   }
   return nullptr;
 }
@@ -110,7 +122,7 @@ void AlarmList::MakeRoomLocked() {
 void AlarmList::FailureCodeRead(std::uint8_t code, WallTime now) {
   std::lock_guard<std::mutex> guard(lock_);
   lastFailureCode_ = code;
-  Alarm* current = ActiveFailureLocked();
+  Alarm* current = ActiveFailureLocked(site_);
   if (current != nullptr && current->code == code) {
     if (current->unknown) {
       current->unknown = false;
@@ -125,7 +137,7 @@ void AlarmList::FailureCodeRead(std::uint8_t code, WallTime now) {
 
 void AlarmList::MainsInputRead(bool lost, WallTime now) {
   std::lock_guard<std::mutex> guard(lock_);
-  Alarm* current = ActiveOfKindLocked(AlarmKind::MainsLoss, 0);
+  Alarm* current = ActiveOfSiteLocked(AlarmKind::MainsLoss, 0, site_);
   if (current != nullptr && lost) {
     if (current->unknown) {
       current->unknown = false;
@@ -210,7 +222,8 @@ int AlarmList::AcknowledgeAll(WallTime now, const char* user) {
 bool AlarmList::FailureToneSounds() const {
   std::lock_guard<std::mutex> guard(lock_);
   for (const Alarm& alarm : alarms_) {
-    if (alarm.active && alarm.kind == AlarmKind::Failure && alarm.code == lastFailureCode_) {
+    if (alarm.active && alarm.kind == AlarmKind::Failure && alarm.code == lastFailureCode_ &&
+        std::strcmp(alarm.site, site_) == 0) {
       return !alarm.acknowledged;
     }
   }
@@ -240,29 +253,33 @@ std::uint64_t AlarmList::Generation() const {
   return generation_;
 }
 
-void AlarmList::RestoreCame(AlarmKind kind, std::uint8_t code, WallTime came) {
+void AlarmList::RestoreCame(AlarmKind kind, std::uint8_t code, WallTime came, const char* site) {
   std::lock_guard<std::mutex> guard(lock_);
   // A condition that came again without its end in the file: the older
   // stays active once only, the newer is the one that lasts.
-  if (Alarm* older = ActiveOfKindLocked(kind, code)) GoLocked(*older, came, false);
+  if (Alarm* older = ActiveOfSiteLocked(kind, code, site)) GoLocked(*older, came, false);
   if (IsFailureKind(kind)) {
-    if (Alarm* other = ActiveFailureLocked()) GoLocked(*other, came, false);
+    if (Alarm* other = ActiveFailureLocked(site)) GoLocked(*other, came, false);
   }
   ComeLocked(kind, code, came, false);
+  CopyCut(site, alarms_.back().site, sizeof alarms_.back().site);
   if (IsControllerKind(kind)) alarms_.back().unknown = true;
 }
 
-void AlarmList::RestoreWent(AlarmKind kind, std::uint8_t code, WallTime went) {
+void AlarmList::RestoreWent(AlarmKind kind, std::uint8_t code, WallTime went, const char* site) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (Alarm* alarm = ActiveOfKindLocked(kind, code)) GoLocked(*alarm, went, false);
+  if (Alarm* alarm = ActiveOfSiteLocked(kind, code, site)) GoLocked(*alarm, went, false);
 }
 
 void AlarmList::RestoreAcknowledged(AlarmKind kind, std::uint8_t code, WallTime at,
-                                    const char* user) {
+                                    const char* user, const char* site) {
   std::lock_guard<std::mutex> guard(lock_);
-  // The latest of its kind and code that is not acknowledged yet.
+  // The latest of its kind, code and site that is not acknowledged yet.
   for (auto it = alarms_.rbegin(); it != alarms_.rend(); ++it) {
-    if (it->kind != kind || it->code != code || it->acknowledged) continue;
+    if (it->kind != kind || it->code != code || it->acknowledged ||
+        std::strcmp(it->site, site) != 0) {
+      continue;
+    }
     AcknowledgeLocked(*it, at, user, false);
     PruneLocked();
     return;

@@ -117,14 +117,19 @@ class AlarmList {
   // (active, unacknowledged, and not known while no session is open), its
   // end, its acknowledgement. The latest alarm of its kind and code is the
   // one that goes or is acknowledged.
-  void RestoreCame(AlarmKind kind, std::uint8_t code, WallTime came);
-  void RestoreWent(AlarmKind kind, std::uint8_t code, WallTime went);
-  void RestoreAcknowledged(AlarmKind kind, std::uint8_t code, WallTime at, const char* user);
+  // `site`: the site the alarm came from, empty for none.
+  void RestoreCame(AlarmKind kind, std::uint8_t code, WallTime came, const char* site = "");
+  void RestoreWent(AlarmKind kind, std::uint8_t code, WallTime went, const char* site = "");
+  void RestoreAcknowledged(AlarmKind kind, std::uint8_t code, WallTime at, const char* user,
+                           const char* site = "");
 
  private:
   // With lock_ held.
   Alarm* ActiveOfKindLocked(AlarmKind kind, std::uint8_t code);
-  Alarm* ActiveFailureLocked();
+  // The controller's alarms are a site's own: a session at one site says
+  // nothing of another's failure or mains.
+  Alarm* ActiveOfSiteLocked(AlarmKind kind, std::uint8_t code, const char* site);
+  Alarm* ActiveFailureLocked(const char* site);
   void ComeLocked(AlarmKind kind, std::uint8_t code, WallTime now, bool notify);
   void GoLocked(Alarm& alarm, WallTime now, bool notify);
   void AcknowledgeLocked(Alarm& alarm, WallTime now, const char* user, bool notify);

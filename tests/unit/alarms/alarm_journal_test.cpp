@@ -120,4 +120,38 @@ TEST(AlarmJournal, AnAcknowledgementAcrossARestartKeepsTheToneSilent) {
   EXPECT_EQ(alarms.UnacknowledgedCount(), 0);
 }
 
+// A round's alarm is its site's: the journal keeps the site, the rebuild
+// gives it back, and a session elsewhere (another site, or one by hand)
+// neither ends it nor is silenced by its acknowledgement.
+TEST(AlarmJournal, ASitesAlarmIsOnlyItsSitesAcrossARestart) {
+  VirtualClock clock;
+  Journal journal(clock, nullptr);
+  FailureCodes codes;
+  JournalAlarmSink sink(journal, codes);
+  AlarmList round;
+  round.SetSink(&sink);
+  round.SetSite("Центральная");
+  round.FailureCodeRead(3, kStart);
+  round.MainsInputRead(true, kStart);
+  round.SetSite("");
+  round.SessionEnded();
+
+  AlarmList rebuilt;
+  RebuildAlarms(rebuilt, Events(journal));
+  rebuilt.FailureCodeRead(0, kStart);  // a session by hand: no failure, mains present
+  rebuilt.MainsInputRead(false, kStart);
+  const std::vector<Alarm> rows = rebuilt.Ordered();
+  ASSERT_EQ(rows.size(), 2u);
+  for (const Alarm& alarm : rows) {
+    EXPECT_TRUE(alarm.active) << static_cast<int>(alarm.kind);
+    EXPECT_STREQ(alarm.site, "Центральная");
+  }
+
+  // The same site's next session does end them.
+  rebuilt.SetSite("Центральная");
+  rebuilt.FailureCodeRead(0, kStart);
+  rebuilt.MainsInputRead(false, kStart);
+  for (const Alarm& alarm : rebuilt.Ordered()) EXPECT_FALSE(alarm.active);
+}
+
 }  // namespace
