@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dpi_change.h"
+#include "text_codec.h"
 #include "win32/dpi_win32.h"
 #include "win32/shell_names.h"
 #include "window_reads.h"
@@ -29,23 +30,6 @@ BOOL CALLBACK JournalOfProcess(HWND window, LPARAM context) {
     return FALSE;
   }
   return TRUE;
-}
-
-void AppendWide(std::string& out, const std::wstring& text) {
-  out += '"';
-  for (wchar_t c : text) {
-    if (c == L'"' || c == L'\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      out += escape;
-    }
-  }
-  out += '"';
 }
 
 HWND FindJournal(const OrbWindow& orb) {
@@ -151,7 +135,7 @@ std::string JournalFitAnswer(const OrbWindow& orb, int dpiGiven) {
     answer += "{\"left\":" + std::to_string(titles[column].left) +
               ",\"width\":" + std::to_string(titles[column].right - titles[column].left) +
               ",\"widest\":" + std::to_string(widest[column]) + ",\"widest_text\":";
-    AppendWide(answer, widestText[column]);
+    AppendJsonWide(answer, widestText[column]);
     answer += '}';
   }
   const long textLeft = titles[2].left - listOrigin.x;
@@ -230,7 +214,7 @@ std::string ListWindowState(const OrbWindow& orb, const wchar_t* className) {
   wchar_t title[128] = {};
   GetWindowTextW(journal, title, 128);
   answer += ",\"title\":";
-  AppendWide(answer, title);
+  AppendJsonWide(answer, title);
   RECT frame{};
   GetWindowRect(journal, &frame);
   answer += ",\"frame\":{\"x\":" + std::to_string(frame.left) +
@@ -260,7 +244,7 @@ std::string ListWindowState(const OrbWindow& orb, const wchar_t* className) {
     SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()),
                         SMTO_ABORTIFHUNG, kReplyTimeoutMs, nullptr);
     if (i > 0) answer += ',';
-    AppendWide(answer, std::wstring(line.data()));
+    AppendJsonWide(answer, std::wstring(line.data()));
   }
   return answer + "]}";
 }

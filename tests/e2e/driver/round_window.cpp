@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "text_codec.h"
 #include "win32/round_window_ids.h"
 #include "win32/shell_names.h"
 #include "window_reads.h"
@@ -33,23 +34,6 @@ HWND FindRoundWindow(const OrbWindow& orb) {
   return search.found;
 }
 
-void AppendWide(std::string& out, const std::wstring& text) {
-  out += '"';
-  for (wchar_t c : text) {
-    if (c == L'"' || c == L'\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      out += escape;
-    }
-  }
-  out += '"';
-}
-
 std::wstring TextOfChild(HWND window, int id) {
   wchar_t text[256] = {};
   SendMessageTimeoutW(GetDlgItem(window, id), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text),
@@ -72,7 +56,7 @@ std::string RoundWindowState(const OrbWindow& orb) {
                        ",\"y\":" + std::to_string(frame.top) +
                        ",\"width\":" + std::to_string(frame.right - frame.left) +
                        ",\"height\":" + std::to_string(frame.bottom - frame.top) + "},\"status\":";
-  AppendWide(answer, TextOfChild(round, round_ids::kStatus));
+  AppendJsonWide(answer, TextOfChild(round, round_ids::kStatus));
   answer += std::string(",\"start\":") + EnabledOf(round, round_ids::kStart);
   answer += std::string(",\"stop\":") + EnabledOf(round, round_ids::kStop);
   answer += std::string(",\"stay\":") + EnabledOf(round, round_ids::kStay);

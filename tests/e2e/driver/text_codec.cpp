@@ -79,6 +79,12 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
 }
 
+void AppendJsonWide(std::string& out, const std::wstring& text) {
+  out += '"';
+  for (wchar_t unit : text) AppendEscapedUnit(out, unit);
+  out += '"';
+}
+
 void AppendJsonAscii(std::string& out, const char* text) {
   out += '"';
   for (const char* c = text; *c != '\0'; ++c) {

@@ -13,6 +13,8 @@ std::string Utf8FromCp1251Text(const char* text);
 // Appends `text` (UTF-8) as a quoted JSON string; characters outside ASCII
 // and control characters become \uXXXX escapes.
 void AppendJsonString(std::string& out, const std::string& text);
+// The same for a text read from a window (UTF-16).
+void AppendJsonWide(std::string& out, const std::wstring& text);
 
 // Appends a quoted JSON string of plain ASCII text (names, errors).
 void AppendJsonAscii(std::string& out, const char* text);
