@@ -42,6 +42,15 @@ std::size_t FormatClockDate(WallTime time, bool withYear, char* buffer, std::siz
   return Finish(written, capacity);
 }
 
+std::size_t FormatDateAndTime(WallTime time, bool withSeconds, char* buffer, std::size_t capacity) {
+  const std::size_t date = FormatClockDate(time, true, buffer, capacity);
+  if (date == 0 || date + 1 >= capacity) return 0;
+  buffer[date] = ' ';
+  const std::size_t clock =
+      FormatClockTime(time, withSeconds, buffer + date + 1, capacity - date - 1);
+  return clock == 0 ? 0 : date + 1 + clock;
+}
+
 std::int64_t LocalDayNumber(WallTime time) {
   constexpr std::int64_t kDayMs = 86400000;
   const std::int64_t local = time.unixMs + std::int64_t{time.utcOffsetMinutes} * 60000;

@@ -13,5 +13,7 @@ std::size_t FormatIsoTime(WallTime time, char* buffer, std::size_t capacity);
 std::size_t FormatClockTime(WallTime time, bool withSeconds, char* buffer, std::size_t capacity);
 // "18.12" or "18.12.2026": the local date.
 std::size_t FormatClockDate(WallTime time, bool withYear, char* buffer, std::size_t capacity);
+// "18.12.2026 19:20" or "18.12.2026 19:20:01": the local date and time.
+std::size_t FormatDateAndTime(WallTime time, bool withSeconds, char* buffer, std::size_t capacity);
 // The local day of a wall time, as days since 1970-01-01 (before it negative).
 std::int64_t LocalDayNumber(WallTime time);

@@ -4,6 +4,7 @@
 
 #include "calendar/civil_time.h"
 #include "records/csv_reading.h"
+#include "records/wall_time.h"
 
 namespace {
 
@@ -37,16 +38,8 @@ bool ParseReportTime(const std::string& text, std::int32_t utcOffsetMinutes, Wal
 }
 
 std::string FormatReportTime(WallTime time, bool withSeconds) {
-  const CivilTime c = LocalCivilTime(time);
   char text[32];
-  if (withSeconds) {
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", c.day, c.month, c.year,
-                  c.hour, c.minute, c.second);
-  } else {
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", c.day, c.month, c.year, c.hour,
-                  c.minute);
-  }
-  return text;
+  return FormatDateAndTime(time, withSeconds, text, sizeof text) > 0 ? text : "";
 }
 
 std::string ReportFileName(WallTime time) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "records/wall_time.h"
 #include "screen/texts.h"
 #include "win32/file_dialogs_win32.h"
 #include "win32/journal_window_win32.h"
@@ -19,10 +20,8 @@ constexpr std::size_t kListLineLimit = 20000;
 
 // "18.12.2026 19:20:01"
 std::wstring TimeText(WallTime time) {
-  const CivilTime c = LocalCivilTime(time);
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d:%02d", c.day, c.month, c.year,
-                c.hour, c.minute, c.second);
+  if (FormatDateAndTime(time, true, stamp, sizeof stamp) == 0) stamp[0] = '\0';
   return WideFromCp1251(stamp);
 }
 

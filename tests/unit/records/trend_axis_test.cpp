@@ -133,4 +133,16 @@ TEST(WallTime, WritesIsoTimeStampsWithTheLocalOffset) {
   EXPECT_EQ(FormatIsoTime(cases[0].time, text, 10), 0u) << "too small a buffer";
 }
 
+TEST(WallTimeText, DateAndTimeWithAndWithoutSecondsAndARefusedShortBuffer) {
+  char text[40];
+  const WallTime time{1'797'621'800'123, 180};
+  EXPECT_EQ(FormatDateAndTime(time, true, text, sizeof text), 19u);
+  EXPECT_STREQ(text, "18.12.2026 22:23:20");
+  EXPECT_EQ(FormatDateAndTime(time, false, text, sizeof text), 16u);
+  EXPECT_STREQ(text, "18.12.2026 22:23");
+  for (std::size_t capacity : {std::size_t{1}, std::size_t{11}, std::size_t{16}}) {
+    EXPECT_EQ(FormatDateAndTime(time, false, text, capacity), 0u) << capacity;
+  }
+}
+
 }  // namespace
