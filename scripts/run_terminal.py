@@ -254,7 +254,12 @@ def screenshot_alarms(drive, display, sim, work):
     sim.command("set mains 1")
     drive.press("F4")
     deadline = time.monotonic() + WINDOW_TIMEOUT_S
-    while len(drive.alarms().get("lines", [])) < 2:
+    def both_active():  # older rows from earlier runs may stand in the list too
+        active = [line for line in drive.alarms().get("lines", []) if "ушла" not in line]
+        return (any("Пропадание сети" in line for line in active) and
+                any("код 5" in line for line in active))
+
+    while not both_active():
         if time.monotonic() > deadline:
             raise RuntimeError("the alarm list did not show the two alarms")
         time.sleep(0.3)
